@@ -1,0 +1,74 @@
+#include "display/runtime.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "display/stdout.h"
+#include "display/textfile.h"
+#include "machine/io.h"
+
+namespace dos {
+namespace {
+Runtime* current = nullptr;
+
+std::vector<void (*)()>& StartHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+
+// Binds the runtime for the length of one program run, and unbinds it however
+// the run ends.
+class Binding {
+ public:
+  explicit Binding(Runtime& rt) : previous_(current) {
+    current = &rt;
+    machine::Bind(&rt.pc);
+  }
+  ~Binding() {
+    current = previous_;
+    machine::Bind(previous_ ? &previous_->pc : nullptr);
+  }
+
+ private:
+  Runtime* previous_;
+};
+
+void EndOfProgram() {
+  FlushStdout();
+  CloseAllFiles();
+}
+}  // namespace
+
+Runtime& Current() {
+  if (!current) throw std::logic_error("no program is running");
+  return *current;
+}
+
+void AtProgramStart(void (*reset)()) { StartHooks().push_back(reset); }
+
+int RunProgram(machine::Machine& pc, Host& host, const std::function<void()>& entry) {
+  Runtime rt{pc, host};
+  // The console starts with the attribute under the cursor, less the blink bit.
+  rt.attribute = pc.AttrAt(pc.cursorColumn + 1, pc.cursorRow + 1) & 0x7F;
+  Binding binding(rt);
+  ResetStdout();
+  for (auto reset : StartHooks()) reset();
+  try {
+    entry();
+    EndOfProgram();
+    return 0;
+  } catch (const ProgramExit& e) {
+    return e.status;
+  } catch (...) {
+    // A run cut short by its host still leaves what was typed on disk.
+    CloseAllFiles();
+    throw;
+  }
+}
+
+void exit(int status) {
+  EndOfProgram();
+  throw ProgramExit{status};
+}
+
+}  // namespace dos

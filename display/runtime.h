@@ -1,0 +1,39 @@
+#pragma once
+// The running program's surroundings: the machine it drives, its host, and the
+// console's own state. The C runtime's start-up work is done here too: zeroing
+// the program's static state (what a DOS loader's cleared data segment gave),
+// and on exit flushing standard output and every open file.
+#include <cstdint>
+#include <functional>
+
+#include "display/host.h"
+#include "machine/machine.h"
+
+namespace dos {
+
+struct Runtime {
+  machine::Machine& pc;
+  Host& host;
+  std::uint8_t attribute = 0x07;  // the console's current text attribute
+};
+
+Runtime& Current();
+
+// Registers a routine that puts a part's static state back to its value at
+// program start; every RunProgram calls all of them before the entry routine.
+void AtProgramStart(void (*reset)());
+
+// Runs a program's entry routine on this machine and host, as DOS started a
+// program; returns its exit status (0 when the routine returns).
+int RunProgram(machine::Machine& pc, Host& host, const std::function<void()>& entry);
+
+// exit(): flushes standard output and open files, ends the program.
+[[noreturn]] void exit(int status);
+
+// Thrown by exit() and caught by RunProgram; a host that must end a program
+// from inside a wait (no keys left in a test, a hang-up) throws it too.
+struct ProgramExit {
+  int status;
+};
+
+}  // namespace dos

@@ -1,0 +1,64 @@
+#include "display/stdout.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "display/format.h"
+#include "display/runtime.h"
+#include "machine/io.h"
+
+namespace dos {
+namespace {
+constexpr std::size_t kBufferSize = 512;
+std::string pending;
+
+void Teletype(char c) {
+  machine::Registers r;
+  r.ax = static_cast<std::uint16_t>(0x0E00 | static_cast<unsigned char>(c));
+  machine::int86(0x10, r, r);
+}
+
+void ToScreen(const std::string& text) {
+  for (char c : text) {
+    if (c == '\n') {
+      Teletype('\r');
+      Teletype('\n');
+    } else if (c == '\t') {
+      do Teletype(' ');
+      while (machine::Bound().cursorColumn % 8 != 0);
+    } else {
+      Teletype(c);
+    }
+  }
+}
+}  // namespace
+
+int printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatV(format, args);
+  va_end(args);
+  Host& host = Current().host;
+  if (host.StdoutIsScreen()) {
+    ToScreen(text);
+  } else {
+    pending += text;
+    if (pending.size() >= kBufferSize) {
+      const std::size_t whole = pending.size() - pending.size() % kBufferSize;
+      host.WriteStdout(pending.data(), whole);
+      pending.erase(0, whole);
+    }
+  }
+  return static_cast<int>(text.size());
+}
+
+void FlushStdout() {
+  if (pending.empty()) return;
+  Current().host.WriteStdout(pending.data(), pending.size());
+  pending.clear();
+}
+
+void ResetStdout() { pending.clear(); }
+
+}  // namespace dos

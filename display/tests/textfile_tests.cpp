@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "display/tests/fixture.h"
+#include "display/textfile.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char pattern[] = "/tmp/kavren-textfile-XXXXXX";
+    path = ::mkdtemp(pattern);
+  }
+  ~TempDir() {
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(path);
+  }
+  std::string Read(const char* name) const {
+    std::ifstream in(path / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+};
+
+TEST(TextFile, LineFeedsStoredAsCrLfAndArgumentsNeverFormats) {
+  TempDir dir;
+  ProgramFixture f;
+  f.host.workingDirectory = dir.path;
+  f.Run([] {
+    dos::File* file = dos::fopen("out.APP", "wt");
+    ASSERT_NE(file, nullptr);
+    dos::fprintf(file, "a: %s\n", "x\ny %s %n");
+    dos::fprintf(file, "%c%c", 0xFA, 0);
+    EXPECT_EQ(dos::fclose(file), 0);
+  });
+  EXPECT_EQ(dir.Read("out.APP"), std::string("a: x\r\ny %s %n\r\n\xFA\0", 17));
+}
+
+TEST(TextFile, CreatedEmptyAtOnceBufferedBy512AndReplacesOldContent) {
+  TempDir dir;
+  std::ofstream(dir.path / "f.APP") << "old content that is longer";
+  ProgramFixture f;
+  f.host.workingDirectory = dir.path;
+  f.Run([&] {
+    dos::File* file = dos::fopen("f.APP", "wt");
+    EXPECT_EQ(dir.Read("f.APP"), "");
+    dos::fprintf(file, "%s", std::string(511, 'a').c_str());
+    EXPECT_EQ(dir.Read("f.APP"), "") << "still in the buffer";
+    dos::fprintf(file, "bc");
+    EXPECT_EQ(dir.Read("f.APP").size(), 512u) << "a full buffer goes to disk";
+    dos::fclose(file);
+  });
+  EXPECT_EQ(dir.Read("f.APP").size(), 513u);
+}
+
+TEST(TextFile, OpenFailureGivesNullWithErrno) {
+  TempDir dir;
+  fs::create_directory(dir.path / "taken.APP");
+  ProgramFixture f;
+  f.host.workingDirectory = dir.path;
+  f.Run([] {
+    errno = 0;
+    EXPECT_EQ(dos::fopen("taken.APP", "wt"), nullptr);
+    EXPECT_EQ(errno, EISDIR);
+  });
+}
+
+TEST(TextFile, WriteFailureReportedByFerrorAndFclose) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ProgramFixture f;
+  f.host.workingDirectory = "/dev";
+  f.Run([] {
+    dos::File* file = dos::fopen("full", "wt");
+    ASSERT_NE(file, nullptr);
+    dos::fprintf(file, "%s", std::string(600, 'x').c_str());
+    EXPECT_NE(dos::ferror(file), 0);
+    EXPECT_EQ(dos::fclose(file), EOF);
+  });
+}
+
+TEST(TextFile, ExitAndEmergencyFlushKeepWhatWasWritten) {
+  TempDir dir;
+  ProgramFixture f;
+  f.host.workingDirectory = dir.path;
+  f.Run([] {
+    dos::fprintf(dos::fopen("a.APP", "wt"), "kept\n");
+    dos::exit(0);
+  });
+  EXPECT_EQ(dir.Read("a.APP"), "kept\r\n");
+  f.Run([] {
+    dos::fprintf(dos::fopen("b.APP", "wt"), "signal\n");
+    dos::FlushOpenFilesNow();
+  });
+  EXPECT_EQ(dir.Read("b.APP"), "signal\r\n");
+}
+
+}  // namespace

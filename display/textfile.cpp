@@ -1,0 +1,122 @@
+#include "display/textfile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "display/format.h"
+#include "display/runtime.h"
+
+namespace dos {
+
+struct File {
+  int fd = -1;
+  bool text = true;
+  bool failed = false;
+  std::size_t used = 0;
+  char buffer[512];
+};
+
+namespace {
+constexpr int kHandles = 20;  // FILES=20
+File table[kHandles];
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void Flush(File& f) {
+  if (f.used == 0) return;
+  if (!WriteAll(f.fd, f.buffer, f.used)) f.failed = true;
+  f.used = 0;
+}
+
+void Put(File& f, char c) {
+  if (f.used == sizeof f.buffer) Flush(f);
+  f.buffer[f.used++] = c;
+}
+}  // namespace
+
+File* fopen(const char* name, const char* mode) {
+  const std::string m = mode;
+  if (m.empty() || m[0] != 'w') {
+    errno = EINVAL;
+    return nullptr;
+  }
+  File* slot = nullptr;
+  for (File& f : table)
+    if (f.fd < 0) {
+      slot = &f;
+      break;
+    }
+  if (!slot) {
+    errno = EMFILE;
+    return nullptr;
+  }
+  const std::string path = Current().host.WorkingDirectory() + "/" + name;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  *slot = File{};
+  slot->fd = fd;
+  slot->text = m.find('b') == std::string::npos;
+  return slot;
+}
+
+int fprintf(File* file, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatV(format, args);
+  va_end(args);
+  for (char c : text) {
+    if (c == '\n' && file->text) Put(*file, '\r');
+    Put(*file, c);
+  }
+  return file->failed ? -1 : static_cast<int>(text.size());
+}
+
+int ferror(File* file) { return file->failed ? 1 : 0; }
+
+int fclose(File* file) {
+  Flush(*file);
+  const bool closed = ::close(file->fd) == 0;
+  const bool ok = closed && !file->failed;
+  file->fd = -1;
+  return ok ? 0 : EOF;
+}
+
+void CloseAllFiles() {
+  for (File& f : table)
+    if (f.fd >= 0) fclose(&f);
+}
+
+void FlushOpenFilesNow() {
+  for (File& f : table) {
+    if (f.fd < 0) continue;
+    const int fd = f.fd;
+    std::size_t done = 0;
+    while (done < f.used) {
+      const ssize_t n = ::write(fd, f.buffer + done, f.used - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    f.used = 0;
+    f.fd = -1;
+    ::close(fd);
+  }
+}
+
+}  // namespace dos

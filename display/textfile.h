@@ -1,0 +1,23 @@
+#pragma once
+// Text files as DOS's C library wrote them: opened "wt" (created or emptied),
+// every line feed stored as carriage return and line feed, held in a 512-byte
+// buffer that goes to disk when full and at fclose. Names are taken in the
+// host's working directory. All files still open are flushed and closed when
+// the program exits, or when the host must end it at once (a signal).
+#include <cstddef>
+
+namespace dos {
+
+struct File;
+
+File* fopen(const char* name, const char* mode);  // null, with errno set, when it cannot be opened
+int fprintf(File* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int fclose(File* file);   // 0, or EOF when the last write or the close failed
+int ferror(File* file);   // non-zero once a write to the file has failed
+
+void CloseAllFiles();
+// For a signal handler: writes out every open file's buffer and closes it,
+// with nothing but write(2) and close(2).
+void FlushOpenFilesNow();
+
+}  // namespace dos

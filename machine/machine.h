@@ -1,0 +1,84 @@
+#pragma once
+// The emulated PC as the programs see it: a VGA in 80x25 colour text mode with
+// its DAC, sequencer, graphics controller, attribute controller and four planes,
+// the video BIOS's int 10h services, the keyboard buffer and a millisecond clock.
+// One object per run; a test makes a fresh one and may set a monochrome display,
+// another video mode, or read back every port access.
+#include <cstdint>
+#include <vector>
+
+#include "machine/attribute.h"
+#include "machine/bios.h"
+#include "machine/dac.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/memory.h"
+#include "machine/planes.h"
+#include "machine/sequencer.h"
+
+namespace machine {
+
+struct PortAccess {
+  enum Kind : std::uint8_t { kIn, kOut, kOutWord };
+  Kind kind;
+  std::uint16_t port;
+  std::uint16_t value;
+  bool operator==(const PortAccess&) const = default;
+};
+
+class Machine {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+  static constexpr std::uint32_t kTextBase = 0xB8000;
+  static constexpr std::uint32_t kFontWindow = 0xA0000;
+
+  Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The CPU's side: I/O ports, the memory window, the video BIOS.
+  void Out(std::uint16_t port, std::uint8_t value);
+  void OutWord(std::uint16_t port, std::uint16_t value);  // low byte to port, high byte to port + 1
+  std::uint8_t In(std::uint16_t port);
+  void MemWrite(std::uint32_t address, std::uint8_t value) { window_.Write(address, value); }
+  std::uint8_t MemRead(std::uint32_t address) const { return window_.Read(address); }
+  void Int10(Registers& r);
+
+  // What the CRT shows, read straight from the planes (columns and rows from 1).
+  std::uint8_t CharAt(int column, int row) const;
+  std::uint8_t AttrAt(int column, int row) const;
+  std::uint8_t FontByte(int code, int scanLine) const { return planes.Read(2, code * 32 + scanLine); }
+  // The colour a text colour shows: DAC[attribute palette[colour]], six bits each.
+  void ColourOf(std::uint8_t colour, std::uint8_t rgb[3]) const;
+
+  Dac dac;
+  Sequencer sequencer;
+  GraphicsController graphics;
+  AttributeController attribute;
+  Planes planes;
+  Keyboard keyboard;
+
+  // BIOS settings a test may change before a run.
+  std::uint8_t displayCode = 0x08;  // VGA with analog colour display
+  std::uint8_t videoMode = 0x03;    // 80x25 colour text
+
+  // The hardware cursor, from 0 as the BIOS counts.
+  int cursorColumn = 0;
+  int cursorRow = 0;
+  bool cursorVisible = true;
+
+  std::uint64_t clockMs = 0;  // advanced by whoever makes the program wait
+  unsigned beeps = 0;         // bell characters written to the screen
+
+  bool logPorts = false;
+  std::vector<PortAccess> portLog;
+
+ private:
+  void Teletype(std::uint8_t ch);
+  void ScrollUp(int top, int left, int bottom, int right, int lines, std::uint8_t fill);
+
+  MemoryWindow window_;
+};
+
+}  // namespace machine

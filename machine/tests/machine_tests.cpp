@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "machine/machine.h"
+
+namespace {
+using machine::Machine;
+
+// The five register settings that map plane 2 linearly at A0000h.
+void OpenPlane2(Machine& pc) {
+  pc.OutWord(0x3C4, 0x0402);
+  pc.OutWord(0x3C4, 0x0704);
+  pc.OutWord(0x3CE, 0x0204);
+  pc.OutWord(0x3CE, 0x0005);
+  pc.OutWord(0x3CE, 0x0406);
+}
+
+void ClosePlane2(Machine& pc) {
+  pc.OutWord(0x3CE, 0x0104);
+  pc.OutWord(0x3CE, 0x0E06);
+  pc.OutWord(0x3CE, 0x1005);
+  pc.OutWord(0x3C4, 0x0302);
+  pc.OutWord(0x3C4, 0x0304);
+}
+
+TEST(Dac, PowerOnTextColoursThroughAttributePalette) {
+  Machine pc;
+  struct Case { int colour; std::uint8_t r, g, b; } cases[] = {
+      {0, 0, 0, 0}, {1, 0, 0, 0x2A}, {6, 0x2A, 0x15, 0}, {7, 0x2A, 0x2A, 0x2A},
+      {8, 0x15, 0x15, 0x15}, {12, 0x3F, 0x15, 0x15}, {14, 0x3F, 0x3F, 0x15}, {15, 0x3F, 0x3F, 0x3F}};
+  for (const auto& c : cases) {
+    std::uint8_t rgb[3];
+    pc.ColourOf(c.colour, rgb);
+    EXPECT_EQ(rgb[0], c.r) << "colour " << c.colour;
+    EXPECT_EQ(rgb[1], c.g) << "colour " << c.colour;
+    EXPECT_EQ(rgb[2], c.b) << "colour " << c.colour;
+  }
+}
+
+TEST(Dac, ReadSequenceWithWriteIndexOneStillReadsFromZero) {
+  Machine pc;
+  std::array<std::uint8_t, 768> values;
+  for (int i = 0; i < 768; ++i) values[i] = static_cast<std::uint8_t>((i * 7) & 63);
+  pc.dac.Load(values);
+  pc.Out(0x3C7, 0);
+  pc.Out(0x3C8, 1);
+  for (int i = 0; i < 768; ++i) ASSERT_EQ(pc.In(0x3C9), values[i]) << "byte " << i;
+}
+
+TEST(Dac, WriteSequenceSetsRegistersInOrderKeepingSixBits) {
+  Machine pc;
+  pc.Out(0x3C7, 0);
+  pc.Out(0x3C8, 0);
+  for (int i = 0; i < 768; ++i) pc.Out(0x3C9, static_cast<std::uint8_t>(i));
+  for (int i = 0; i < 768; ++i) ASSERT_EQ(pc.dac.Registers()[i], i & 63) << "byte " << i;
+}
+
+TEST(Dac, WriteIndexRestartsTriple) {
+  Machine pc;
+  pc.Out(0x3C8, 5);
+  pc.Out(0x3C9, 10);  // red of 5, then a new index abandons the triple
+  pc.Out(0x3C8, 9);
+  pc.Out(0x3C9, 1);
+  pc.Out(0x3C9, 2);
+  pc.Out(0x3C9, 3);
+  pc.Out(0x3C9, 4);  // counts on into register 10
+  EXPECT_EQ(pc.dac.Registers()[15], 10);
+  EXPECT_EQ(pc.dac.Registers()[27], 1);
+  EXPECT_EQ(pc.dac.Registers()[29], 3);
+  EXPECT_EQ(pc.dac.Registers()[30], 4);
+}
+
+TEST(Window, FontPlaneReachedOnlyWhileOpened) {
+  Machine pc;
+  const std::uint8_t glyphA = pc.FontByte('A', 5);
+  ASSERT_NE(glyphA, 0) << "power-on font holds the VGA's own glyphs";
+  EXPECT_EQ(pc.FontByte('A', 20), 0) << "unused scan lines are zero";
+
+  // Text mode: nothing answers at A0000h, a copy there never reaches the font.
+  for (int i = 0; i < 8192; ++i) pc.MemWrite(0xA0000 + i, 0x55);
+  EXPECT_EQ(pc.FontByte('A', 5), glyphA);
+  EXPECT_EQ(pc.MemRead(0xA0000 + 'A' * 32 + 5), 0xFF);
+
+  OpenPlane2(pc);
+  EXPECT_EQ(pc.MemRead(0xA0000 + 'A' * 32 + 5), glyphA);
+  pc.MemWrite(0xA0000 + 'B' * 32 + 3, 0x81);
+  pc.MemWrite(0xA0000 + 'B' * 32 + 4, 0x42);  // odd offsets too: no odd/even split
+  EXPECT_EQ(pc.FontByte('B', 3), 0x81);
+  EXPECT_EQ(pc.FontByte('B', 4), 0x42);
+  pc.MemWrite(0xB8000, 'Z');  // the text window is gone meanwhile
+  EXPECT_EQ(pc.CharAt(1, 1), ' ');
+
+  ClosePlane2(pc);
+  pc.MemWrite(0xB8000, 'Z');
+  pc.MemWrite(0xB8001, 0x1E);
+  EXPECT_EQ(pc.CharAt(1, 1), 'Z');
+  EXPECT_EQ(pc.AttrAt(1, 1), 0x1E);
+  EXPECT_EQ(pc.MemRead(0xB8000), 'Z');
+  EXPECT_EQ(pc.MemRead(0xB8001), 0x1E);
+  EXPECT_EQ(pc.FontByte('B', 3), 0x81) << "text writes leave plane 2 alone";
+  EXPECT_EQ(pc.MemRead(0xA0000), 0xFF);
+}
+
+TEST(Window, OneRegisterShortOfOpenDoesNotReachFontLinearly) {
+  Machine pc;
+  OpenPlane2(pc);
+  pc.OutWord(0x3C4, 0x0302);  // map mask back to planes 0 and 1
+  pc.MemWrite(0xA0000 + 'C' * 32, 0xFF);
+  EXPECT_NE(pc.FontByte('C', 0), 0xFF);
+}
+
+TEST(Bios, DisplayCombinationAndModeQueries) {
+  Machine pc;
+  machine::Registers r;
+  r.ax = 0x1A00;
+  pc.Int10(r);
+  EXPECT_EQ(r.al(), 0x1A);
+  EXPECT_EQ(r.bx & 0xFF, 0x08);
+  pc.displayCode = 0x07;
+  pc.videoMode = 0x13;
+  r = {};
+  r.ax = 0x1A00;
+  pc.Int10(r);
+  EXPECT_EQ(r.bx & 0xFF, 0x07);
+  r = {};
+  r.ax = 0x0F00;
+  pc.Int10(r);
+  EXPECT_EQ(r.al(), 0x13);
+  EXPECT_EQ(r.ah(), 80);
+}
+
+TEST(Bios, TeletypeKeepsCellAttributeAndScrollsOnLastRow) {
+  Machine pc;
+  pc.MemWrite(0xB8000 + 1, 0x4E);
+  machine::Registers r;
+  r.ax = 0x0E00 | 'x';
+  pc.Int10(r);
+  EXPECT_EQ(pc.CharAt(1, 1), 'x');
+  EXPECT_EQ(pc.AttrAt(1, 1), 0x4E);
+  pc.MemWrite(0xB8000 + 2 * 80, 'y');  // row 2
+  pc.cursorRow = 24;
+  pc.cursorColumn = 3;
+  r.ax = 0x0E0A;
+  pc.Int10(r);
+  EXPECT_EQ(pc.cursorRow, 24);
+  EXPECT_EQ(pc.CharAt(1, 1), 'y') << "screen moved up a row";
+  r.ax = 0x0E07;
+  pc.Int10(r);
+  EXPECT_EQ(pc.beeps, 1u);
+}
+
+TEST(Ports, LogRecordsEveryAccessInOrder) {
+  Machine pc;
+  pc.logPorts = true;
+  pc.OutWord(0x3C4, 0x0402);
+  pc.Out(0x3C8, 3);
+  (void)pc.In(0x3C9);
+  using machine::PortAccess;
+  const std::vector<PortAccess> expected = {
+      {PortAccess::kOutWord, 0x3C4, 0x0402}, {PortAccess::kOut, 0x3C8, 3}, {PortAccess::kIn, 0x3C9, 0}};
+  EXPECT_EQ(pc.portLog, expected);
+}
+
+}  // namespace
