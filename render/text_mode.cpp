@@ -1,0 +1,100 @@
+#include "render/text_mode.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+namespace render {
+
+namespace {
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+
+// The DAC's 6-bit levels reach the monitor as 8-bit values, the top bits
+// repeated into the bottom so that 63 gives full 255.
+std::uint8_t Widen(std::uint8_t v) {
+  v &= 0x3F;
+  return static_cast<std::uint8_t>((v << 2) | (v >> 4));
+}
+
+Rgb Colour(const TextState& s, int textColour) {
+  // With the colour select register at zero (its power-on value) the palette
+  // register alone chooses the DAC register.
+  int reg = s.attributePalette[textColour & 15] & 0x3F;
+  return {Widen(s.dac[reg * 3]), Widen(s.dac[reg * 3 + 1]), Widen(s.dac[reg * 3 + 2])};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> RenderRgb(const TextState& s) {
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(textWidth) * textHeight * 3);
+  for (int row = 0; row < textRows; ++row) {
+    for (int col = 0; col < textColumns; ++col) {
+      int n = row * textColumns + col;
+      std::uint8_t ch = s.cells[2 * n];
+      std::uint8_t attr = s.cells[2 * n + 1];
+      // Bit 7 is blink in this mode, not background intensity.
+      Rgb fg = Colour(s, attr & 15);
+      Rgb bg = Colour(s, (attr >> 4) & 7);
+      // Line-graphics mode: the 9th dot of C0h-DFh copies the 8th so that box
+      // and block characters join up; every other code has a blank 9th dot.
+      bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;
+      bool cursorHere = s.cursorCol == col + 1 && s.cursorRow == row + 1;
+      for (int line = 0; line < cellHeight; ++line) {
+        std::uint8_t bits = s.font[ch * 32 + line];
+        // The cursor, at its power-on shape, covers scan lines 14 and 15 in the
+        // cell's foreground colour.
+        if (cursorHere && line >= 14) bits = 0xFF;
+        std::uint8_t* px =
+            &rgb[((static_cast<std::size_t>(row) * cellHeight + line) * textWidth +
+                  static_cast<std::size_t>(col) * cellWidth) * 3];
+        for (int dot = 0; dot < cellWidth; ++dot) {
+          bool on;
+          if (dot < 8)
+            on = bits & (0x80 >> dot);
+          else
+            on = (lineGraphics || (cursorHere && line >= 14)) && (bits & 1);
+          const Rgb& c = on ? fg : bg;
+          px[dot * 3] = c.r;
+          px[dot * 3 + 1] = c.g;
+          px[dot * 3 + 2] = c.b;
+        }
+      }
+    }
+  }
+  return rgb;
+}
+
+bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int width,
+              int height) {
+  if (width <= 0 || height <= 0 ||
+      rgb.size() != static_cast<std::size_t>(width) * height * 3)
+    return false;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    std::fclose(f);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, const_cast<png_bytep>(&rgb[static_cast<std::size_t>(y) * width * 3]));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+}  // namespace render

@@ -1,0 +1,207 @@
+#include "tools/assetc/detail.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "render/cp437.h"
+
+namespace assetc {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Error(path + ": cannot be read");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace assetc
+
+namespace assetc::detail {
+
+void Fail(const std::string& file, int line, const std::string& message) {
+  throw Error(file + ":" + std::to_string(line) + ": " + message);
+}
+
+void FailAt(const std::string& file, int line, int col, int row, const std::string& message) {
+  throw Error(file + ":" + std::to_string(line) + ": col " + std::to_string(col) + " row " +
+              std::to_string(row) + ": " + message);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::u32string DecodeUtf8(std::string_view s, const std::string& file, int line) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    int extra;
+    char32_t u;
+    if (b < 0x80) {
+      extra = 0;
+      u = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      extra = 1;
+      u = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2;
+      u = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3;
+      u = b & 0x07;
+    } else {
+      Fail(file, line, "malformed UTF-8");
+    }
+    for (int k = 1; k <= extra; ++k) {
+      if (i + k >= s.size()) Fail(file, line, "malformed UTF-8");
+      unsigned char c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) Fail(file, line, "malformed UTF-8");
+      u = (u << 6) | (c & 0x3F);
+    }
+    out.push_back(u);
+    i += extra + 1;
+  }
+  return out;
+}
+
+std::string EncodeUtf8(char32_t u) {
+  std::string s;
+  if (u < 0x80) {
+    s += static_cast<char>(u);
+  } else if (u < 0x800) {
+    s += static_cast<char>(0xC0 | (u >> 6));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {
+    s += static_cast<char>(0xE0 | (u >> 12));
+    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (u >> 18));
+    s += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return s;
+}
+
+std::string Hex2(unsigned v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
+  return buf;
+}
+
+std::string DescribeChar(std::uint8_t code) {
+  std::string glyph = code >= 32 && code != 255 ? EncodeUtf8(cp437::toUnicode[code]) : "";
+  return (glyph.empty() ? std::string("code") : "'" + glyph + "'") + " (" +
+         std::to_string(code) + ")";
+}
+
+void Lexer::SkipBlanks() {
+  while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
+}
+
+bool Lexer::AtEnd() {
+  SkipBlanks();
+  return pos_ >= s_.size() || s_[pos_] == '#';
+}
+
+std::string Lexer::Word(const char* what) {
+  if (AtEnd()) Fail(file_, line_, std::string("missing ") + what);
+  std::size_t start = pos_;
+  while (pos_ < s_.size() && s_[pos_] != ' ' && s_[pos_] != '\t') ++pos_;
+  return std::string(s_.substr(start, pos_ - start));
+}
+
+int Lexer::Number(const char* what, int lo, int hi) {
+  std::string w = Word(what);
+  int v = 0;
+  for (char c : w) {
+    if (c < '0' || c > '9' || v > 100000) Fail(file_, line_, std::string("bad ") + what + " '" + w + "'");
+    v = v * 10 + (c - '0');
+  }
+  if (v < lo || v > hi)
+    Fail(file_, line_, std::string(what) + " " + w + " is outside " + std::to_string(lo) +
+                           "-" + std::to_string(hi));
+  return v;
+}
+
+int Lexer::HexByte(const char* what) {
+  std::string w = Word(what);
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  if (w.size() != 2 || digit(w[0]) < 0 || digit(w[1]) < 0)
+    Fail(file_, line_, std::string("bad hex ") + what + " '" + w + "' (two hex digits)");
+  return digit(w[0]) * 16 + digit(w[1]);
+}
+
+bool Lexer::PeekQuote() {
+  SkipBlanks();
+  return pos_ < s_.size() && s_[pos_] == '"';
+}
+
+std::string Lexer::Quoted(const char* what) {
+  if (!PeekQuote()) Fail(file_, line_, std::string("missing quoted ") + what);
+  ++pos_;
+  std::string out;
+  while (true) {
+    if (pos_ >= s_.size()) Fail(file_, line_, std::string("unterminated ") + what);
+    char c = s_[pos_++];
+    if (c == '"') break;
+    if (c == '\\') {
+      if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\\'))
+        Fail(file_, line_, std::string("bad escape in ") + what + " (only \\\" and \\\\)");
+      c = s_[pos_++];
+    }
+    out += c;
+  }
+  return out;
+}
+
+void Lexer::End() {
+  if (!AtEnd()) Fail(file_, line_, "unexpected '" + std::string(s_.substr(pos_)) + "'");
+}
+
+std::vector<std::uint8_t> ToCp437(std::string_view utf8, const std::string& file, int line) {
+  std::vector<std::uint8_t> out;
+  for (char32_t u : DecodeUtf8(utf8, file, line)) {
+    int code = cp437::fromUnicode(u);
+    if (code < 0) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(u));
+      Fail(file, line, std::string("character ") + buf + " has no code page 437 code");
+    }
+    out.push_back(static_cast<std::uint8_t>(code));
+  }
+  return out;
+}
+
+std::string JoinPath(const std::string& fromFile, const std::string& relative) {
+  std::filesystem::path p(relative);
+  if (p.is_absolute()) return p.lexically_normal().string();
+  return (std::filesystem::path(fromFile).parent_path() / p).lexically_normal().string();
+}
+
+std::string CanonicalKey(const std::string& path) {
+  std::error_code ec;
+  auto p = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : p.string();
+}
+
+}  // namespace assetc::detail

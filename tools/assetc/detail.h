@@ -1,0 +1,58 @@
+#pragma once
+// Helpers the readers of the asset compiler share.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/assetc/assets.h"
+
+namespace assetc::detail {
+
+[[noreturn]] void Fail(const std::string& file, int line, const std::string& message);
+[[noreturn]] void FailAt(const std::string& file, int line, int col, int row,
+                         const std::string& message);
+
+// Lines without their end (LF or CR LF).
+std::vector<std::string> SplitLines(const std::string& text);
+
+// UTF-8 to code points; a malformed sequence is refused with `file:line`.
+std::u32string DecodeUtf8(std::string_view s, const std::string& file, int line);
+std::string EncodeUtf8(char32_t u);
+
+// A character for messages: its glyph and code, e.g. "'A' (65)".
+std::string DescribeChar(std::uint8_t code);
+std::string Hex2(unsigned v);
+
+// Reads the words of one directive line. A word starting with '#' after the
+// arguments begins a trailing comment.
+class Lexer {
+ public:
+  Lexer(std::string_view line, const std::string& file, int lineNo)
+      : s_(line), file_(file), line_(lineNo) {}
+  bool AtEnd();               // only blanks or a trailing comment remain
+  std::string Word(const char* what);
+  int Number(const char* what, int lo, int hi);
+  int HexByte(const char* what);
+  std::string Quoted(const char* what);  // "...", escapes \" and \\ only
+  bool PeekQuote();
+  void End();                 // refuses anything left over
+  const std::string& file() const { return file_; }
+  int line() const { return line_; }
+
+ private:
+  void SkipBlanks();
+  std::string_view s_;
+  std::size_t pos_ = 0;
+  const std::string& file_;
+  int line_;
+};
+
+// Maps a UTF-8 string to code page 437 codes.
+std::vector<std::uint8_t> ToCp437(std::string_view utf8, const std::string& file, int line);
+
+std::string JoinPath(const std::string& fromFile, const std::string& relative);
+std::string CanonicalKey(const std::string& path);
+
+}  // namespace assetc::detail

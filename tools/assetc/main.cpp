@@ -1,0 +1,235 @@
+// assetc: compiles the text sources of screens and fonts into C++ byte tables,
+// checks them, and shows them as pictures of the VGA text mode.
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "render/text_mode.h"
+#include "render/vga_palette.h"
+#include "tools/assetc/assets.h"
+#ifndef ASSETC_BOOTSTRAP
+#include "vga_rom_font.h"
+#endif
+
+namespace {
+
+using namespace assetc;
+
+const char* const kUsage =
+    "usage:\n"
+    "  assetc build MANIFEST --out-dir DIR [--depfile FILE]\n"
+    "  assetc check FILE...              (.screen, .font or a manifest)\n"
+    "  assetc fontpair A.font B.font\n"
+    "  assetc dump SCREEN.screen [--out FILE]\n"
+    "  assetc png SCREEN.screen --font (F.font | vga) --out X.png [--dac-default] [--cursor COL ROW]\n"
+    "  assetc sheet (F.font | vga) --out X.png [--scale N]\n"
+    "  assetc psf IN.psf[.gz] --name NAME --out-cpp X.cpp --out-h X.h [--namespace NS]\n";
+
+struct Args {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::vector<std::string>>> options;
+
+  const std::vector<std::string>* Find(const std::string& key) const {
+    for (const auto& [k, v] : options)
+      if (k == key) return &v;
+    return nullptr;
+  }
+  std::string Get(const std::string& key, const std::string& fallback = "") const {
+    auto v = Find(key);
+    return v && !v->empty() ? (*v)[0] : fallback;
+  }
+};
+
+Args ParseArgs(int argc, char** argv, int from) {
+  // Options and the number of values each takes.
+  const std::pair<const char*, int> known[] = {
+      {"--out-dir", 1}, {"--depfile", 1}, {"--out", 1},  {"--font", 1},      {"--dac-default", 0},
+      {"--cursor", 2},  {"--scale", 1},   {"--name", 1}, {"--out-cpp", 1},   {"--out-h", 1},
+      {"--namespace", 1}};
+  Args a;
+  for (int i = from; i < argc; ++i) {
+    std::string s = argv[i];
+    if (!s.starts_with("--")) {
+      a.positional.push_back(s);
+      continue;
+    }
+    int count = -1;
+    for (auto [k, n] : known)
+      if (s == k) count = n;
+    if (count < 0) throw Error("unknown option " + s);
+    if (i + count >= argc) throw Error(s + " needs " + std::to_string(count) + " value(s)");
+    std::vector<std::string> values(argv + i + 1, argv + i + 1 + count);
+    a.options.emplace_back(s, values);
+    i += count;
+  }
+  return a;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out.flush()) throw Error(path + ": cannot be written");
+}
+
+std::string DepfileEscape(const std::string& path) {
+  std::string s;
+  for (char c : path) {
+    if (c == ' ' || c == '#') s += '\\';
+    if (c == '$') s += '$';
+    s += c;
+  }
+  return s;
+}
+
+Font VgaFont() {
+#ifdef ASSETC_BOOTSTRAP
+  throw Error("--font vga is not available in the bootstrap build of assetc");
+#else
+  // The character generator holds 32 lines a glyph; the BIOS loads 16 and leaves
+  // the rest zero.
+  Font f{};
+  for (int c = 0; c < 256; ++c)
+    for (int r = 0; r < 16; ++r) f[32 * c + r] = machine::vgaRomFont[16 * c + r];
+  return f;
+#endif
+}
+
+Font FontArg(const std::string& s) { return s == "vga" ? VgaFont() : ReadFontFile(s); }
+
+bool HasSuffix(const std::string& s, const char* suffix) {
+  return s.size() >= std::strlen(suffix) && s.compare(s.size() - std::strlen(suffix), std::string::npos, suffix) == 0;
+}
+
+int Run(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  std::string cmd = argv[1];
+  Args a = ParseArgs(argc, argv, 2);
+  auto need = [&](std::size_t n) {
+    if (a.positional.size() != n) throw Error(cmd + ": expected " + std::to_string(n) + " file argument(s)\n" + kUsage);
+  };
+  auto required = [&](const std::string& key) {
+    std::string v = a.Get(key);
+    if (v.empty()) throw Error(cmd + " needs " + key);
+    return v;
+  };
+
+  if (cmd == "build") {
+    need(1);
+    std::string outDir = required("--out-dir");
+    Manifest m = ReadManifest(a.positional[0]);
+    BuildResult r = Build(m);
+    std::filesystem::create_directories(outDir);
+    std::string cpp = (std::filesystem::path(outDir) / (m.ns + "_assets.cpp")).string();
+    WriteText((std::filesystem::path(outDir) / (m.ns + "_assets.h")).string(), r.header);
+    WriteText(cpp, r.source);
+    if (auto dep = a.Find("--depfile")) {
+      std::string text = DepfileEscape(cpp) + ":";
+      for (const auto& f : r.read)
+        text += " \\\n  " + DepfileEscape(std::filesystem::absolute(f).lexically_normal().string());
+      WriteText((*dep)[0], text + "\n");
+    }
+    return 0;
+  }
+  if (cmd == "check") {
+    if (a.positional.empty()) throw Error("check: no files given");
+    for (const auto& f : a.positional) {
+      if (HasSuffix(f, ".screen")) ReadScreenFile(f);
+      else if (HasSuffix(f, ".font")) ReadFontFile(f);
+      else Build(ReadManifest(f));
+    }
+    return 0;
+  }
+  if (cmd == "fontpair") {
+    need(2);
+    auto faults = CheckFontPair(ReadFontFile(a.positional[0]), ReadFontFile(a.positional[1]));
+    for (const auto& f : faults) std::cerr << a.positional[0] << " / " << a.positional[1] << ": " << f << "\n";
+    return faults.empty() ? 0 : 1;
+  }
+  if (cmd == "dump") {
+    need(1);
+    std::string text = DumpScreen(ReadScreenFile(a.positional[0]), "assetc dump " + a.positional[0]);
+    if (auto out = a.Find("--out")) WriteText((*out)[0], text);
+    else std::cout << text;
+    return 0;
+  }
+  if (cmd == "png") {
+    need(1);
+    Screen screen = ReadScreenFile(a.positional[0]);
+    Font font = FontArg(required("--font"));
+    // --dac-default names the one palette there is: the VGA's colours after
+    // the BIOS set the text mode.
+    render::TextState st;
+    st.cells = screen.data();
+    st.font = font.data();
+    st.attributePalette = render::powerOnAttributePalette;
+    st.dac = render::powerOnDac;
+    if (auto c = a.Find("--cursor")) {
+      st.cursorCol = std::stoi((*c)[0]);
+      st.cursorRow = std::stoi((*c)[1]);
+    }
+    std::string out = required("--out");
+    if (!render::WritePng(out, render::RenderRgb(st), render::textWidth, render::textHeight))
+      throw Error(out + ": cannot be written");
+    return 0;
+  }
+  if (cmd == "sheet") {
+    need(1);
+    Font font = FontArg(a.positional[0]);
+    int scale = std::stoi(a.Get("--scale", "2"));
+    if (scale < 1 || scale > 16) throw Error("--scale is 1 to 16");
+    // 16x16 glyphs of 8x16 dots, a one-dot grid line between and around them.
+    const int w = (16 * 9 + 1) * scale, h = (16 * 17 + 1) * scale;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int gx = x / scale, gy = y / scale;
+        std::uint8_t v[3] = {0x00, 0x00, 0x00};
+        if (gx % 9 == 0 || gy % 17 == 0) {
+          v[0] = 0x30; v[1] = 0x30; v[2] = 0x70;
+        } else {
+          int c = (gy / 17) * 16 + gx / 9;
+          int row = gy % 17 - 1, dot = gx % 9 - 1;
+          if (font[32 * c + row] & (0x80 >> dot)) v[0] = v[1] = v[2] = 0xFF;
+        }
+        std::memcpy(&rgb[(static_cast<std::size_t>(y) * w + x) * 3], v, 3);
+      }
+    std::string out = required("--out");
+    if (!render::WritePng(out, rgb, w, h)) throw Error(out + ": cannot be written");
+    return 0;
+  }
+  if (cmd == "psf") {
+    need(1);
+    std::string outH = required("--out-h");
+    auto glyphs = ReadPsfFile(a.positional[0]);
+    BuildResult r = GenerateRomFont(glyphs, a.Get("--namespace", "machine"), required("--name"),
+                                    std::filesystem::path(outH).filename().string(),
+                                    std::filesystem::path(a.positional[0]).filename().string());
+    WriteText(outH, r.header);
+    WriteText(required("--out-cpp"), r.source);
+    return 0;
+  }
+  std::cerr << "unknown command '" << cmd << "'\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const assetc::Error& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "assetc: " << e.what() << "\n";
+    return 1;
+  }
+}
