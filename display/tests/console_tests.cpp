@@ -32,7 +32,7 @@ TEST(ConsoleWriter, ControlBytesAndDrawnBytes) {
   };
   for (const auto& c : cases) {
     ProgramFixture f;
-    f.Run([&] {
+    f.Exec([&] {
       gotoxy(c.startColumn, c.startRow);
       cprintf("%s", "");  // nothing
       for (char b : c.bytes) putch(static_cast<unsigned char>(b));
@@ -46,7 +46,7 @@ TEST(ConsoleWriter, ControlBytesAndDrawnBytes) {
 
 TEST(ConsoleWriter, WrapsAtColumn80AndScrollsBelowRow25InCurrentAttribute) {
   ProgramFixture f;
-  f.Run([] {
+  f.Exec([] {
     gotoxy(1, 1);
     cprintf("top");
     textbackground(1);
@@ -64,7 +64,7 @@ TEST(ConsoleWriter, WrapsAtColumn80AndScrollsBelowRow25InCurrentAttribute) {
 
 TEST(Console, ColoursGotoxyAndClear) {
   ProgramFixture f;
-  f.Run([] {
+  f.Exec([] {
     textcolor(0x8F | 0x30);  // only foreground and blink are taken
     textbackground(0x0D);    // low three bits
     EXPECT_EQ(Current().attribute, 0xDF);
@@ -85,7 +85,7 @@ TEST(Console, StartsWithAttributeUnderCursorLessBlink) {
   f.pc.MemWrite(0xB8000 + (2 * 80 + 4) * 2 + 1, 0x9C);
   f.pc.cursorRow = 2;
   f.pc.cursorColumn = 4;
-  f.Run([] { EXPECT_EQ(Current().attribute, 0x1C); });
+  f.Exec([] { EXPECT_EQ(Current().attribute, 0x1C); });
 }
 
 struct CgetsCase {
@@ -113,7 +113,7 @@ TEST(Cgets, EditingRules) {
     f.pc.keyboard.Push(13);
     char buffer[100] = {};
     char* result = nullptr;
-    f.Run([&] {
+    f.Exec([&] {
       gotoxy(1, 1);
       buffer[0] = static_cast<char>(c.n);
       result = cgets(buffer);
@@ -131,7 +131,7 @@ TEST(Getch, WaitsOnHostOnlyWhenQueueEmptyAndDelayGoesToHost) {
   f.pc.keyboard.Push({'a', 0, 72});
   int got[3] = {};
   f.host.onKeyWanted = [&] { f.pc.keyboard.Push('z'); };
-  f.Run([&] {
+  f.Exec([&] {
     got[0] = getch();
     got[1] = getch();
     got[2] = getch();
@@ -150,7 +150,7 @@ TEST(Getch, WaitsOnHostOnlyWhenQueueEmptyAndDelayGoesToHost) {
 TEST(Stdout, OnScreenThroughTeletype) {
   ProgramFixture f;
   f.pc.MemWrite(0xB8000 + (2 * 80) * 2 + 1, 0x4E);  // row 3 column 1 red background
-  f.Run([] {
+  f.Exec([] {
     gotoxy(3, 2);
     textcolor(1);
     dos::printf("ab\ncd\te%c", '\a');
@@ -167,7 +167,7 @@ TEST(Stdout, RedirectedGoesToHostBufferedAndNeverToScreen) {
   ProgramFixture f;
   f.host.stdoutIsScreen = false;
   std::size_t seenDuringRun = 99;
-  f.Run([&] {
+  f.Exec([&] {
     dos::printf("\n\thello");
     seenDuringRun = f.host.stdoutBytes.size();
   });
@@ -180,7 +180,7 @@ TEST(Stdout, RedirectedGoesToHostBufferedAndNeverToScreen) {
 TEST(Stdout, ExitFlushesAndGivesStatus) {
   ProgramFixture f;
   f.host.stdoutIsScreen = false;
-  const int status = f.Run([] {
+  const int status = f.Exec([] {
     dos::printf("bye");
     dos::exit(3);
   });
@@ -206,7 +206,7 @@ TEST(DrawScreen, PaintsCellsUpTo1998AndNeverScrolls) {
   const std::uint8_t drawn[] = {0, 9, 11, 12, 27};
   for (int i = 0; i < 5; ++i) img.bytes[2 * (100 + i)] = drawn[i];
   img.bytes[2 * 200 + 1] = 0xC5;  // blink bit set
-  f.Run([&] {
+  f.Exec([&] {
     textbackground(2);
     textcolor(3);
     DrawScreen(img);

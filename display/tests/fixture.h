@@ -12,7 +12,7 @@ struct ProgramFixture {
   machine::Machine pc;
   headless::HeadlessHost host{pc};
 
-  int Run(const std::function<void()>& body) { return dos::RunProgram(pc, host, body); }
+  int Exec(const std::function<void()>& body) { return dos::RunProgram(pc, host, body); }
 
   std::string Row(int row, int from = 1, int to = 80) const {
     std::string s;

@@ -35,7 +35,7 @@ TEST(TextFile, LineFeedsStoredAsCrLfAndArgumentsNeverFormats) {
   TempDir dir;
   ProgramFixture f;
   f.host.workingDirectory = dir.path;
-  f.Run([] {
+  f.Exec([] {
     dos::File* file = dos::fopen("out.APP", "wt");
     ASSERT_NE(file, nullptr);
     dos::fprintf(file, "a: %s\n", "x\ny %s %n");
@@ -50,7 +50,7 @@ TEST(TextFile, CreatedEmptyAtOnceBufferedBy512AndReplacesOldContent) {
   std::ofstream(dir.path / "f.APP") << "old content that is longer";
   ProgramFixture f;
   f.host.workingDirectory = dir.path;
-  f.Run([&] {
+  f.Exec([&] {
     dos::File* file = dos::fopen("f.APP", "wt");
     EXPECT_EQ(dir.Read("f.APP"), "");
     dos::fprintf(file, "%s", std::string(511, 'a').c_str());
@@ -67,7 +67,7 @@ TEST(TextFile, OpenFailureGivesNullWithErrno) {
   fs::create_directory(dir.path / "taken.APP");
   ProgramFixture f;
   f.host.workingDirectory = dir.path;
-  f.Run([] {
+  f.Exec([] {
     errno = 0;
     EXPECT_EQ(dos::fopen("taken.APP", "wt"), nullptr);
     EXPECT_EQ(errno, EISDIR);
@@ -78,7 +78,7 @@ TEST(TextFile, WriteFailureReportedByFerrorAndFclose) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   ProgramFixture f;
   f.host.workingDirectory = "/dev";
-  f.Run([] {
+  f.Exec([] {
     dos::File* file = dos::fopen("full", "wt");
     ASSERT_NE(file, nullptr);
     dos::fprintf(file, "%s", std::string(600, 'x').c_str());
@@ -91,12 +91,12 @@ TEST(TextFile, ExitAndEmergencyFlushKeepWhatWasWritten) {
   TempDir dir;
   ProgramFixture f;
   f.host.workingDirectory = dir.path;
-  f.Run([] {
+  f.Exec([] {
     dos::fprintf(dos::fopen("a.APP", "wt"), "kept\n");
     dos::exit(0);
   });
   EXPECT_EQ(dir.Read("a.APP"), "kept\r\n");
-  f.Run([] {
+  f.Exec([] {
     dos::fprintf(dos::fopen("b.APP", "wt"), "signal\n");
     dos::FlushOpenFilesNow();
   });

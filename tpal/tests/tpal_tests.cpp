@@ -10,8 +10,8 @@ namespace {
 using namespace tpal;
 const std::string kMessage = "\nYou must call 'InitTPALDriver' to use these routines!\n\a";
 
-struct Tpal : ProgramFixture {
-  Tpal() {
+struct TpalRig : ProgramFixture {
+  TpalRig() {
     host.stdoutIsScreen = false;  // the driver's message is easiest to read redirected
     pc.logPorts = true;
   }
@@ -25,6 +25,8 @@ struct Tpal : ProgramFixture {
   }
 };
 
+struct Tpal : TpalRig, ::testing::Test {};
+
 dos::FontImage Font(std::uint8_t seed) {
   dos::FontImage f;
   for (int i = 0; i < 8192; ++i) f.bytes[i] = static_cast<std::uint8_t>(i * 31 + seed);
@@ -32,7 +34,7 @@ dos::FontImage Font(std::uint8_t seed) {
 }
 
 TEST_F(Tpal, FadeInAtFiveIs65WritesAnd316Milliseconds) {
-  Run([this] {
+  Exec([&] {
     InitTPALDriver();
     pc.portLog.clear();
     SetWorkPalette([](int i) { return static_cast<std::uint8_t>(i % 64); });
@@ -52,7 +54,7 @@ TEST_F(Tpal, FadeInAtFiveIs65WritesAnd316Milliseconds) {
 }
 
 TEST_F(Tpal, FadeInAtZeroWaitsOnlyOnce) {
-  Run([] {
+  Exec([] {
     InitTPALDriver();
     FadeIn(0);
   });
@@ -60,7 +62,7 @@ TEST_F(Tpal, FadeInAtZeroWaitsOnlyOnce) {
 }
 
 TEST_F(Tpal, FadeOutAtFiveIs62DarkenedWritesThenBlack) {
-  Run([this] {
+  Exec([&] {
     InitTPALDriver();
     pc.portLog.clear();
     SetWorkPalette([](int i) { return static_cast<std::uint8_t>(63 - i % 64); });
@@ -77,7 +79,7 @@ TEST_F(Tpal, FadeOutAtFiveIs62DarkenedWritesThenBlack) {
 }
 
 TEST_F(Tpal, BytesOf128AndAboveFollowEachFadesOwnRule) {
-  Run([this] {
+  Exec([&] {
     InitTPALDriver();
     workPalette.bytes[0] = 150;
     workPalette.bytes[767] = 200;
@@ -106,11 +108,11 @@ TEST_F(Tpal, GuardedCallsBeforeInitPrintOnceAndTouchNothing) {
       {"DoneTPALDriver", [](const dos::FontImage&) { return DoneTPALDriver(); }},
   };
   for (const auto& c : cases) {
-    Tpal t;
+    TpalRig t;
     const auto dacBefore = t.pc.dac.Registers();
     const auto fontBefore = t.Plane2();
     std::int16_t result = 0;
-    t.Run([&] { result = c.call(font); });
+    t.Exec([&] { result = c.call(font); });
     EXPECT_EQ(result, 1) << c.name;
     EXPECT_EQ(t.host.stdoutBytes, kMessage) << c.name;
     EXPECT_FALSE(TouchesVga(t.pc.portLog)) << c.name;
@@ -126,10 +128,10 @@ TEST_F(Tpal, NoColourVgaOrNoTextModeRefusesSilently) {
       {0x08, 0x13, true},  {0x08, 0x83, true},  {0x0C, 0x04, true},
   };
   for (const auto& c : cases) {
-    Tpal t;
+    TpalRig t;
     t.pc.displayCode = c.display;
     std::int16_t result = 0, loaded = 0;
-    t.Run([&] {
+    t.Exec([&] {
       InitTPALDriver();  // works on any colour VGA whatever the mode
       t.pc.videoMode = c.mode;
       result = FadeIn(5);
@@ -141,9 +143,9 @@ TEST_F(Tpal, NoColourVgaOrNoTextModeRefusesSilently) {
     EXPECT_EQ(t.host.stdoutBytes, "") << int(c.display) << "/" << int(c.mode);
     EXPECT_TRUE(DacWrites(t.pc.portLog).empty());
   }
-  Tpal mcga;
+  TpalRig mcga;
   mcga.pc.displayCode = 0x0C;
-  mcga.Run([] {
+  mcga.Exec([] {
     InitTPALDriver();
     EXPECT_EQ(TPALReady(), 0);
   });
@@ -154,7 +156,7 @@ TEST_F(Tpal, InitReadsDacFromZeroWithWriteIndexOneAndSavesFont) {
   for (int i = 0; i < 768; ++i) p[i] = static_cast<std::uint8_t>((i * 5) % 64);
   pc.dac.Load(p);
   const auto font = Plane2();
-  Run([] { InitTPALDriver(); });
+  Exec([] { InitTPALDriver(); });
   ASSERT_GE(pc.portLog.size(), 2u);
   EXPECT_EQ(pc.portLog[0], (machine::PortAccess{machine::PortAccess::kOut, 0x3C7, 0}));
   EXPECT_EQ(pc.portLog[1], (machine::PortAccess{machine::PortAccess::kOut, 0x3C8, 1}));
@@ -168,9 +170,9 @@ TEST_F(Tpal, InitReadsDacFromZeroWithWriteIndexOneAndSavesFont) {
 
 TEST_F(Tpal, FontPlaneRegisterSequences) {
   using machine::PortAccess;
-  Run([] { LoadFont(Font(0)); });  // refused: no port traffic at all
+  Exec([] { LoadFont(Font(0)); });  // refused: no port traffic at all
   EXPECT_TRUE(pc.portLog.empty());
-  Run([this] {
+  Exec([&] {
     InitTPALDriver();
     pc.portLog.clear();
     LoadFont(Font(0));
@@ -191,7 +193,7 @@ TEST_F(Tpal, FontPlaneRegisterSequences) {
 TEST_F(Tpal, SecondInitChangesNothingInitDoneInitSavesAfresh) {
   const auto original = Plane2();
   const auto originalDac = pc.dac.Registers();
-  Run([this] {
+  Exec([&] {
     InitTPALDriver();
     LoadFont(Font(7));
     BlankPalette();
@@ -206,7 +208,7 @@ TEST_F(Tpal, SecondInitChangesNothingInitDoneInitSavesAfresh) {
     EXPECT_EQ(host.stdoutBytes, "");  // still buffered
   });
   EXPECT_EQ(host.stdoutBytes, kMessage + kMessage);
-  Run([this] {
+  Exec([&] {
     InitTPALDriver();
     LoadFont(Font(4));
     pc.dac.Load({});
@@ -217,7 +219,7 @@ TEST_F(Tpal, SecondInitChangesNothingInitDoneInitSavesAfresh) {
 }
 
 TEST_F(Tpal, DoneWritesFontBeforeSavedPaletteNotWorkingPalette) {
-  Run([this] {
+  Exec([&] {
     InitTPALDriver();
     LoadFont(Font(5));
     workPalette.bytes[0] = 33;
@@ -240,7 +242,7 @@ TEST_F(Tpal, DoneWritesFontBeforeSavedPaletteNotWorkingPalette) {
 }
 
 TEST_F(Tpal, SetPaletteAndBlankPalette) {
-  Run([this] {
+  Exec([&] {
     InitTPALDriver();
     workPalette.bytes[5] = 60;
     EXPECT_EQ(BlankPalette(), 0);
