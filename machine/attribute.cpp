@@ -1,11 +1,15 @@
 #include "machine/attribute.h"
 
+#include <algorithm>
+
+#include "render/vga_palette.h"
+
 namespace machine {
 
-// The BIOS's mapping for the colour text modes: brown (6) shows DAC register 20,
-// the bright colours 8-15 registers 56-63.
-AttributeController::AttributeController()
-    : palette_{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63} {}
+// As the BIOS leaves it for the colour text modes.
+AttributeController::AttributeController() {
+  std::copy(std::begin(render::powerOnAttributePalette), std::end(render::powerOnAttributePalette), palette_.begin());
+}
 
 void AttributeController::Write(std::uint8_t value) {
   if (expectIndex_) {

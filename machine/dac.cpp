@@ -1,18 +1,13 @@
 #include "machine/dac.h"
 
+#include <algorithm>
+
+#include "render/vga_palette.h"
+
 namespace machine {
 
-std::array<std::uint8_t, 768> TextModePalette() {
-  std::array<std::uint8_t, 768> p{};
-  for (int i = 0; i < 64; ++i) {
-    const int primary[3] = {(i >> 2) & 1, (i >> 1) & 1, i & 1};    // red, green, blue at 2/3
-    const int secondary[3] = {(i >> 5) & 1, (i >> 4) & 1, (i >> 3) & 1};  // at 1/3
-    for (int c = 0; c < 3; ++c) p[i * 3 + c] = static_cast<std::uint8_t>(primary[c] * 0x2A + secondary[c] * 0x15);
-  }
-  return p;
-}
-
-Dac::Dac() : registers_(TextModePalette()) {}
+// As the BIOS leaves it after setting a colour text mode.
+Dac::Dac() { std::copy(std::begin(render::powerOnDac), std::end(render::powerOnDac), registers_.begin()); }
 
 void Dac::WriteReadIndex(std::uint8_t index) {
   readIndex_ = index;

@@ -33,8 +33,4 @@ class Dac {
   std::uint8_t writeComponent_ = 0;
 };
 
-// The BIOS's palette for the colour text modes: registers 0-63 hold the 64 EGA
-// colours (bits 0-2 blue, green, red at 2/3; bits 3-5 the same at 1/3), the rest 0.
-std::array<std::uint8_t, 768> TextModePalette();
-
 }  // namespace machine
