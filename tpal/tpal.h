@@ -37,4 +37,12 @@ void CloseFontPlane();
 // the data port, registers 0-255 in order.
 void WriteDac(const std::uint8_t bytes[768]);
 
+// Brightness, single colours and palette files, all on the working palette.
+// A palette file is 771 bytes: 04h "TPL" 00h, then working-palette bytes 0-765.
+// Results: 1 refused, 0 done, 256 not a palette file, else the C library's errno.
+std::int16_t SetBrightness(std::int16_t level);
+std::int16_t SetColor(std::int16_t index, std::int16_t red, std::int16_t green, std::int16_t blue);
+std::int16_t SavePalette(const char* name);
+std::int16_t LoadPalette(const char* name);
+
 }  // namespace tpal
