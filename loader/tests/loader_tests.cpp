@@ -33,7 +33,11 @@ std::string Show(const Wait& w, bool withCursor) {
     s += u == kDot ? '.' : u == 0 ? '@' : c;
   }
   s += "| ";
-  for (char a : w.attrs) s += "0123456789ABCDEF"[static_cast<std::uint8_t>(a) & 15];
+  for (char a : w.attrs) {  // the whole attribute: the background must stay black
+    const auto u = static_cast<std::uint8_t>(a);
+    s += "0123456789ABCDEF"[u >> 4];
+    s += "0123456789ABCDEF"[u & 15];
+  }
   if (withCursor && w.cursor) s += " at " + std::to_string(w.cursor->first) + "," + std::to_string(w.cursor->second);
   return s + " font " + w.font;
 }
