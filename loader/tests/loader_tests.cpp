@@ -45,7 +45,7 @@ std::string Show(const Wait& w, bool withCursor) {
 // The script, played on a model of row 18 from the tables alone.
 class Script {
  public:
-  Script(const std::uint8_t* before, const std::uint8_t* title, bool vga) : vga_(vga) {
+  Script(const std::uint8_t* before, const std::uint8_t* title, bool vga) {
     SetRow(before);
     if (vga) Repeat(62, 4);  // FadeOut(4), before the title is painted
     SetRow(title);
@@ -109,7 +109,6 @@ class Script {
     }
   }
 
-  bool vga_;
   std::string text_ = std::string(81, ' ');
   std::string attrs_ = std::string(81, '\0');
   std::optional<std::pair<int, int>> cursor_;
