@@ -1,0 +1,95 @@
+#include "appgen/menu.h"
+
+#include "appgen/forms.h"
+#include "appgen/info.h"
+#include "appgen/sequences.h"
+#include "appgen_assets.h"
+#include "display/console.h"
+#include "display/runtime.h"
+#include "display/screen.h"
+#include "tpal/tpal.h"
+
+namespace appgen {
+
+int selectedItem = 1;
+
+namespace {
+
+constexpr int itemColumn = 22;
+constexpr int firstItemRow = 21;
+constexpr int highlightColour = 15;
+constexpr int itemColour = 8;
+
+constexpr int enterKey = 13;
+constexpr int extendedKey = 0;
+constexpr int upKey = 72;
+constexpr int downKey = 80;
+
+// Written whole, leading spaces included, so that a redraw changes only colours.
+constexpr const char* itemTexts[4] = {
+    "jump in as an  ansi guy",
+    "  check in  as distrO",
+    "    infO On  kavren",
+    "    exit Out a here",
+};
+
+void DrawItems(int highlighted) {
+  for (int item = 1; item <= 4; ++item) {
+    dos::textcolor(item == highlighted ? highlightColour : itemColour);
+    dos::gotoxy(itemColumn, firstItemRow + item - 1);
+    dos::cprintf("%s", itemTexts[item - 1]);
+  }
+}
+
+// Steps 1 to 4 of showing the menu: also where every form and the info page
+// come back to, so that returning never nests a call.
+void PaintMenu() {
+  dos::DrawScreen(menuScreen);
+  tpal::FadeIn(5);
+  selectedItem = 1;
+  DrawItems(selectedItem);
+}
+
+void RunSelectedItem() {
+  tpal::FadeOut(5);
+  switch (selectedItem) {
+    case 1: ArtistForm(); break;
+    case 2: DistroForm(); break;
+    case 3: ShowInfo(); break;
+    default: ExitSequence();
+  }
+}
+
+void ResetMenu() { selectedItem = 1; }
+[[maybe_unused]] const bool registered = (dos::AtProgramStart(ResetMenu), true);
+
+}  // namespace
+
+void ShowMainMenu() {
+  PaintMenu();
+  MenuKeyLoop();
+}
+
+void MenuKeyLoop() {
+  for (;;) {
+    const int key = dos::getch();
+    if (key == enterKey) {
+      RunSelectedItem();
+      PaintMenu();
+    } else if (key == extendedKey) {
+      const int second = dos::getch();
+      if (second == upKey) MoveHighlight(Direction::up);
+      if (second == downKey) MoveHighlight(Direction::down);
+    }
+  }
+}
+
+void MoveHighlight(Direction direction) {
+  int item = direction == Direction::up ? selectedItem - 1 : selectedItem + 1;
+  if (item < 1) item = 4;
+  if (item > 4) item = 1;
+  DrawItems(item);
+  selectedItem = item;
+}
+
+}  // namespace appgen

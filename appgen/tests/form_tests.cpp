@@ -1,0 +1,259 @@
+// The two application forms and the files they write.
+#include "appgen/tests/appgen_fixture.h"
+#include "appgen_assets.h"
+
+namespace appgen_test {
+namespace {
+
+using Keys = std::vector<std::uint8_t>;
+
+Keys Text(const std::string& s) { return Keys(s.begin(), s.end()); }
+Keys operator+(Keys a, const Keys& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+const Keys kBackspace = {8};
+const Keys kLeftKey = {0, kLeft};
+
+// The answers of one application as typed, Enter after each.
+using Typed = std::vector<Keys>;
+
+// Mistakes mended with Backspace and Left, a cut answer, empty answers, a Tab,
+// a Ctrl+J, an e acute (code 130), format characters.
+const Typed artistKeys = {
+    Text("Tallx") + kBackspace + Text("ow"),
+    Text("TLX"),
+    Text("Jon %s%n"),
+    Text("Montr") + Keys{130} + Text("al"),
+    Text("555"), Text("123"), Text("45678"),
+    {}, {}, {},
+    Text("a\tb"),
+    {},
+    Text("3 yearz") + kLeftKey + Text("s"),
+    Text("ansi"),
+    Text(std::string(40, 'x')),
+    Text("line one") + Keys{10} + Text("line two"),
+    Text("c2"),
+    {},
+};
+const std::string artistFile =
+    "\x09\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+    "yOur handle: Tallow\r\n"
+    "yOur alias abb: TL\r\n"
+    "yOur real name: Jon %s%n\r\n"
+    "yOur city stateprO: Montr\x82" "al\r\n"
+    "yOur vOice numbah: 555-123-4567\r\n"
+    "yOur data numbah: --\r\n"
+    "your inet address: a\tb\r\n"
+    "Other grOups yOur in:  \r\n"
+    "hOw lOng to draw an ansi: 3 years \r\n"
+    "what else dO yOu dO?: ansi \r\n"
+    "yOur interests: " + std::string(33, 'x') + " \r\n" +
+    "cOmments?:\r\n"
+    " line one\r\nline two \r\n"
+    "c2\r\n"
+    "\r\n";
+
+const Typed distroKeys = {
+    Text("Sysop"),
+    Text("4"),
+    Text("Bor") + kLeftKey + Text("ard %d"),
+    Text("Turku/FI"),
+    {}, {}, {},
+    Text("555"), Text("999"), Text("0000"),
+    Text("bbs@x"),
+    Text("none"),
+    Text("2 yrs"),
+    Text("2 gig"),
+    Text("28800"),
+    Text("\t"),
+    {},
+    Text("bye"),
+};
+const std::string distroFile =
+    "\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+    "yOur alias: Sysop\r\n"
+    "numbah Of nOdes: 4\r\n"
+    "bOard name: Board %d\r\n"
+    "yOur city state/prO: Turku/FI\r\n"
+    "yOur vOice numbah: --\r\n"
+    "yOur main data numbah: 555-999-0000\r\n"
+    "your inet address: bbs@x\r\n"
+    "Other grOups yOur in: none \r\n"
+    "hOw lOng has da bOard been up: 2 yrs \r\n"
+    "max storage: 2 gig \r\n"
+    "max speed: 28800 \r\n"
+    "aff/cOmments?:\r\n"
+    " \t \r\n"
+    "\r\n"
+    "bye\r\n";
+
+// Row 18 from column 45 as the form screens draw it.
+const std::string kNameRowDots = "....... dot ...";
+
+class FormTest : public AppgenTest {
+ protected:
+  void Answer(const Typed& typed) {
+    for (const Keys& k : typed) {
+      for (std::uint8_t c : k) Key(c);
+      Key(kEnter);
+    }
+  }
+  void Choose(int item) {
+    for (int i = 1; i < item; ++i) Extended(kDown);
+    Key(kEnter);
+  }
+  Font GroupFont() const {
+    Font f{};
+    std::copy(std::begin(appgen::appgenFont.bytes), std::end(appgen::appgenFont.bytes), f.begin());
+    return f;
+  }
+  bool MenuShown() const { return Row(21, 22, 44) == "jump in as an  ansi guy" && Highlighted() == 1; }
+};
+
+TEST_F(FormTest, ArtistFileByteForByteAndCompleteAtThePrompt) {
+  Stages({
+      [&] { Choose(1); },
+      [&] {  // the first field
+        EXPECT_TRUE(Exists("kvrn_an.APP"));
+        EXPECT_EQ(File("kvrn_an.APP"), "");
+        EXPECT_EQ(PlaneFont(), GroupFont());
+        EXPECT_EQ(pc.CharAt(9, 6), '[');
+        EXPECT_EQ(pc.dac.Registers(), paletteAtStart);
+        Answer(artistKeys);
+      },
+      [&] {  // the form's prompt
+        EXPECT_EQ(File("kvrn_an.APP"), artistFile);
+        EXPECT_EQ(Row(18, 45, 59), "kvrn_an dot app");
+        EXPECT_EQ(pc.AttrAt(45, 18), 0x08);
+        EXPECT_EQ(pc.AttrAt(57, 18), 0x08);
+        EXPECT_EQ(Row(24, 13, 47), "         [press any key tO cOntiue]");
+        EXPECT_EQ(pc.AttrAt(22, 24), 0x0F);
+        EXPECT_EQ(Row(6, 10, 15), "Tallow");
+        EXPECT_EQ(pc.AttrAt(10, 6), 0x07);
+        Key(' ');
+      },
+      [&] {  // the thank-you page
+        EXPECT_EQ(PlaneFont(), fontAtStart);
+        EXPECT_EQ(Row(24, 13, 47), "         [press any key tO cOntiue]");
+        Key(' ');
+      },
+      [&] { EXPECT_TRUE(MenuShown()); },
+  });
+  EXPECT_EQ(Run(), kKeysRanOut);
+  EXPECT_EQ(stageDone, 5u);
+  EXPECT_EQ(File("kvrn_an.APP"), artistFile);
+  EXPECT_FALSE(Exists("kvrn_ds.APP"));
+}
+
+TEST_F(FormTest, DistroFileClosedOnlyAfterTheThankYouPage) {
+  std::size_t thanksWaitAt = 0;
+  Stages({
+      [&] { Choose(2); },
+      [&] {
+        EXPECT_EQ(File("kvrn_ds.APP"), "");
+        Answer(distroKeys);
+      },
+      [&] {
+        EXPECT_EQ(Row(18, 45, 59), "kvrn_ds dot app");
+        Key(' ');
+      },
+      [&] {
+        EXPECT_EQ(File("kvrn_ds.APP"), "");  // still in the stream's buffer
+        thanksWaitAt = host.delays.size();
+        Key(' ');
+      },
+      [&] {
+        EXPECT_EQ(File("kvrn_ds.APP"), distroFile);
+        EXPECT_TRUE(MenuShown());
+      },
+  });
+  EXPECT_EQ(Run(), kKeysRanOut);
+  EXPECT_EQ(stageDone, 5u);
+  EXPECT_EQ(File("kvrn_ds.APP"), distroFile);
+  EXPECT_FALSE(Exists("kvrn_an.APP"));
+}
+
+TEST_F(FormTest, RedirectedFileNameGoesToStandardOutput) {
+  host.stdoutIsScreen = false;
+  Stages({
+      [&] { Choose(1); },
+      [&] { Answer(artistKeys); },
+      [&] {
+        EXPECT_EQ(Row(18, 45, 59), kNameRowDots);
+        Key(' ');
+        Key(' ');
+        Extended(kUp);
+        Key(kEnter);
+      },
+  });
+  EXPECT_EQ(Run(), 0);
+  const std::size_t name = host.stdoutBytes.find("kvrn_anapp");
+  ASSERT_NE(name, std::string::npos);
+  EXPECT_LT(host.stdoutBytes.find("PAiNTS"), name);
+  EXPECT_GT(host.stdoutBytes.find("SPARKY"), name);
+}
+
+// A cursor key at the form's prompt: its 0 ends the form screen and its second
+// code answers the thank-you page, which fades in and straight out again.
+TEST_F(FormTest, CursorKeyAtThePromptAnswersTheThankYouPage) {
+  std::size_t atPrompt = 0;
+  Stages({
+      [&] { Choose(1); },
+      [&] { Answer(artistKeys); },
+      [&] {
+        atPrompt = host.delays.size();
+        Extended(kDown);
+      },
+      [&] { EXPECT_TRUE(MenuShown()); },
+  });
+  EXPECT_EQ(Run(), kKeysRanOut);
+  EXPECT_EQ(stageDone, 4u);
+  // Out, in, out (thank-you page), in (menu): no key wait between.
+  std::vector<unsigned> fades;
+  for (int f = 0; f < 2; ++f) {
+    fades.insert(fades.end(), 62, 5);
+    fades.insert(fades.end(), 63, 5);
+    fades.push_back(1);
+  }
+  EXPECT_EQ(std::vector<unsigned>(host.delays.begin() + atPrompt, host.delays.end()), fades);
+}
+
+TEST_F(FormTest, RerunReplacesItsFileAndLeavesTheOtherAlone) {
+  Typed shortArtist(18);
+  shortArtist[0] = Text("again");
+  std::string expectedShort =
+      "\x09\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+      "yOur handle: again\r\n"
+      "yOur alias abb: \r\n"
+      "yOur real name: \r\n"
+      "yOur city stateprO: \r\n"
+      "yOur vOice numbah: --\r\n"
+      "yOur data numbah: --\r\n"
+      "your inet address: \r\n"
+      "Other grOups yOur in:  \r\n"
+      "hOw lOng to draw an ansi:  \r\n"
+      "what else dO yOu dO?:  \r\n"
+      "yOur interests:  \r\n"
+      "cOmments?:\r\n"
+      "  \r\n"
+      "\r\n"
+      "\r\n";
+  std::string distroMeanwhile;
+  Stages({
+      [&] { Choose(1); },
+      [&] { Answer(artistKeys); Key(' '); Key(' '); },
+      [&] { Choose(2); },
+      [&] { Answer(distroKeys); Key(' '); Key(' '); },
+      [&] { Choose(1); },
+      [&] { Answer(shortArtist); Key(' '); Key(' '); },
+      [&] { EXPECT_TRUE(MenuShown()); },
+  });
+  EXPECT_EQ(Run(), kKeysRanOut);
+  EXPECT_EQ(stageDone, 7u);
+  EXPECT_EQ(File("kvrn_an.APP"), expectedShort);
+  EXPECT_EQ(File("kvrn_ds.APP"), distroFile);
+}
+
+}  // namespace
+}  // namespace appgen_test
