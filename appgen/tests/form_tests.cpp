@@ -147,7 +147,6 @@ TEST_F(FormTest, ArtistFileByteForByteAndCompleteAtThePrompt) {
 }
 
 TEST_F(FormTest, DistroFileClosedOnlyAfterTheThankYouPage) {
-  std::size_t thanksWaitAt = 0;
   Stages({
       [&] { Choose(2); },
       [&] {
@@ -160,7 +159,6 @@ TEST_F(FormTest, DistroFileClosedOnlyAfterTheThankYouPage) {
       },
       [&] {
         EXPECT_EQ(File("kvrn_ds.APP"), "");  // still in the stream's buffer
-        thanksWaitAt = host.delays.size();
         Key(' ');
       },
       [&] {
