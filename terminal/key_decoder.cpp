@@ -1,0 +1,182 @@
+#include "terminal/key_decoder.h"
+
+#include "render/cp437.h"
+
+namespace terminal {
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+constexpr std::size_t kIncomplete = 0;
+
+void Extended(std::vector<std::uint8_t>& codes, std::uint8_t scan) {
+  codes.push_back(0);
+  codes.push_back(scan);
+}
+
+// The key of a cursor-key or SS3 final byte; 0 when there is none.
+std::uint8_t ScanOfFinal(unsigned char final) {
+  switch (final) {
+    case 'A': return kScanUp;
+    case 'B': return kScanDown;
+    case 'C': return kScanRight;
+    case 'D': return kScanLeft;
+    case 'H': return kScanHome;
+    case 'F': return kScanEnd;
+    case 'P': return kScanF1;
+    case 'Q': return kScanF1 + 1;
+    case 'R': return kScanF1 + 2;
+    case 'S': return kScanF1 + 3;
+    case 'Z': return kScanShiftTab;
+    default: return 0;
+  }
+}
+
+// ESC [ n ~ (VT220 editing and function keys, with rxvt's 7 and 8).
+std::uint8_t ScanOfTilde(int n) {
+  switch (n) {
+    case 1: case 7: return kScanHome;
+    case 2: return kScanIns;
+    case 3: return kScanDel;
+    case 4: case 8: return kScanEnd;
+    case 5: return kScanPgUp;
+    case 6: return kScanPgDn;
+    case 11: case 12: case 13: case 14: case 15: return static_cast<std::uint8_t>(kScanF1 + n - 11);
+    case 17: case 18: case 19: case 20: case 21: return static_cast<std::uint8_t>(kScanF1 + 5 + n - 17);
+    case 23: return kScanF11;
+    case 24: return kScanF12;
+    default: return 0;
+  }
+}
+
+std::size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;  // a continuation byte or a byte UTF-8 never uses
+}
+
+// One UTF-8 character at the front of `s`: its length (kIncomplete when cut
+// short) and its code point, or -1 when the bytes are not UTF-8.
+std::size_t DecodeUtf8(const std::string& s, std::size_t at, long& u) {
+  const unsigned char lead = static_cast<unsigned char>(s[at]);
+  const std::size_t n = Utf8SequenceLength(lead);
+  if (n == 0) {
+    u = -1;
+    return 1;
+  }
+  u = lead & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    if (at + i >= s.size()) return kIncomplete;
+    const unsigned char c = static_cast<unsigned char>(s[at + i]);
+    if ((c & 0xC0) != 0x80) {
+      u = -1;
+      return i;
+    }
+    u = (u << 6) | (c & 0x3F);
+  }
+  return n;
+}
+
+// CSI: ESC [ parameters (30h-3Fh) intermediates (20h-2Fh) final (40h-7Eh).
+std::size_t ParseCsi(const std::string& s, std::vector<std::uint8_t>& codes) {
+  if (s.size() < 3) return kIncomplete;
+  if (s[2] == '[') {  // the Linux console's F1-F5: ESC [ [ A to E
+    if (s.size() < 4) return kIncomplete;
+    const unsigned char c = static_cast<unsigned char>(s[3]);
+    if (c >= 'A' && c <= 'E') Extended(codes, static_cast<std::uint8_t>(kScanF1 + c - 'A'));
+    return 4;
+  }
+  std::size_t i = 2;
+  while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
+  const std::size_t paramsEnd = i;
+  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F) ++i;
+  if (i >= s.size()) return kIncomplete;
+  const unsigned char final = static_cast<unsigned char>(s[i]);
+  if (final < 0x40 || final > 0x7E) return i;  // broken off: drop what came so far
+  const std::string params = s.substr(2, paramsEnd - 2);
+  const bool privateMarker = !params.empty() && params[0] >= 0x3C;  // < = > ? : reports, mouse
+  if (privateMarker || paramsEnd != i) return i + 1;
+  int first = 0;
+  for (char c : params) {
+    if (c == ';' || c == ':') break;
+    first = first * 10 + (c - '0');
+    if (first > 9999) break;
+  }
+  std::uint8_t scan = 0;
+  if (final == '~') {
+    scan = ScanOfTilde(first);
+  } else if (final >= 'P' && final <= 'S') {
+    scan = params.empty() ? 0 : ScanOfFinal(final);  // bare CSI P-S is no key
+  } else {
+    scan = ScanOfFinal(final);
+  }
+  if (scan) Extended(codes, scan);
+  return i + 1;
+}
+
+// SS3: ESC O [modifier digits] final.
+std::size_t ParseSs3(const std::string& s, std::vector<std::uint8_t>& codes) {
+  std::size_t i = 2;
+  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
+  if (i >= s.size()) return kIncomplete;
+  const unsigned char final = static_cast<unsigned char>(s[i]);
+  if (final == 'M') {
+    codes.push_back(13);  // keypad Enter in application mode
+  } else if (final != 'Z') {
+    if (const std::uint8_t scan = ScanOfFinal(final)) Extended(codes, scan);
+  }
+  return i + 1;
+}
+
+// Decodes the key at the front of `s`; returns the bytes used, or kIncomplete.
+std::size_t ParseOne(const std::string& s, std::vector<std::uint8_t>& codes) {
+  const unsigned char b = static_cast<unsigned char>(s[0]);
+  if (b == kEsc) {
+    if (s.size() < 2) return kIncomplete;
+    const unsigned char c = static_cast<unsigned char>(s[1]);
+    if (c == '[') return ParseCsi(s, codes);
+    if (c == 'O') return s.size() < 3 ? kIncomplete : ParseSs3(s, codes);
+    if (c < 0x20 || c == 0x7F) {  // Escape, then a key of its own
+      codes.push_back(27);
+      return 1;
+    }
+    if (c >= 0x80) {  // Alt with a non-ASCII letter: no DOS key
+      long u;
+      const std::size_t n = DecodeUtf8(s, 1, u);
+      return n == kIncomplete ? kIncomplete : 1 + n;
+    }
+    return 2;  // Alt with an ASCII key: no DOS key either
+  }
+  if (b < 0x80) {
+    if (b == 0x7F || b == 0x08) codes.push_back(8);  // either Backspace convention
+    else if (b == 0x00) Extended(codes, 3);          // Ctrl+@, as the BIOS gives it
+    else codes.push_back(b);
+    return 1;
+  }
+  long u;
+  const std::size_t n = DecodeUtf8(s, 0, u);
+  if (n == kIncomplete) return kIncomplete;
+  if (u >= 0x80) {
+    const int code = cp437::fromUnicode(static_cast<char32_t>(u));
+    if (code >= 0x80) codes.push_back(static_cast<std::uint8_t>(code));
+  }
+  return n;
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(const char* data, std::size_t size, std::vector<std::uint8_t>& codes) {
+  held_.append(data, size);
+  while (!held_.empty()) {
+    const std::size_t used = ParseOne(held_, codes);
+    if (used == kIncomplete) return;
+    held_.erase(0, used);
+  }
+}
+
+void KeyDecoder::Timeout(std::vector<std::uint8_t>& codes) {
+  if (held_.size() == 1 && held_[0] == static_cast<char>(kEsc)) codes.push_back(27);
+  held_.clear();
+}
+
+}  // namespace terminal

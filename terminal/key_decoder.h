@@ -1,0 +1,48 @@
+#pragma once
+// Terminal input to the key codes a DOS program reads with getch: a plain key
+// is its ASCII (or code page 437) code, an extended key a 0 followed by its
+// scan code. Input arrives in arbitrary pieces; a sequence cut by a read waits
+// for the rest. The terminal's forms differ (xterm and VTE, tmux, the Linux
+// console, rxvt); all are accepted, modifiers included (Ctrl+Up is Up, as the
+// programs know no modified keys). A lone Escape is only known as one when
+// nothing follows it for a moment: the host calls Timeout then.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace terminal {
+
+// Scan codes behind the 0 of an extended key.
+enum Scan : std::uint8_t {
+  kScanShiftTab = 15,
+  kScanF1 = 59,  // F1-F10: 59-68
+  kScanHome = 71,
+  kScanUp = 72,
+  kScanPgUp = 73,
+  kScanLeft = 75,
+  kScanRight = 77,
+  kScanEnd = 79,
+  kScanDown = 80,
+  kScanPgDn = 81,
+  kScanIns = 82,
+  kScanDel = 83,
+  kScanF11 = 133,
+  kScanF12 = 134,
+};
+
+class KeyDecoder {
+ public:
+  // Appends the codes of every complete key in `data` to `codes`.
+  void Feed(const char* data, std::size_t size, std::vector<std::uint8_t>& codes);
+  void Feed(const std::string& data, std::vector<std::uint8_t>& codes) { Feed(data.data(), data.size(), codes); }
+  // Bytes are held back: an Escape, or the start of a sequence or character.
+  bool Pending() const { return !held_.empty(); }
+  // Nothing followed: a lone Escape is the Escape key, anything else cut
+  // short is dropped.
+  void Timeout(std::vector<std::uint8_t>& codes);
+
+ private:
+  std::string held_;
+};
+
+}  // namespace terminal

@@ -1,0 +1,102 @@
+#include "terminal/signals.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "display/textfile.h"
+#include "terminal/tty.h"
+
+namespace terminal {
+
+volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t resumed = 0;
+
+namespace {
+int tty = -1;
+
+// Two buffers, so a handler always finds a whole one while the other is
+// being written.
+struct Leaving {
+  char bytes[64];
+  std::size_t size;
+};
+Leaving leaving[2];
+std::atomic<int> current{0};
+
+void WriteAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(tty, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void GiveBack() {
+  const Leaving& l = leaving[current.load()];
+  WriteAll(l.bytes, l.size);
+  RestoreModes();
+}
+
+void Unblock(int sig) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void OnEnding(int sig) {
+  dos::FlushOpenFilesNow();
+  GiveBack();
+  std::signal(sig, SIG_DFL);
+  Unblock(sig);
+  std::raise(sig);
+}
+
+void Install(int sig, void (*handler)(int)) {
+  struct sigaction sa{};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a wait must see the signal and act on it
+  sigaction(sig, &sa, nullptr);
+}
+
+void OnStop(int) {
+  const int saved = errno;
+  GiveBack();
+  std::signal(SIGTSTP, SIG_DFL);
+  Unblock(SIGTSTP);
+  std::raise(SIGTSTP);  // stops here until SIGCONT
+  Install(SIGTSTP, OnStop);
+  resumed = 1;
+  errno = saved;
+}
+
+void OnContinue(int) { resumed = 1; }
+void OnResize(int) { resized = 1; }
+}  // namespace
+
+void SetLeavingBytes(const std::string& bytes) {
+  const int next = 1 - current.load();
+  const std::size_t n = std::min(bytes.size(), sizeof leaving[next].bytes);
+  std::memcpy(leaving[next].bytes, bytes.data(), n);
+  leaving[next].size = n;
+  current.store(next);
+}
+
+void LeaveTerminal() { GiveBack(); }
+
+void InstallSignalHandlers(int ttyFd) {
+  tty = ttyFd;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(sig, OnEnding);
+  Install(SIGTSTP, OnStop);
+  Install(SIGCONT, OnContinue);
+  Install(SIGWINCH, OnResize);
+}
+
+}  // namespace terminal

@@ -1,0 +1,24 @@
+#pragma once
+// The process's signals while a program runs on the terminal. Ending signals
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT)
+// first write out and close the program's open files, then give the terminal
+// back and end the process by the signal itself, so the parent sees the usual
+// status. SIGTSTP gives the terminal back and stops; SIGCONT and SIGWINCH are
+// only noted, for the host to act on at its next wait.
+#include <csignal>
+#include <string>
+
+namespace terminal {
+
+void InstallSignalHandlers(int ttyFd);
+// What the terminal is sent when the process leaves it, at any moment: the
+// cursor to its place, colours reset, the cursor shown.
+void SetLeavingBytes(const std::string& bytes);
+// Writes those bytes and restores the modes (the normal way out).
+void LeaveTerminal();
+
+// Set by the handlers, cleared by whoever acts on them.
+extern volatile std::sig_atomic_t resized;
+extern volatile std::sig_atomic_t resumed;
+
+}  // namespace terminal

@@ -1,0 +1,206 @@
+#include "terminal/terminal_host.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "display/runtime.h"
+#include "display/textfile.h"
+#include "terminal/signals.h"
+#include "terminal/tty.h"
+
+namespace terminal {
+namespace {
+
+constexpr long kNs = 1'000'000'000L;
+constexpr long kEscapeWaitNs = 20'000'000L;  // a sequence's bytes come together; a lone Escape waits alone
+constexpr long kLateLimitNs = 100'000'000L;  // behind by more (a stall, a stop): start the clock afresh
+
+timespec Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t;
+}
+
+timespec Plus(timespec t, long ns) {
+  t.tv_nsec += ns % kNs;
+  t.tv_sec += ns / kNs;
+  if (t.tv_nsec >= kNs) {
+    t.tv_nsec -= kNs;
+    ++t.tv_sec;
+  }
+  return t;
+}
+
+long long Between(const timespec& from, const timespec& to) {
+  return (static_cast<long long>(to.tv_sec) - from.tv_sec) * kNs + (to.tv_nsec - from.tv_nsec);
+}
+
+const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
+
+}  // namespace
+
+TerminalHost::TerminalHost(machine::Machine& pc, int tty)
+    : pc_(pc), tty_(tty), stdoutIsScreen_(::isatty(STDOUT_FILENO) == 1) {}
+
+void TerminalHost::WriteStdout(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalHost::Send(const std::string& bytes) {
+  const char* data = bytes.data();
+  std::size_t size = bytes.size();
+  while (size > 0) {
+    const ssize_t n = ::write(tty_, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalHost::UpdateLeavingBytes() {
+  std::string bytes = "\x1b[0m";
+  if (sizeOk_) {
+    bytes += "\x1b[" + std::to_string(pc_.cursorRow + 1) + ";" + std::to_string(pc_.cursorColumn + 1) + "H";
+  }
+  bytes += "\x1b[?25h";
+  // DOS left the cursor where the program put it and its prompt came there;
+  // the shell's prompt starts a line, so a cursor within one takes a new one.
+  if (!sizeOk_ || pc_.cursorColumn != 0) bytes += "\r\n";
+  SetLeavingBytes(bytes);
+}
+
+void TerminalHost::Ring() {
+  if (pc_.beeps == beeps_) return;
+  Send(std::string(pc_.beeps - beeps_, '\a'));
+  beeps_ = pc_.beeps;
+}
+
+void TerminalHost::Present() {
+  lastSeen_ = Snapshot(pc_);
+  if (sizeOk_) {
+    Send(encoder_.Encode(lastSeen_));
+    UpdateLeavingBytes();
+  }
+  Ring();
+}
+
+void TerminalHost::Repaint() {
+  const Size size = SizeOf(tty_);
+  sizeOk_ = size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
+  encoder_.Invalidate();
+  if (sizeOk_) {
+    Send(kClear);
+    Present();
+  } else {
+    // The program goes on; only its picture waits for room.
+    Send(std::string(kClear) + "This program needs an 80x25 terminal; this one is " + std::to_string(size.columns) +
+         "x" + std::to_string(size.rows) + ".");
+    UpdateLeavingBytes();
+  }
+  FrameSent(pacing_, pc_.clockMs);
+}
+
+void TerminalHost::HandleSignals() {
+  if (resumed) {
+    resumed = 0;
+    resized = 0;
+    EnterRawMode(tty_);
+    Repaint();
+    deadline_ = Now();  // the time stopped is no wait of the program's
+  }
+  if (resized) {
+    resized = 0;
+    Repaint();
+  }
+}
+
+void TerminalHost::Start() {
+  EnterRawMode(tty_);
+  deadline_ = Now();
+  Repaint();
+}
+
+void TerminalHost::Finish() {
+  HandleSignals();
+  Present();
+  LeaveTerminal();
+}
+
+void TerminalHost::Read() {
+  char buffer[256];
+  const ssize_t n = ::read(tty_, buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n <= 0) {
+    // The terminal is gone (hung up): nobody is left to type or to see.
+    dos::CloseAllFiles();
+    RestoreModes();
+    throw dos::ProgramExit{128 + SIGHUP};
+  }
+  codes_.clear();
+  decoder_.Feed(buffer, static_cast<std::size_t>(n), codes_);
+  for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
+  if (decoder_.Pending()) escapeDeadline_ = Plus(Now(), kEscapeWaitNs);
+}
+
+void TerminalHost::ReadKeysUntil(const timespec& deadline, bool forever) {
+  for (;;) {
+    HandleSignals();
+    if (forever && !pc_.keyboard.Empty()) return;
+    const timespec now = Now();
+    if (decoder_.Pending() && Between(escapeDeadline_, now) >= 0) {
+      codes_.clear();
+      decoder_.Timeout(codes_);
+      for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
+      continue;
+    }
+    long long waitNs = forever ? -1 : Between(now, deadline);
+    if (!forever && waitNs <= 0) return;
+    if (decoder_.Pending()) {
+      const long long escNs = Between(now, escapeDeadline_);
+      if (waitNs < 0 || escNs < waitNs) waitNs = escNs;
+    }
+    timespec timeout{static_cast<time_t>(waitNs / kNs), static_cast<long>(waitNs % kNs)};
+    pollfd p{tty_, POLLIN, 0};
+    const int ready = ::ppoll(&p, 1, waitNs < 0 ? nullptr : &timeout, nullptr);
+    if (ready > 0) Read();
+  }
+}
+
+void TerminalHost::Delay(unsigned ms) {
+  HandleSignals();
+  const Screen now = Snapshot(pc_);
+  const bool changed = !(now == lastSeen_);
+  if (SendBeforeWait(pacing_, pc_.clockMs, ms, changed)) {
+    Present();
+  } else {
+    lastSeen_ = now;
+    Ring();
+  }
+  pc_.clockMs += ms;
+  // The deadline runs on from the last one, not from now: what drawing took
+  // is taken off this wait.
+  if (Between(deadline_, Now()) > kLateLimitNs) deadline_ = Now();
+  deadline_ = Plus(deadline_, static_cast<long>(ms) * 1'000'000L);
+  ReadKeysUntil(deadline_, false);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline_, nullptr) == EINTR) HandleSignals();
+}
+
+void TerminalHost::WaitForKey() {
+  HandleSignals();
+  Present();
+  FrameSent(pacing_, pc_.clockMs);
+  ReadKeysUntil({}, true);
+  deadline_ = Now();  // the time spent waiting for a key is no delay of the program's
+}
+
+}  // namespace terminal

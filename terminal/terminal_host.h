@@ -1,0 +1,61 @@
+#pragma once
+// The host of a program on a real terminal: frames of the machine's screen
+// go out before its waits and key reads, keys typed come in during them, and
+// waits pass on the monotonic clock against one absolute deadline, so the time
+// spent drawing comes out of the wait that follows and a run lasts exactly
+// its waits.
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "display/host.h"
+#include "machine/machine.h"
+#include "terminal/frame_encoder.h"
+#include "terminal/key_decoder.h"
+#include "terminal/pacing.h"
+
+namespace terminal {
+
+class TerminalHost : public dos::Host {
+ public:
+  TerminalHost(machine::Machine& pc, int tty);
+
+  void Delay(unsigned ms) override;
+  void WaitForKey() override;
+  bool StdoutIsScreen() const override { return stdoutIsScreen_; }
+  void WriteStdout(const char* data, std::size_t size) override;
+
+  // Clears the terminal and draws the first frame (or the size notice).
+  void Start();
+  // The last frame, then the terminal given back with its prompt after the
+  // screen.
+  void Finish();
+
+ private:
+  void Present();
+  void Repaint();
+  void HandleSignals();
+  void Ring();
+  // Waits for input until `deadline` (or, with `forever`, for any input) and
+  // queues the keys read; returns when a key came in or the time is up.
+  void ReadKeysUntil(const timespec& deadline, bool forever);
+  void Read();
+  void Send(const std::string& bytes);
+  void UpdateLeavingBytes();
+
+  machine::Machine& pc_;
+  int tty_;
+  bool stdoutIsScreen_;
+  bool sizeOk_ = false;
+  FrameEncoder encoder_;
+  KeyDecoder decoder_;
+  PacingState pacing_;
+  Screen lastSeen_;     // the state at the previous wait
+  unsigned beeps_ = 0;  // bells already rung
+  timespec deadline_{};
+  timespec escapeDeadline_{};
+  std::vector<std::uint8_t> codes_;
+};
+
+}  // namespace terminal

@@ -1,0 +1,148 @@
+#include "terminal/frame_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/pty/pty_harness.h"
+
+namespace {
+
+using terminal::FrameEncoder;
+using terminal::Snapshot;
+
+void Put(machine::Machine& pc, int column, int row, std::uint8_t ch, std::uint8_t attr) {
+  const std::uint32_t at = machine::Machine::kTextBase + static_cast<std::uint32_t>((row * 80 + column) * 2);
+  pc.MemWrite(at, ch);
+  pc.MemWrite(at + 1, attr);
+}
+
+void SetDac(machine::Machine& pc, std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  pc.Out(0x3C8, index);  // write index, then red, green, blue
+  pc.Out(0x3C9, r);
+  pc.Out(0x3C9, g);
+  pc.Out(0x3C9, b);
+}
+
+// The glyphs a frame prints: its bytes less the escape sequences and the
+// cursor-moving controls, counted as UTF-8 characters.
+int GlyphsPrinted(const std::string& frame) {
+  int n = 0;
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(frame[i]);
+    if (c == 0x1B) {
+      ++i;  // '['
+      while (i + 1 < frame.size() && !(frame[i + 1] >= 0x40 && frame[i + 1] <= 0x7E)) ++i;
+      ++i;
+    } else if (c == '\r' || c == '\n') {
+    } else if ((c & 0xC0) != 0x80) {
+      ++n;
+    }
+  }
+  return n;
+}
+
+TEST(WidenDacLevel, EverySixBitLevel) {
+  for (int v = 0; v < 64; ++v) EXPECT_EQ(terminal::Widen(static_cast<std::uint8_t>(v)), (v << 2) | (v >> 4)) << v;
+}
+
+TEST(FrameEncoder, FirstFrameShowsWhatTheCrtShows) {
+  machine::Machine pc;
+  Put(pc, 0, 0, 'A', 0x1E);     // yellow on blue
+  Put(pc, 79, 0, 0x01, 0x4F);   // smiley, white on red
+  Put(pc, 5, 12, 0xDB, 0x0C);   // full block, light red
+  Put(pc, 6, 12, 0x00, 0x70);   // code 0 on light grey: a blank
+  Put(pc, 79, 24, 0xE9, 0x8A);  // theta, light green, blink bit set
+  SetDac(pc, 7, 10, 20, 30);    // colour 7 is DAC register 7
+  pc.cursorColumn = 3;
+  pc.cursorRow = 10;
+
+  pty::VirtualTerminal vt;
+  FrameEncoder encoder;
+  vt.Feed(encoder.Encode(Snapshot(pc)));
+
+  const struct {
+    int column, row;
+    char32_t glyph;
+    pty::Rgb fg, bg;
+  } cases[] = {
+      {0, 0, U'A', {0xFF, 0xFF, 0x55}, {0x00, 0x00, 0xAA}},
+      {79, 0, U'\u263A', {0xFF, 0xFF, 0xFF}, {0xAA, 0x00, 0x00}},
+      {5, 12, U'\u2588', {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0x55}},
+      {6, 12, U' ', {40, 81, 121}, {40, 81, 121}},
+      {79, 24, U'\u0398', {0x55, 0xFF, 0x55}, {0x00, 0x00, 0x00}},
+      {40, 7, U' ', {0, 0, 0}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const pty::Cell got = vt.At(c.column, c.row);
+    EXPECT_EQ(got.glyph, c.glyph) << c.column << "," << c.row;
+    if (c.glyph != U' ') {
+      EXPECT_EQ(got.fg, c.fg) << c.column << "," << c.row;
+    }
+    if (c.glyph != U'\u2588') {
+      EXPECT_EQ(got.bg, c.bg) << c.column << "," << c.row;
+    }
+  }
+  EXPECT_EQ(vt.CursorColumn(), 3);
+  EXPECT_EQ(vt.CursorRow(), 10);
+  EXPECT_TRUE(vt.CursorVisible());
+}
+
+TEST(FrameEncoder, UnchangedFrameSendsNothing) {
+  machine::Machine pc;
+  Put(pc, 10, 10, 'x', 0x2E);
+  FrameEncoder encoder;
+  encoder.Encode(Snapshot(pc));
+  EXPECT_EQ(encoder.Encode(Snapshot(pc)), "");
+  // A colour that no cell shows may change: the picture does not.
+  SetDac(pc, 0x3F, 1, 2, 3);  // colour 15, white, is on no cell
+  EXPECT_EQ(encoder.Encode(Snapshot(pc)), "");
+}
+
+TEST(FrameEncoder, SingleChangedCellCostsOneCursorMove) {
+  machine::Machine pc;
+  FrameEncoder encoder;
+  pc.cursorVisible = false;
+  encoder.Encode(Snapshot(pc));
+  // The blank screen never needed a foreground: the first letter brings it.
+  Put(pc, 40, 12, 'X', 0x07);
+  EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[13;41H\x1b[38;2;170;170;170mX");
+
+  // With the cursor shown: hidden for the drawing, then back at its place.
+  pc.cursorVisible = true;
+  EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[H\x1b[?25h");
+  Put(pc, 41, 12, 'Y', 0x07);
+  EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[?25l\x1b[13;42HY\x1b[H\x1b[?25h");
+}
+
+TEST(FrameEncoder, FadeStepRedrawsEveryColouredCellAndNothingElse) {
+  machine::Machine pc;
+  int coloured = 0;
+  for (int column = 0; column < 80; ++column) {
+    Put(pc, column, 3, static_cast<std::uint8_t>('A' + column % 26), static_cast<std::uint8_t>(1 + column % 15));
+    Put(pc, column, 9, ' ', 0x10);  // blue background, no glyph
+    coloured += 2;
+  }
+  pc.cursorVisible = false;
+  pty::VirtualTerminal vt;
+  FrameEncoder encoder;
+  vt.Feed(encoder.Encode(Snapshot(pc)));
+
+  // One step of a fade: every DAC register at half its level.
+  std::uint8_t half[768];
+  for (int i = 0; i < 768; ++i) half[i] = pc.dac.Registers()[i] / 2;
+  pc.Out(0x3C8, 0);
+  for (std::uint8_t v : half) pc.Out(0x3C9, v);
+  const std::string frame = encoder.Encode(Snapshot(pc));
+  EXPECT_EQ(GlyphsPrinted(frame), coloured);
+  vt.Feed(frame);
+
+  // Colour 1 (blue, DAC 0,0,42) is now 0,0,21; light grey 7 (42,42,42) 21,21,21.
+  EXPECT_EQ(vt.At(0, 3).fg, (pty::Rgb{0, 0, 0x55}));
+  EXPECT_EQ(vt.At(6, 3).fg, (pty::Rgb{0x55, 0x55, 0x55}));
+  EXPECT_EQ(vt.At(17, 9).bg, (pty::Rgb{0, 0, 0x55}));
+  // Light cyan 11 is DAC register 3Bh (21,63,63): now 10,31,31.
+  EXPECT_EQ(vt.At(10, 3).fg, (pty::Rgb{40, 125, 125}));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Codes = std::vector<std::uint8_t>;
+
+struct KeyCase {
+  const char* name;
+  std::string bytes;
+  Codes codes;
+};
+
+Codes Decode(const std::string& bytes) {
+  terminal::KeyDecoder d;
+  Codes out;
+  d.Feed(bytes, out);
+  d.Timeout(out);
+  return out;
+}
+
+const KeyCase kKeys[] = {
+    {"printable", "aZ 7~", {'a', 'Z', ' ', '7', '~'}},
+    {"Enter is CR", "\r", {13}},
+    {"Ctrl+J is LF", "\n", {10}},
+    {"Backspace as DEL", "\x7f", {8}},
+    {"Backspace as BS", "\b", {8}},
+    {"Tab", "\t", {9}},
+    {"Ctrl+A and Ctrl+Z", "\x01\x1a", {1, 26}},
+    {"lone Escape", "\x1b", {27}},
+    {"two Escapes", "\x1b\x1b", {27, 27}},
+    {"CSI cursor keys", "\x1b[A\x1b[B\x1b[D\x1b[C", {0, 72, 0, 80, 0, 75, 0, 77}},
+    {"SS3 cursor keys", "\x1bOA\x1bOB\x1bOD\x1bOC", {0, 72, 0, 80, 0, 75, 0, 77}},
+    {"Ctrl+Up, Shift+Right", "\x1b[1;5A\x1b[1;2C", {0, 72, 0, 77}},
+    {"Home End CSI and SS3", "\x1b[H\x1b[F\x1bOH\x1bOF", {0, 71, 0, 79, 0, 71, 0, 79}},
+    {"VT220 editing keys", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~", {0, 71, 0, 82, 0, 83, 0, 79, 0, 73, 0, 81}},
+    {"rxvt Home End", "\x1b[7~\x1b[8~", {0, 71, 0, 79}},
+    {"Ctrl+Del", "\x1b[3;5~", {0, 83}},
+    {"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0, 59, 0, 60, 0, 61, 0, 62}},
+    {"F1-F5 VT220", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
+    {"F6-F10", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {0, 64, 0, 65, 0, 66, 0, 67, 0, 68}},
+    {"F11 F12", "\x1b[23~\x1b[24~", {0, 133, 0, 134}},
+    {"Shift+F1 xterm", "\x1b[1;2P", {0, 59}},
+    {"Linux console F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}},
+    {"Shift+Tab", "\x1b[Z", {0, 15}},
+    {"unknown CSI swallowed", "\x1b[99~x\x1b[?1;2cy\x1b[<0;3;4Mz", {'x', 'y', 'z'}},
+    {"paste brackets swallowed", "\x1b[200~ab\x1b[201~", {'a', 'b'}},
+    {"Alt+letter swallowed", "\x1bxq", {'q'}},
+    {"UTF-8 letters to CP437", "\xc3\xa9\xc3\x87\xc3\xbc", {130, 128, 129}},
+    {"UTF-8 box and block", "\xe2\x94\x80\xe2\x96\x88", {196, 219}},
+    {"UTF-8 outside CP437 ignored", "a\xe2\x82\xac\xf0\x9f\x98\x80" "b", {'a', 'b'}},
+    {"picture glyph is no control key", "\xe2\x98\xba", {}},
+    {"broken UTF-8 dropped", "\xc3" "a\x80" "b", {'a', 'b'}},
+    {"sequence broken by another", "\x1b[1\x1b[A", {0, 72}},
+    {"keypad Enter", "\x1bOM", {13}},
+};
+
+TEST(KeyDecoder, BytesGiveDosKeyCodes) {
+  for (const KeyCase& c : kKeys) EXPECT_EQ(Decode(c.bytes), c.codes) << c.name;
+}
+
+// Every case again, its bytes arriving one read per byte.
+TEST(KeyDecoder, SplitReadsGiveTheSameCodes) {
+  for (const KeyCase& c : kKeys) {
+    if (c.bytes.find('\x1b') != std::string::npos && c.bytes.size() == 1) continue;
+    terminal::KeyDecoder d;
+    Codes out;
+    for (char b : c.bytes) d.Feed(&b, 1, out);
+    d.Timeout(out);
+    EXPECT_EQ(out, c.codes) << c.name;
+  }
+}
+
+TEST(KeyDecoder, EscapeWaitsUntilNothingFollows) {
+  terminal::KeyDecoder d;
+  Codes out;
+  d.Feed("\x1b", out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(d.Pending());
+  d.Feed("[", out);
+  EXPECT_TRUE(out.empty());
+  d.Feed("A", out);
+  EXPECT_EQ(out, (Codes{0, 72}));
+  EXPECT_FALSE(d.Pending());
+
+  out.clear();
+  d.Feed("\x1b", out);
+  d.Timeout(out);
+  d.Feed("[A", out);  // after the Escape key: two plain characters
+  EXPECT_EQ(out, (Codes{27, '[', 'A'}));
+}
+
+TEST(KeyDecoder, SequenceCutShortIsDroppedNotTyped) {
+  terminal::KeyDecoder d;
+  Codes out;
+  d.Feed("\x1b[1;5", out);
+  d.Timeout(out);
+  d.Feed("x", out);
+  EXPECT_EQ(out, (Codes{'x'}));
+}
+
+}  // namespace

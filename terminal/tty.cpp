@@ -1,0 +1,46 @@
+#include "terminal/tty.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace terminal {
+namespace {
+int savedFd = -1;
+termios saved;
+}  // namespace
+
+int OpenTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+
+termios RawModes(const termios& cooked) {
+  termios t = cooked;
+  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | PARMRK | IGNBRK);
+  t.c_iflag |= BRKINT;
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  t.c_lflag |= ISIG;
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+bool EnterRawMode(int fd) {
+  if (savedFd < 0) {
+    if (::tcgetattr(fd, &saved) != 0) return false;
+    savedFd = fd;
+  }
+  const termios raw = RawModes(saved);
+  return ::tcsetattr(fd, TCSADRAIN, &raw) == 0;
+}
+
+void RestoreModes() {
+  if (savedFd >= 0) ::tcsetattr(savedFd, TCSADRAIN, &saved);
+}
+
+Size SizeOf(int fd) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0) return {};
+  return {ws.ws_col, ws.ws_row};
+}
+
+}  // namespace terminal

@@ -1,0 +1,31 @@
+#pragma once
+// The controlling terminal: opened as /dev/tty so that standard input and
+// output may be redirected, put into raw mode for the length of a run, and
+// given back as it was. The saved modes live in static storage so that a
+// signal handler can put them back.
+#include <termios.h>
+
+namespace terminal {
+
+// The controlling terminal, or -1 when the process has none.
+int OpenTerminal();
+
+// The modes a DOS keyboard needs: no echo, no line editing, no CR to LF (so
+// Enter is 13 and Ctrl+J 10), no flow control or literal-next (Ctrl+S, Ctrl+Q,
+// Ctrl+V are keys), reads of one byte at least; Ctrl+C, Ctrl+\ and Ctrl+Z
+// keep their signals.
+termios RawModes(const termios& cooked);
+
+// Saves the terminal's modes (once) and sets the raw ones; false when `fd`
+// is no terminal.
+bool EnterRawMode(int fd);
+// Puts the saved modes back; async-signal-safe.
+void RestoreModes();
+
+struct Size {
+  int columns = 0;
+  int rows = 0;
+};
+Size SizeOf(int fd);
+
+}  // namespace terminal

@@ -1,0 +1,203 @@
+// The terminal host seen from a real terminal: the demo program runs on a
+// pseudo-terminal and libvterm shows what a user would see.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/pty/pty_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTimeoutMs = 10000;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char name[] = "/tmp/terminal_pty_XXXXXX";
+    path = mkdtemp(name);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string Read(const std::string& file) const {
+    std::ifstream in(path / file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+pty::Session::Options In(const TempDir& dir, int columns = 80, int rows = 25) {
+  pty::Session::Options o;
+  o.columns = columns;
+  o.rows = rows;
+  o.workingDirectory = dir.path;
+  return o;
+}
+
+// The terminal's modes as they were before the program: the ones that the
+// program changes must all be back.
+void ExpectCookedModes(const termios& t) {
+  const termios cooked = pty::CookedModes();
+  EXPECT_EQ(t.c_lflag, cooked.c_lflag);
+  EXPECT_EQ(t.c_iflag, cooked.c_iflag);
+  EXPECT_EQ(t.c_oflag, cooked.c_oflag);
+  EXPECT_EQ(t.c_cc[VMIN], cooked.c_cc[VMIN]);
+}
+
+// What the shell writes next appears at the cursor in the terminal's own colours.
+void ExpectTerminalHandedBack(pty::Session& s) {
+  EXPECT_TRUE(s.Screen().CursorVisible());
+  const int column = s.Screen().CursorColumn(), row = s.Screen().CursorRow();
+  const_cast<pty::VirtualTerminal&>(s.Screen()).Feed("$");
+  const pty::Cell c = s.Screen().At(column, row);
+  EXPECT_EQ(c.glyph, U'$');
+  EXPECT_TRUE(c.defaultFg);
+  EXPECT_TRUE(c.defaultBg);
+}
+
+bool AtNamePrompt(const pty::VirtualTerminal& t) {
+  // The title's yellow is the DAC's 63,63,21 once the fade is done.
+  return t.Text(4) == "name:" && t.At(0, 0).fg == pty::Rgb{0xFF, 0xFF, 0x55};
+}
+
+TEST(TerminalHost, ShowsTheScreenReadsKeysAndHandsTheTerminalBack) {
+  TempDir dir;
+  pty::Session s({DEMO_PROGRAM}, In(dir));
+  ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs)) << s.Screen().Text(4);
+  const pty::VirtualTerminal& t = s.Screen();
+
+  EXPECT_EQ(t.Text(0), "KAVREN DEMO");
+  const struct {
+    int column, row;
+    char32_t glyph;
+    pty::Rgb fg, bg;
+  } cells[] = {
+      {0, 0, U'K', {0xFF, 0xFF, 0x55}, {0, 0, 0}},
+      {0, 1, U'b', {0x55, 0x55, 0xFF}, {0xAA, 0, 0}},
+      {1, 20, U'\u263A', {0xAA, 0xAA, 0xAA}, {0, 0, 0}},
+      {7, 20, U'\u2022', {0xAA, 0xAA, 0xAA}, {0, 0, 0}},
+      {27, 20, U'\u2190', {0xAA, 0xAA, 0xAA}, {0, 0, 0}},
+      {63, 21, U'\u2302', {0xAA, 0xAA, 0xAA}, {0, 0, 0}},
+      {2, 22, U'\u00E9', {0xAA, 0xAA, 0xAA}, {0, 0, 0}},
+      {27, 23, U'\u2588', {0xAA, 0xAA, 0xAA}, {0xAA, 0xAA, 0xAA}},
+  };
+  for (const auto& c : cells) {
+    const pty::Cell got = t.At(c.column, c.row);
+    EXPECT_EQ(got.glyph, c.glyph) << c.column << "," << c.row;
+    EXPECT_EQ(got.fg, c.fg) << c.column << "," << c.row;
+    if (c.glyph != U'\u2588') {
+      EXPECT_EQ(got.bg, c.bg) << c.column << "," << c.row;
+    }
+  }
+  EXPECT_EQ(t.At(0, 20).glyph, U' ');   // code 0
+  EXPECT_EQ(t.At(63, 23).glyph, U' ');  // code 255
+  EXPECT_EQ(t.CursorColumn(), 6);
+  EXPECT_EQ(t.CursorRow(), 4);
+  EXPECT_TRUE(t.CursorVisible());
+
+  s.Type("j\xc3\xa9\x7f\xc3\xa9");  // Backspace as DEL, and é from UTF-8
+  s.Type("\r");
+  ASSERT_TRUE(s.WaitForText("keys:", kTimeoutMs));
+  EXPECT_EQ(t.Text(4), "name: j\u00E9");
+  s.Type("\x1b[A\x1bOB\x1b[1;5D\x1b[24~\x1b[[A\n\t");
+  s.Type("\x1b");
+  ASSERT_TRUE(s.WaitForText(" 27", kTimeoutMs));
+  s.Type("A");
+  ASSERT_TRUE(s.WaitForText(" 65", kTimeoutMs));
+  EXPECT_EQ(t.Text(5), "keys: 0 72 0 80 0 75 0 134 0 59 10 9 27 65");
+  s.Type("q");
+  const int status = s.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(dir.Read("demo.txt"), "header\r\nname: j\x82\r\n");
+
+  EXPECT_EQ(t.Bells(), 1);
+  EXPECT_EQ(t.Text(7), "bye");
+  EXPECT_EQ(t.Text(0), "KAVREN DEMO");  // the last screen stays
+  EXPECT_EQ(t.CursorRow(), 8);
+  EXPECT_EQ(t.CursorColumn(), 0);
+  ExpectCookedModes(s.Modes());
+  ExpectTerminalHandedBack(s);
+}
+
+TEST(TerminalHost, RedirectedStandardOutputGoesToItsFile) {
+  TempDir dir;
+  pty::Session::Options o = In(dir);
+  o.stdoutFile = (dir.path / "out.txt").string();
+  pty::Session s({DEMO_PROGRAM}, o);
+  ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs));
+  s.Type("x\rq");
+  const int status = s.WaitExit(kTimeoutMs);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+  EXPECT_EQ(dir.Read("out.txt"), "bye\n");
+  EXPECT_EQ(s.Screen().Text(7), "");
+}
+
+// Ctrl+C typed and SIGTERM sent: the typed data is on disk, the terminal's
+// modes are back, the last screen stays, the process ends by the signal.
+TEST(TerminalHost, EndingSignalsRestoreTheTerminal) {
+  const struct {
+    const char* name;
+    int signal;
+    bool typed;
+  } cases[] = {{"Ctrl+C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    pty::Session s({DEMO_PROGRAM}, In(dir));
+    ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs));
+    s.Type("ab");
+    ASSERT_TRUE(s.WaitForText("name: ab", kTimeoutMs));
+    if (c.typed) s.Type("\x03");
+    else s.Signal(c.signal);
+    const int status = s.WaitExit(kTimeoutMs);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    EXPECT_EQ(dir.Read("demo.txt"), "header\r\n");
+    ExpectCookedModes(s.Modes());
+    EXPECT_EQ(s.Screen().Text(0), "KAVREN DEMO");
+    EXPECT_EQ(s.Screen().Text(4), "name: ab");
+    ExpectTerminalHandedBack(s);
+  }
+}
+
+TEST(TerminalHost, WithoutATerminalRefusesAndCreatesNothing) {
+  TempDir dir;
+  const pty::Outcome o = pty::RunWithoutTerminal({DEMO_PROGRAM}, dir.path);
+  ASSERT_TRUE(WIFEXITED(o.status));
+  EXPECT_EQ(WEXITSTATUS(o.status), 2);
+  EXPECT_EQ(o.stderrText, "terminal_demo: needs a terminal to show its screen and read keys, and has none\n");
+  EXPECT_EQ(o.stdoutText, "");
+  EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+TEST(TerminalHost, SmallTerminalShowsANoticeUntilResized) {
+  TempDir dir;
+  pty::Session s({DEMO_PROGRAM}, In(dir, 60, 20));
+  ASSERT_TRUE(s.WaitForText("needs an 80x25 terminal; this one is 60x20", kTimeoutMs)) << s.Screen().Text(0);
+  EXPECT_FALSE(s.Screen().Contains("KAVREN"));
+  // The program runs on meanwhile and the keys wait for it.
+  s.Type("zz\r");
+  s.Resize(70, 25);
+  ASSERT_TRUE(s.WaitForText("this one is 70x25", kTimeoutMs));
+  s.Resize(80, 25);
+  ASSERT_TRUE(s.WaitForText("keys:", kTimeoutMs));
+  EXPECT_EQ(s.Screen().Text(0), "KAVREN DEMO");
+  EXPECT_EQ(s.Screen().Text(4), "name: zz");
+  EXPECT_FALSE(s.Screen().Contains("needs an"));
+  s.Resize(100, 30);  // any resize repaints, in a clean terminal
+  ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) { return t.Text(0) == "KAVREN DEMO"; }, kTimeoutMs));
+  s.Type("q");
+  const int status = s.WaitExit(kTimeoutMs);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+  EXPECT_EQ(dir.Read("demo.txt"), "header\r\nname: zz\r\n");
+}
+
+}  // namespace
