@@ -1,0 +1,34 @@
+#include "tools/pictures/snapshot.h"
+
+#include "render/text_mode.h"
+
+namespace pictures {
+
+Snapshot TakeSnapshot(const machine::Machine& pc) {
+  Snapshot s;
+  for (int n = 0; n < 2000; ++n) {
+    s.cells[2 * n] = pc.planes.Read(0, 2 * n);
+    s.cells[2 * n + 1] = pc.planes.Read(1, 2 * n);
+  }
+  for (int i = 0; i < 8192; ++i) s.font[i] = pc.planes.Read(2, i);
+  s.attributePalette = pc.attribute.Palette();
+  s.dac = pc.dac.Registers();
+  if (pc.cursorVisible && pc.cursorColumn < 80 && pc.cursorRow < 25) {
+    s.cursorColumn = pc.cursorColumn + 1;
+    s.cursorRow = pc.cursorRow + 1;
+  }
+  return s;
+}
+
+std::vector<std::uint8_t> Render(const Snapshot& shot) {
+  render::TextState state;
+  state.cells = shot.cells.data();
+  state.font = shot.font.data();
+  state.attributePalette = shot.attributePalette.data();
+  state.dac = shot.dac.data();
+  state.cursorCol = shot.cursorColumn;
+  state.cursorRow = shot.cursorRow;
+  return render::RenderRgb(state);
+}
+
+}  // namespace pictures

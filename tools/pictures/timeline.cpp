@@ -1,0 +1,23 @@
+#include "tools/pictures/timeline.h"
+
+namespace pictures {
+
+void Timeline::Hold(const Snapshot& shot, std::uint64_t ms) {
+  if (!states.empty() && states.back().shot == shot) {
+    states.back().ms += ms;
+    return;
+  }
+  states.push_back({shot, ms});
+}
+
+std::uint64_t Timeline::TotalMs() const {
+  std::uint64_t total = 0;
+  for (const auto& s : states) total += s.ms;
+  return total;
+}
+
+void RecordWaits(headless::HeadlessHost& host, const machine::Machine& pc, Timeline& timeline) {
+  host.onDelay = [&pc, &timeline](unsigned ms) { timeline.Hold(TakeSnapshot(pc), ms); };
+}
+
+}  // namespace pictures
