@@ -1,0 +1,192 @@
+// The two application forms of the real program, typed into on a terminal,
+// and the files they leave.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "tests/e2e_appgen/e2e.h"
+
+namespace e2e {
+namespace {
+
+// Each answer as typed, Enter after it: mistakes mended with Backspace (DEL)
+// and Left, a cut answer, empty answers, a Tab, a Ctrl+J, an e acute, "%s".
+const std::string artistTyping =
+    "Tallx" + kBackspace + "ow" + kEnter +  // handle
+    "TLX" + kEnter +                        // alias abbreviation, two fit
+    "Jon %s" + kEnter +                     // real name
+    "Montr\xc3\xa9" "al" + kEnter +         // city
+    "555" + kEnter + "123" + kEnter + "45678" + kEnter +
+    kEnter + kEnter + kEnter +              // no data line
+    "a\tb" + kEnter +
+    kEnter +
+    "3 yearz" + kLeft + "s" + kEnter +
+    "ansi" + kEnter +
+    std::string(40, 'x') + kEnter +
+    "line one\nline two" + kEnter +
+    "c2" + kEnter +
+    kEnter;
+const std::string artistFile =
+    "\x09\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+    "yOur handle: Tallow\r\n"
+    "yOur alias abb: TL\r\n"
+    "yOur real name: Jon %s\r\n"
+    "yOur city stateprO: Montr\x82" "al\r\n"
+    "yOur vOice numbah: 555-123-4567\r\n"
+    "yOur data numbah: --\r\n"
+    "your inet address: a\tb\r\n"
+    "Other grOups yOur in:  \r\n"
+    "hOw lOng to draw an ansi: 3 years \r\n"
+    "what else dO yOu dO?: ansi \r\n"
+    "yOur interests: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx \r\n"
+    "cOmments?:\r\n"
+    " line one\r\nline two \r\n"
+    "c2\r\n"
+    "\r\n";
+
+const std::string distroTyping =
+    "Sysop" + kEnter + "4" + kEnter + "Bor" + kBackspace + "ard %n" + kEnter + "Turku/FI" + kEnter +
+    kEnter + kEnter + kEnter +
+    "555" + kEnter + "999" + kEnter + "0000" + kEnter +
+    "bbs@x" + kEnter + "none" + kEnter + "2 yrs" + kEnter + "2 gig" + kEnter + "28800" + kEnter +
+    "\t" + kEnter + kEnter + "bye" + kEnter;
+const std::string distroFile =
+    "\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+    "yOur alias: Sysop\r\n"
+    "numbah Of nOdes: 4\r\n"
+    "bOard name: Board %n\r\n"
+    "yOur city state/prO: Turku/FI\r\n"
+    "yOur vOice numbah: --\r\n"
+    "yOur main data numbah: 555-999-0000\r\n"
+    "your inet address: bbs@x\r\n"
+    "Other grOups yOur in: none \r\n"
+    "hOw lOng has da bOard been up: 2 yrs \r\n"
+    "max storage: 2 gig \r\n"
+    "max speed: 28800 \r\n"
+    "aff/cOmments?:\r\n"
+    " \t \r\n"
+    "\r\n"
+    "bye\r\n";
+
+bool Holds(const TempDir& dir, const char* file, const std::string& bytes) { return dir.Read(file) == bytes; }
+
+TEST(AppgenForms, BothFormsFilledInAndTheirFiles) {
+  TempDir dir;
+  pty::Session s({APPGEN_BINARY}, In(dir));
+  ASSERT_TRUE(s.WaitFor(MenuShown, kTimeoutMs));
+
+  s.Type(kEnter);
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+    return std::filesystem::exists(dir.path / "kvrn_an.APP");
+  }, kTimeoutMs));
+  s.Type(artistTyping);
+  // Complete on disk while the form's first prompt waits.
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return Holds(dir, "kvrn_an.APP", artistFile); },
+                        kTimeoutMs))
+      << dir.Read("kvrn_an.APP");
+  EXPECT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) {
+    return t.Text(17).find("kvrn_an dot app") != std::string::npos;
+  }, kTimeoutMs)) << s.Screen().Text(17);
+  s.Pump(300);
+  EXPECT_FALSE(MenuShown(s.Screen()));
+  // A cursor key: its first code ends the form screen, its second the thank-you page.
+  s.Type(kDown);
+  ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) { return MenuWith(1, t); }, kTimeoutMs));
+
+  s.Type(kDown + kEnter + distroTyping + " ");
+  s.Pump(1500);
+  EXPECT_EQ(dir.Read("kvrn_ds.APP"), "") << "still buffered while the thank-you page shows";
+  s.Type(" ");
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) {
+    return MenuWith(1, t) && Holds(dir, "kvrn_ds.APP", distroFile);
+  }, kTimeoutMs))
+      << dir.Read("kvrn_ds.APP");
+
+  // Again, with one answer: the artist's file is replaced, the distro's stays.
+  s.Type(kEnter + "again" + kEnter + std::string(17, '\r') + "  ");
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) {
+    return MenuWith(1, t) && dir.Read("kvrn_an.APP").size() < artistFile.size();
+  }, kTimeoutMs));
+  EXPECT_EQ(dir.Read("kvrn_an.APP"),
+            "\x09\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+            "yOur handle: again\r\nyOur alias abb: \r\nyOur real name: \r\nyOur city stateprO: \r\n"
+            "yOur vOice numbah: --\r\nyOur data numbah: --\r\nyour inet address: \r\n"
+            "Other grOups yOur in:  \r\nhOw lOng to draw an ansi:  \r\nwhat else dO yOu dO?:  \r\n"
+            "yOur interests:  \r\ncOmments?:\r\n  \r\n\r\n\r\n");
+  EXPECT_EQ(dir.Read("kvrn_ds.APP"), distroFile);
+
+  s.Type(kUp + kEnter);
+  const int status = s.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(AppgenForms, FileThatCannotBeCreatedShowsWhyAndTheMenuComesBack) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path / "kvrn_an.APP");
+  pty::Session s({APPGEN_BINARY}, In(dir));
+  ASSERT_TRUE(s.WaitFor(MenuShown, kTimeoutMs));
+  s.Type(kEnter);
+  ASSERT_TRUE(s.WaitForText("the phile kvrn_an.APP cOuld nOt be created:", kTimeoutMs));
+  EXPECT_TRUE(s.Screen().Contains("Is a directory"));
+  EXPECT_TRUE(s.Screen().Contains("nOthing was written."));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) { return MenuWith(1, t); }, kTimeoutMs));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path / "kvrn_an.APP"));
+  s.Type(kUp + kEnter);
+  const int status = s.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(AppgenForms, FullDiskTheFormTellsAndRunsToItsEnd) {
+  TempDir dir;
+  std::filesystem::create_symlink("/dev/full", dir.path / "kvrn_an.APP");
+  pty::Session s({APPGEN_BINARY}, In(dir));
+  ASSERT_TRUE(s.WaitFor(MenuShown, kTimeoutMs));
+  s.Type(kEnter + artistTyping);
+  // In place of the file name, in the group's font as the terminal shows it.
+  EXPECT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) {
+    return t.Text(17).find("phile incOmplete!") != std::string::npos;
+  }, kTimeoutMs)) << s.Screen().Text(17);
+  s.Type("  ");
+  ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) { return MenuWith(1, t); }, kTimeoutMs));
+  s.Type(kUp + kEnter);
+  const int status = s.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+struct Interruption {
+  const char* name;
+  int signal;  // 0: Ctrl+C typed
+};
+
+class AppgenInterrupted : public testing::TestWithParam<Interruption> {};
+
+TEST_P(AppgenInterrupted, EveryAnswerSoFarIsInTheFile) {
+  TempDir dir;
+  pty::Session s({APPGEN_BINARY}, In(dir));
+  ASSERT_TRUE(s.WaitFor(MenuShown, kTimeoutMs));
+  s.Type(kDown + kEnter);
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+    return std::filesystem::exists(dir.path / "kvrn_ds.APP");
+  }, kTimeoutMs));
+  s.Type("Sysop\r4\rNode\r");
+  s.Pump(1000);
+  if (GetParam().signal) s.Signal(GetParam().signal);
+  else s.Type("\x03");
+  s.WaitExit(kTimeoutMs);
+  EXPECT_EQ(dir.Read("kvrn_ds.APP"),
+            "\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+            "yOur alias: Sysop\r\nnumbah Of nOdes: 4\r\nbOard name: Node\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, AppgenInterrupted,
+                         testing::Values(Interruption{"CtrlC", 0}, Interruption{"Term", SIGTERM},
+                                         Interruption{"HangUp", SIGHUP}),
+                         [](const testing::TestParamInfo<Interruption>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace e2e
