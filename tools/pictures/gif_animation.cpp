@@ -1,6 +1,8 @@
 #include "tools/pictures/gif_animation.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -20,8 +22,12 @@ using Rgb = std::array<std::uint8_t, 3>;
 class GifFile {
  public:
   explicit GifFile(const std::string& path) {
+    // Opened here rather than by giflib, which would make the file private to its owner.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return;
     int error = 0;
-    gif_ = EGifOpenFileName(path.c_str(), false, &error);
+    gif_ = EGifOpenFileHandle(fd, &error);
+    if (!gif_) ::close(fd);
   }
   ~GifFile() {
     if (gif_) Close();
