@@ -201,3 +201,45 @@ TEST(TerminalHost, SmallTerminalShowsANoticeUntilResized) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real programs, when they are built beside the demo.
+std::string Program(const char* name) {
+  const std::string path = std::string(BIN_DIR) + "/" + name;
+  return access(path.c_str(), X_OK) == 0 ? path : "";
+}
+
+TEST(TerminalHostPrograms, LoaderRunsToItsSignatureAndHandsTheTerminalBack) {
+  const std::string loader = Program("loader");
+  if (loader.empty()) GTEST_SKIP() << "loader is not built";
+  pty::Session s({loader});
+  const int status = s.WaitExit(60000);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The signature ends on row 25 mid-line; the prompt gets the next line, so
+  // the terminal scrolls it up one row.
+  EXPECT_EQ(s.Screen().Text(23), "TBL loader 06/96 by Tallow/KVRN");
+  EXPECT_EQ(s.Screen().CursorRow(), 24);
+  EXPECT_EQ(s.Screen().CursorColumn(), 0);
+  ExpectCookedModes(s.Modes());
+  ExpectTerminalHandedBack(s);
+}
+
+TEST(TerminalHostPrograms, AppgenEndsOnCtrlCWithTheTerminalRestored) {
+  const std::string appgen = Program("appgen");
+  if (appgen.empty()) GTEST_SKIP() << "appgen is not built";
+  TempDir dir;
+  pty::Session s({appgen}, In(dir));
+  ASSERT_TRUE(s.WaitForText("KAVREN APPLiCATiON GENERATOR v1.1", kTimeoutMs));
+  s.Type("\x03");
+  const int status = s.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_TRUE(s.Screen().Contains("KAVREN APPLiCATiON GENERATOR v1.1"));
+  ExpectCookedModes(s.Modes());
+  ExpectTerminalHandedBack(s);
+  EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+}  // namespace
