@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev libpng-dev libgif-dev zlib1g-dev console-data)
+          libvterm-dev libpng-dev libgif-dev zlib1g-dev console-data libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -23,6 +23,10 @@ cmake --build build -j"$(nproc)"
 
 case "${1:-run}" in
   run) exec build/bin/appgen ;;
-  test) ctest --test-dir build --output-on-failure -j"$(nproc)" ;;
+  test)
+    ctest --test-dir build --output-on-failure -j"$(nproc)"
+    # The palette-file reader against arbitrary file contents, for a bounded time.
+    bash tpal/fuzz/run.sh 30
+    ;;
   *) echo "usage: bash setup.sh [run|test]" >&2; exit 64 ;;
 esac

@@ -66,6 +66,11 @@ int RunProgram(machine::Machine& pc, Host& host, const std::function<void()>& en
   }
 }
 
+std::string PathOf(const char* name) {
+  if (name[0] == '/') return name;
+  return Current().host.WorkingDirectory() + "/" + name;
+}
+
 void exit(int status) {
   EndOfProgram();
   throw ProgramExit{status};

@@ -5,6 +5,7 @@
 // and on exit flushing standard output and every open file.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "display/host.h"
 #include "machine/machine.h"
@@ -26,6 +27,10 @@ void AtProgramStart(void (*reset)());
 // Runs a program's entry routine on this machine and host, as DOS started a
 // program; returns its exit status (0 when the routine returns).
 int RunProgram(machine::Machine& pc, Host& host, const std::function<void()>& entry);
+
+// A file name as the program gives it, taken in the host's working directory
+// unless it is already a full path.
+std::string PathOf(const char* name);
 
 // exit(): flushes standard output and open files, ends the program.
 [[noreturn]] void exit(int status);

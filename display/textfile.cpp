@@ -67,7 +67,7 @@ File* fopen(const char* name, const char* mode) {
     errno = EMFILE;
     return nullptr;
   }
-  const std::string path = Current().host.WorkingDirectory() + "/" + name;
+  const std::string path = PathOf(name);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   *slot = File{};

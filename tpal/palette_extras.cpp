@@ -23,9 +23,6 @@ constexpr int kStoredBytes = 766;  // registers 0-254 whole and the red of 255
 constexpr std::uint8_t kSignature[4] = {0x04, 'T', 'P', 'L'};
 constexpr std::int16_t kNotAPaletteFile = 256;
 
-// Names are taken in the program's current directory, as its text files are.
-std::string PathOf(const char* name) { return dos::Current().host.WorkingDirectory() + "/" + name; }
-
 // A transfer that came up short without the library reporting a failure (a
 // file that ends early, a disk that filled up) must still read as a failure.
 std::int16_t ShortTransferError(int error) { return static_cast<std::int16_t>(error != 0 ? error : EIO); }
@@ -72,7 +69,7 @@ std::int16_t SavePalette(const char* name) {
   // "w+b" and closed at once does both.
   if (dos::File* stream = dos::fopen(name, "w+b")) dos::fclose(stream);
 
-  const int fd = ::open(PathOf(name).c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = ::open(dos::PathOf(name).c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return static_cast<std::int16_t>(errno);
   errno = 0;
   const ssize_t written = ::write(fd, image, kFileBytes);
@@ -84,7 +81,7 @@ std::int16_t SavePalette(const char* name) {
 
 std::int16_t LoadPalette(const char* name) {
   if (TPALReady()) return 1;
-  const int fd = ::open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(dos::PathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return static_cast<std::int16_t>(errno);
   std::uint8_t buffer[kFileBytes];
   errno = 0;

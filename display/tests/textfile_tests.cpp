@@ -62,6 +62,19 @@ TEST(TextFile, CreatedEmptyAtOnceBufferedBy512AndReplacesOldContent) {
   EXPECT_EQ(dir.Read("f.APP").size(), 513u);
 }
 
+TEST(TextFile, RelativeNamesInWorkingDirectoryFullPathsAsGiven) {
+  TempDir dir, other;
+  ProgramFixture f;
+  f.host.workingDirectory = other.path;
+  const std::string full = (dir.path / "full.APP").string();
+  f.Exec([&] {
+    dos::fclose(dos::fopen(full.c_str(), "wt"));
+    dos::fclose(dos::fopen("near.APP", "wt"));
+  });
+  EXPECT_TRUE(fs::exists(dir.path / "full.APP"));
+  EXPECT_TRUE(fs::exists(other.path / "near.APP"));
+}
+
 TEST(TextFile, OpenFailureGivesNullWithErrno) {
   TempDir dir;
   fs::create_directory(dir.path / "taken.APP");
