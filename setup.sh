@@ -24,9 +24,9 @@ cmake --build build -j"$(nproc)"
 case "${1:-run}" in
   run) exec build/bin/appgen ;;
   test)
-    ctest --test-dir build --output-on-failure -j"$(nproc)"
     # The palette-file reader against arbitrary file contents, for a bounded time.
     bash tpal/fuzz/run.sh 30
+    ctest --test-dir build --output-on-failure -j"$(nproc)"
     ;;
   *) echo "usage: bash setup.sh [run|test]" >&2; exit 64 ;;
 esac
