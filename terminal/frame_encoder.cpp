@@ -36,14 +36,16 @@ std::string CursorPosition(int column, int row) {
 }  // namespace
 
 Screen Snapshot(const machine::Machine& pc) {
+  Rgb colours[16];
+  for (int c = 0; c < 16; ++c) colours[c] = ColourOf(pc, static_cast<std::uint8_t>(c));
   Screen s;
   for (int row = 0; row < Screen::kRows; ++row) {
     for (int column = 0; column < Screen::kColumns; ++column) {
       const std::uint8_t attr = pc.AttrAt(column + 1, row + 1);
       Cell& cell = s.cells[row * Screen::kColumns + column];
       cell.glyph = GlyphOf(pc.CharAt(column + 1, row + 1));
-      cell.fg = ColourOf(pc, attr & 0x0F);
-      cell.bg = ColourOf(pc, (attr >> 4) & 0x07);  // bit 7 is blink, never shown
+      cell.fg = colours[attr & 0x0F];
+      cell.bg = colours[(attr >> 4) & 0x07];  // bit 7 is blink, never shown
       if (ShowsOnlyBackground(cell.glyph)) cell.fg = cell.bg;
       if (ShowsOnlyForeground(cell.glyph)) cell.bg = cell.fg;
     }

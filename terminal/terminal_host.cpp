@@ -85,8 +85,10 @@ void TerminalHost::Ring() {
   beeps_ = pc_.beeps;
 }
 
-void TerminalHost::Present() {
-  lastSeen_ = Snapshot(pc_);
+void TerminalHost::Present() { Present(Snapshot(pc_)); }
+
+void TerminalHost::Present(const Screen& screen) {
+  lastSeen_ = screen;
   if (sizeOk_) {
     Send(encoder_.Encode(lastSeen_));
     UpdateLeavingBytes();
@@ -181,7 +183,7 @@ void TerminalHost::Delay(unsigned ms) {
   const Screen now = Snapshot(pc_);
   const bool changed = !(now == lastSeen_);
   if (SendBeforeWait(pacing_, pc_.clockMs, ms, changed)) {
-    Present();
+    Present(now);
   } else {
     lastSeen_ = now;
     Ring();

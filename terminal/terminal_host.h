@@ -34,6 +34,7 @@ class TerminalHost : public dos::Host {
 
  private:
   void Present();
+  void Present(const Screen& screen);
   void Repaint();
   void HandleSignals();
   void Ring();
