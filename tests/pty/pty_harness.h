@@ -98,6 +98,7 @@ class Session {
   void Pump(int ms);
 
   const VirtualTerminal& Screen() const { return screen_; }
+  VirtualTerminal& Screen() { return screen_; }  // a test may write to it as the shell would
   termios Modes() const;
   pid_t Pid() const { return pid_; }
   std::size_t BytesReceived() const { return bytes_; }

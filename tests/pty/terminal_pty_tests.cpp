@@ -55,7 +55,7 @@ void ExpectCookedModes(const termios& t) {
 void ExpectTerminalHandedBack(pty::Session& s) {
   EXPECT_TRUE(s.Screen().CursorVisible());
   const int column = s.Screen().CursorColumn(), row = s.Screen().CursorRow();
-  const_cast<pty::VirtualTerminal&>(s.Screen()).Feed("$");
+  s.Screen().Feed("$");
   const pty::Cell c = s.Screen().At(column, row);
   EXPECT_EQ(c.glyph, U'$');
   EXPECT_TRUE(c.defaultFg);
