@@ -1,6 +1,8 @@
 #include "terminal/glyphs.h"
 
+
 #include "render/cp437.h"
+#include "render/utf8.h"
 
 namespace terminal {
 
@@ -16,22 +18,6 @@ std::size_t Utf8Length(char32_t u) {
   return 4;
 }
 
-void AppendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (u >> 18));
-    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
+void AppendUtf8(std::string& out, char32_t u) { utf8::Append(out, u); }
 
 }  // namespace terminal

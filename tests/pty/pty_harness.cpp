@@ -1,5 +1,6 @@
 #include "tests/pty/pty_harness.h"
 
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
+
+#include "render/utf8.h"
 
 namespace pty {
 
@@ -37,23 +40,6 @@ const VTermScreenCallbacks kCallbacks = {
     nullptr, nullptr, nullptr, &Callbacks::SetTermProp, &Callbacks::Bell, nullptr, nullptr, nullptr,
 };
 
-void AppendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (u >> 18));
-    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
 
 long long NowMs() {
   using namespace std::chrono;
@@ -99,7 +85,7 @@ Cell VirtualTerminal::At(int column, int row) const {
 
 std::string VirtualTerminal::Text(int row) const {
   std::string s;
-  for (int c = 0; c < columns_; ++c) AppendUtf8(s, At(c, row).glyph);
+  for (int c = 0; c < columns_; ++c) utf8::Append(s, At(c, row).glyph);
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
