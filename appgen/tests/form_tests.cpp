@@ -217,6 +217,51 @@ TEST_F(FormTest, CursorKeyAtThePromptAnswersTheThankYouPage) {
   EXPECT_EQ(std::vector<unsigned>(host.delays.begin() + atPrompt, host.delays.end()), fades);
 }
 
+// The 18 places both forms ask, in the order asked: width, column, row.
+struct Place {
+  int width, column, row;
+};
+constexpr Place kPlaces[18] = {
+    {31, 10, 6},  {3, 10, 8},   {31, 10, 10}, {31, 10, 12}, {4, 10, 14},  {4, 14, 14},
+    {5, 18, 14},  {4, 10, 16},  {4, 14, 16},  {5, 18, 16},  {31, 10, 18}, {34, 45, 6},
+    {34, 45, 8},  {34, 45, 10}, {34, 45, 12}, {34, 45, 14}, {34, 45, 15}, {34, 45, 16},
+};
+
+// While each field waits for its line, its two marks are the only ones on the
+// screen: the previous field's are gone, shared telephone cells included.
+TEST_F(FormTest, EachFieldIsMarkedAtItsPlaceInTurn) {
+  for (int item : {1, 2}) {
+    SCOPED_TRACE(item == 1 ? "artist" : "distro");
+    machine::Machine fresh;
+    headless::HeadlessHost h{fresh};
+    h.workingDirectory = dir.string();
+    int field = -1;  // -1: the menu
+    h.onKeyWanted = [&] {
+      if (field < 0) {
+        if (item == 2) fresh.keyboard.PushExtended(kDown);
+        fresh.keyboard.Push(kEnter);
+      } else if (field < 18) {
+        const Place& p = kPlaces[field];
+        SCOPED_TRACE(testing::Message() << "field " << field + 1);
+        std::vector<std::pair<int, int>> opening, closing;
+        for (int r = 1; r <= 25; ++r)
+          for (int c = 1; c <= 80; ++c) {
+            if (fresh.CharAt(c, r) == '[') opening.push_back({c, r});
+            if (fresh.CharAt(c, r) == ']') closing.push_back({c, r});
+          }
+        EXPECT_EQ(opening, (std::vector<std::pair<int, int>>{{p.column - 1, p.row}}));
+        EXPECT_EQ(closing, (std::vector<std::pair<int, int>>{{p.column + p.width - 1, p.row}}));
+        EXPECT_EQ(fresh.cursorColumn, p.column - 1);
+        EXPECT_EQ(fresh.cursorRow, p.row - 1);
+        fresh.keyboard.Push(kEnter);
+      }
+      ++field;
+    };
+    EXPECT_THROW(dos::RunProgram(fresh, h, appgen::StartupSequence), headless::NoMoreKeys);
+    EXPECT_EQ(field, 19);  // 18 fields, then the form's prompt
+  }
+}
+
 TEST_F(FormTest, RerunReplacesItsFileAndLeavesTheOtherAlone) {
   Typed shortArtist(18);
   shortArtist[0] = Text("again");
