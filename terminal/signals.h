@@ -1,10 +1,11 @@
 #pragma once
 // The process's signals while a program runs on the terminal. Ending signals
-// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT)
-// first write out and close the program's open files, then give the terminal
-// back and end the process by the signal itself, so the parent sees the usual
-// status. SIGTSTP gives the terminal back and stops; SIGCONT and SIGWINCH are
-// only noted, for the host to act on at its next wait.
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE when standard output has lost its
+// reader, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) first write out and close
+// the program's open files, then give the terminal back and end the process by
+// the signal itself, so the parent sees the usual status. SIGTSTP gives the
+// terminal back and stops; SIGCONT and SIGWINCH are only noted, for the host
+// to act on at its next wait.
 #include <csignal>
 #include <string>
 

@@ -78,6 +78,7 @@ class Session {
     int rows = 25;
     std::string workingDirectory;  // empty: the test's own
     std::string stdoutFile;        // non-empty: standard output redirected there
+    bool stdoutReaderGone = false; // standard output a pipe whose reading end is closed
   };
   explicit Session(const std::vector<std::string>& argv) : Session(argv, Options{}) {}
   Session(const std::vector<std::string>& argv, const Options& options);

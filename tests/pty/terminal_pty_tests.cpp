@@ -168,6 +168,24 @@ TEST(TerminalHost, EndingSignalsRestoreTheTerminal) {
   }
 }
 
+// `prog | head -c0`: the line on standard output finds no reader. The process
+// ends by SIGPIPE as any other would, but only once the terminal is back.
+TEST(TerminalHost, StandardOutputWithoutReaderRestoresTheTerminal) {
+  TempDir dir;
+  pty::Session::Options o = In(dir);
+  o.stdoutReaderGone = true;
+  pty::Session s({DEMO_PROGRAM}, o);
+  ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs));
+  s.Type("x\rq");
+  const int status = s.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+  EXPECT_EQ(dir.Read("demo.txt"), "header\r\nname: x\r\n");
+  ExpectCookedModes(s.Modes());
+  EXPECT_EQ(s.Screen().Text(0), "KAVREN DEMO");
+  ExpectTerminalHandedBack(s);
+}
+
 TEST(TerminalHost, WithoutATerminalRefusesAndCreatesNothing) {
   TempDir dir;
   const pty::Outcome o = pty::RunWithoutTerminal({DEMO_PROGRAM}, dir.path);
