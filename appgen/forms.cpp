@@ -81,8 +81,9 @@ void RunForm(const Application& app) {
     // The answer is data: it may hold '%' and must never act as a format.
     dos::fprintf(file, app.artist ? field.artistText : field.distroText, fieldAnswer);
   }
-  // A full disk shows up here only once the buffer has been written out.
-  const bool toldOnForm = dos::ferror(file) != 0;
+  // Every answer goes to disk before the form shows the file's name, so that a
+  // full disk is told on the form even while the distro file stays open.
+  const bool toldOnForm = dos::fflush(file) != 0;
   if (toldOnForm) {
     TellIncomplete();
   } else {

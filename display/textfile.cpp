@@ -1,8 +1,10 @@
 #include "display/textfile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -39,15 +41,24 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// A handler that writes out the open files (FlushOpenFilesNow) must find each
+// buffer either still waiting or already emptied, never on disk and still
+// counted: signals wait while a buffer goes out.
 void Flush(File& f) {
   if (f.used == 0) return;
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
   if (!WriteAll(f.fd, f.buffer, f.used)) f.failed = true;
   f.used = 0;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void Put(File& f, char c) {
   if (f.used == sizeof f.buffer) Flush(f);
-  f.buffer[f.used++] = c;
+  f.buffer[f.used] = c;
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // the byte is in place before it is counted
+  f.used = f.used + 1;
 }
 }  // namespace
 
@@ -89,6 +100,11 @@ int fprintf(File* file, const char* format, ...) {
 }
 
 int ferror(File* file) { return file->failed ? 1 : 0; }
+
+int fflush(File* file) {
+  Flush(*file);
+  return file->failed ? EOF : 0;
+}
 
 int fclose(File* file) {
   Flush(*file);

@@ -12,6 +12,7 @@ struct File;
 
 File* fopen(const char* name, const char* mode);  // null, with errno set, when it cannot be opened
 int fprintf(File* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int fflush(File* file);   // writes the buffer out now: 0, or EOF when a write has failed
 int fclose(File* file);   // 0, or EOF when the last write or the close failed
 int ferror(File* file);   // non-zero once a write to the file has failed
 

@@ -116,6 +116,15 @@ class AppgenTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   bool Exists(const char* name) const { return std::filesystem::exists(dir / name); }
+  // Whether this process holds the file open: one of its descriptors leads to it.
+  bool HeldOpen(const char* name) const {
+    const auto target = std::filesystem::canonical(dir / name);
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      if (std::filesystem::read_symlink(fd.path(), ec) == target) return true;
+    }
+    return false;
+  }
 };
 
 }  // namespace appgen_test

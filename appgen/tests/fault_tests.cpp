@@ -89,7 +89,6 @@ struct FullDisk {
   int item;
   const char* file;
   std::string answer;  // each of the 18
-  bool toldOnForm;     // the failure shows before the form's prompt
 };
 
 class DiskFull : public AppgenTest, public testing::WithParamInterface<FullDisk> {};
@@ -117,24 +116,12 @@ TEST_P(DiskFull, ApplicantIsToldAndTheFormRunsToItsEnd) {
         thanksRow = Row(24, 13, 47);
         Key(' ');
       },
-      [&] {
-        afterRow10 = Row(10);
-        if (!p.toldOnForm) Key(' ');
-      },
-      [] {},
+      [&] { afterRow10 = Row(10); },
   });
   EXPECT_EQ(Run(), kKeysRanOut);
-  if (p.toldOnForm) {
-    EXPECT_EQ(nameRow, "phile incOmplete!");
-    EXPECT_EQ(stageDone, 5u);
-    EXPECT_EQ(afterRow10.find("cOuld nOt be"), std::string::npos);
-  } else {
-    EXPECT_NE(nameRow, "phile incOmplete!");
-    EXPECT_NE(afterRow10.find(std::string("the phile ") + p.file + " cOuld nOt be written whOle:"),
-              std::string::npos)
-        << afterRow10;
-    EXPECT_EQ(stageDone, 6u);
-  }
+  EXPECT_EQ(nameRow, "phile incOmplete!");
+  EXPECT_EQ(stageDone, 5u);
+  EXPECT_EQ(afterRow10.find("cOuld nOt be"), std::string::npos) << "no message screen after the form";
   EXPECT_EQ(thanksRow, kPrompt);
   EXPECT_EQ(Row(21, 22, 44), "jump in as an  ansi guy");
 }
@@ -142,12 +129,12 @@ TEST_P(DiskFull, ApplicantIsToldAndTheFormRunsToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, DiskFull,
     testing::Values(
-        // The artist's file is closed before its prompt: the failed close shows on the form.
-        FullDisk{"ArtistClosedBeforeThePrompt", 1, "kvrn_an.APP", "x", true},
+        // Short answers: still buffered until written out before the name is shown.
+        FullDisk{"ArtistClosedBeforeThePrompt", 1, "kvrn_an.APP", "x"},
         // Past 512 bytes the buffer is written during the fields.
-        FullDisk{"DistroBufferWrittenDuringTheFields", 2, "kvrn_ds.APP", std::string(33, 'y'), true},
-        // Short answers stay in the buffer until the close after the thank-you page.
-        FullDisk{"DistroClosedAfterTheThankYouPage", 2, "kvrn_ds.APP", "y", false}),
+        FullDisk{"DistroBufferWrittenDuringTheFields", 2, "kvrn_ds.APP", std::string(33, 'y')},
+        // Short answers still in the buffer are written out before the name is shown.
+        FullDisk{"DistroShortAnswersWrittenBeforeItsName", 2, "kvrn_ds.APP", "y"}),
     [](const testing::TestParamInfo<FullDisk>& i) { return std::string(i.param.name); });
 
 // The host's signal handler writes out what is buffered: everything answered

@@ -155,14 +155,16 @@ TEST_F(FormTest, DistroFileClosedOnlyAfterTheThankYouPage) {
       },
       [&] {
         EXPECT_EQ(Row(18, 45, 59), "kvrn_ds dot app");
+        EXPECT_EQ(File("kvrn_ds.APP"), distroFile) << "every answer on disk before the name is shown";
+        EXPECT_TRUE(HeldOpen("kvrn_ds.APP"));
         Key(' ');
       },
       [&] {
-        EXPECT_EQ(File("kvrn_ds.APP"), "");  // still in the stream's buffer
+        EXPECT_TRUE(HeldOpen("kvrn_ds.APP")) << "still open on the thank-you page";
         Key(' ');
       },
       [&] {
-        EXPECT_EQ(File("kvrn_ds.APP"), distroFile);
+        EXPECT_FALSE(HeldOpen("kvrn_ds.APP"));
         EXPECT_TRUE(MenuShown());
       },
   });

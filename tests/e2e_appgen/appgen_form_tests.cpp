@@ -96,7 +96,7 @@ TEST(AppgenForms, BothFormsFilledInAndTheirFiles) {
 
   s.Type(kDown + kEnter + distroTyping + " ");
   s.Pump(1500);
-  EXPECT_EQ(dir.Read("kvrn_ds.APP"), "") << "still buffered while the thank-you page shows";
+  EXPECT_EQ(dir.Read("kvrn_ds.APP"), distroFile) << "on disk before its name was shown, open until the end";
   s.Type(" ");
   ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) {
     return MenuWith(1, t) && Holds(dir, "kvrn_ds.APP", distroFile);
