@@ -58,10 +58,11 @@ int RunProgram(machine::Machine& pc, Host& host, const std::function<void()>& en
     EndOfProgram();
     return 0;
   } catch (const ProgramExit& e) {
+    EndOfProgram();  // exit() has done it already; a host ending the run has not
     return e.status;
   } catch (...) {
-    // A run cut short by its host still leaves what was typed on disk.
-    CloseAllFiles();
+    // A run cut short still leaves what was typed on disk and what was printed.
+    EndOfProgram();
     throw;
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "display/console.h"
 #include "display/screen.h"
@@ -186,6 +187,30 @@ TEST(Stdout, ExitFlushesAndGivesStatus) {
   });
   EXPECT_EQ(status, 3);
   EXPECT_EQ(f.host.stdoutBytes, "bye");
+}
+
+// However the run ends, what the program printed reaches the redirected output:
+// its own exit, an end forced by the host from inside a wait, a fault.
+TEST(Stdout, RedirectedTextKeptHoweverTheRunEnds) {
+  struct Case { const char* name; bool hostEndsRun; void (*end)(); } cases[] = {
+      {"exit", false, [] { dos::exit(2); }},
+      {"host ends it in a wait", true, [] { getch(); }},
+      {"no keys left in a test", false, [] { getch(); }},
+      {"fault", false, [] { throw std::runtime_error("fault"); }},
+  };
+  for (const auto& c : cases) {
+    ProgramFixture f;
+    f.host.stdoutIsScreen = false;
+    if (c.hostEndsRun) f.host.onKeyWanted = [] { throw dos::ProgramExit{129}; };
+    try {
+      f.Exec([&] {
+        dos::printf("printed before the end");
+        c.end();
+      });
+    } catch (...) {
+    }
+    EXPECT_EQ(f.host.stdoutBytes, "printed before the end") << c.name;
+  }
 }
 
 ScreenImage Pattern() {
