@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +116,44 @@ TEST(TextFile, ExitAndEmergencyFlushKeepWhatWasWritten) {
     dos::FlushOpenFilesNow();
   });
   EXPECT_EQ(dir.Read("b.APP"), "signal\r\n");
+}
+
+// A signal can come while a full buffer is on its way to disk. Here the write
+// itself raises it: the file-size limit lets the write take 88 bytes and
+// refuses the rest with SIGXFSZ, whose handler lifts the limit and writes
+// out the open files as a terminal's handler does. Nothing may reach the
+// file twice.
+rlimit unlimited{};
+void FlushAfterLimit(int) {
+  ::setrlimit(RLIMIT_FSIZE, &unlimited);
+  dos::FlushOpenFilesNow();
+}
+
+TEST(TextFile, SignalDuringAFlushWritesNoByteTwice) {
+  TempDir dir;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  struct sigaction handler{}, old{};
+  handler.sa_handler = FlushAfterLimit;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &handler, &old), 0);
+  ProgramFixture f;
+  f.host.workingDirectory = dir.path;
+  std::string text;
+  for (int i = 0; i < 1024; ++i) text += static_cast<char>('a' + i % 26);
+  f.Exec([&] {
+    dos::File* file = dos::fopen("cut.APP", "wt");
+    rlimit limited = unlimited;
+    limited.rlim_cur = 600;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    dos::fprintf(file, "%s", text.c_str());  // 512 bytes go, then 88 of the next 512
+    dos::fprintf(file, "x");
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    dos::fclose(file);
+  });
+  ::sigaction(SIGXFSZ, &old, nullptr);
+  const std::string got = dir.Read("cut.APP");
+  ASSERT_GE(got.size(), 600u);
+  EXPECT_EQ(got.substr(0, 600), text.substr(0, 600));
+  EXPECT_EQ(text.compare(0, got.size(), got), 0) << "the file holds a beginning of the text, nothing repeated";
 }
 
 }  // namespace
