@@ -107,6 +107,8 @@ TEST(Cgets, EditingRules) {
       {"other extended keys ignored", 5, {'a', 0, 77, 0, 72, 0, 59, 'b'}, "ab", "ab    "},
       {"control codes stored and echoed", 6, {9, 27, 1}, "\t\x1b\x01", "\t\x1b\x01   "},
       {"key after limit ignored, erase frees room", 3, {'a', 'b', 'c', 8, 'd'}, "ad", "ad    "},
+      {"n = 1 takes nothing", 1, {'a', 'b'}, "", "      "},
+      {"n = 0 takes nothing", 0, {'a', 'b'}, "", "      "},
   };
   for (const auto& c : cases) {
     ProgramFixture f;
@@ -125,6 +127,24 @@ TEST(Cgets, EditingRules) {
     EXPECT_EQ(f.Row(1, 1, 6), c.screen) << c.name;
     EXPECT_EQ(f.pc.cursorColumn, static_cast<int>(c.stored.size())) << c.name << ": Enter is not echoed";
   }
+}
+
+// Ctrl+J is a character like any other: stored, and echoed through the console
+// writer, where 10 goes down a row; on row 25 that scrolls the screen.
+TEST(Cgets, CtrlJStoredAndItsEchoGoesDownARow) {
+  ProgramFixture f;
+  f.pc.keyboard.Push({'a', 10, 'b', 13});
+  char buffer[8] = {5};
+  f.Exec([&] {
+    gotoxy(3, 25);
+    cgets(buffer);
+  });
+  EXPECT_EQ(std::string(buffer + 2), "a\nb");
+  EXPECT_EQ(buffer[1], 3);
+  EXPECT_EQ(f.Row(24, 3, 4), "a ") << "moved up by the scroll";
+  EXPECT_EQ(f.Row(25, 3, 5), " b ");
+  EXPECT_EQ(f.pc.cursorColumn + 1, 5);
+  EXPECT_EQ(f.pc.cursorRow + 1, 25);
 }
 
 TEST(Getch, WaitsOnHostOnlyWhenQueueEmptyAndDelayGoesToHost) {
