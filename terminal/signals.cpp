@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "display/textfile.h"
 #include "terminal/tty.h"
@@ -26,6 +27,13 @@ struct Leaving {
 };
 Leaving leaving[2];
 std::atomic<int> current{0};
+std::atomic<long long> stoppedNs{0};
+
+long long MonotonicNs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);  // async-signal-safe
+  return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
 
 void WriteAll(const char* data, std::size_t size) {
   while (size > 0) {
@@ -68,11 +76,13 @@ void Install(int sig, void (*handler)(int)) {
 
 void OnStop(int) {
   const int saved = errno;
+  const long long stopped = MonotonicNs();
   GiveBack();
   std::signal(SIGTSTP, SIG_DFL);
   Unblock(SIGTSTP);
   std::raise(SIGTSTP);  // stops here until SIGCONT
   Install(SIGTSTP, OnStop);
+  stoppedNs += MonotonicNs() - stopped;
   resumed = 1;
   errno = saved;
 }
@@ -90,6 +100,8 @@ void SetLeavingBytes(const std::string& bytes) {
 }
 
 void LeaveTerminal() { GiveBack(); }
+
+long long TakeStoppedNs() { return stoppedNs.exchange(0); }
 
 void InstallSignalHandlers(int ttyFd) {
   tty = ttyFd;

@@ -21,5 +21,7 @@ void LeaveTerminal();
 // Set by the handlers, cleared by whoever acts on them.
 extern volatile std::sig_atomic_t resized;
 extern volatile std::sig_atomic_t resumed;
+// How long Ctrl+Z kept the process stopped, in nanoseconds, since last taken.
+long long TakeStoppedNs();
 
 }  // namespace terminal

@@ -118,7 +118,9 @@ void TerminalHost::HandleSignals() {
     resized = 0;
     EnterRawMode(tty_);
     Repaint();
-    deadline_ = Now();  // the time stopped is no wait of the program's
+    // The time stopped is no wait of the program's: what was left of the
+    // wait under way is still waited after fg.
+    deadline_ = Plus(deadline_, static_cast<long>(TakeStoppedNs()));
   }
   if (resized) {
     resized = 0;
