@@ -123,16 +123,19 @@ TEST_F(Tpal, GuardedCallsBeforeInitPrintOnceAndTouchNothing) {
 }
 
 TEST_F(Tpal, NoColourVgaOrNoTextModeRefusesSilently) {
-  struct Case { std::uint8_t display, mode; bool ready; } cases[] = {
-      {0x07, 0x03, false}, {0x0B, 0x03, false}, {0x01, 0x03, false}, {0x08, 0x07, true},
-      {0x08, 0x13, true},  {0x08, 0x83, true},  {0x0C, 0x04, true},
+  // init: InitTPALDriver called first; without it, the display and the mode are
+  // tested before readiness, so no message either.
+  struct Case { std::uint8_t display, mode; bool init, ready; } cases[] = {
+      {0x07, 0x03, true, false}, {0x0B, 0x03, true, false}, {0x01, 0x03, true, false}, {0x08, 0x07, true, true},
+      {0x08, 0x13, true, true},  {0x08, 0x83, true, true},  {0x0C, 0x04, true, true},   {0x08, 0x07, false, false},
+      {0x08, 0x13, false, false},
   };
   for (const auto& c : cases) {
     TpalRig t;
     t.pc.displayCode = c.display;
     std::int16_t result = 0, loaded = 0;
     t.Exec([&] {
-      InitTPALDriver();  // works on any colour VGA whatever the mode
+      if (c.init) InitTPALDriver();  // works on any colour VGA whatever the mode
       t.pc.videoMode = c.mode;
       result = FadeIn(5);
       loaded = LoadFont(Font(3));
