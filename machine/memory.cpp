@@ -11,13 +11,6 @@ bool MemoryWindow::Decode(std::uint32_t address, std::uint32_t& offset) const {
   return true;
 }
 
-bool MemoryWindow::FontPlaneOpen() const {
-  return seq_.Register(Sequencer::kMapMask) == 0x04 && seq_.Register(Sequencer::kMemoryMode) == 0x07 &&
-         gfx_.Register(GraphicsController::kReadMapSelect) == 0x02 &&
-         gfx_.Register(GraphicsController::kGraphicsMode) == 0x00 &&
-         gfx_.Register(GraphicsController::kMiscellaneous) == 0x04;
-}
-
 void MemoryWindow::Write(std::uint32_t address, std::uint8_t value) {
   std::uint32_t offset;
   if (!Decode(address, offset)) return;
@@ -29,7 +22,6 @@ void MemoryWindow::Write(std::uint32_t address, std::uint8_t value) {
     planes &= (offset & 1) ? 0x0A : 0x05;
     offset &= ~1u;
   }
-  if (!FontPlaneOpen()) planes &= ~0x04u;
   for (int p = 0; p < 4; ++p)
     if (planes & (1u << p)) planes_.Write(p, offset, value);
 }
@@ -45,7 +37,6 @@ std::uint8_t MemoryWindow::Read(std::uint32_t address) const {
     plane = (plane & 2) | (offset & 1);
     offset &= ~1u;
   }
-  if (plane == 2 && !FontPlaneOpen()) return 0xFF;
   return planes_.Read(plane, offset);
 }
 

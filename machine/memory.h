@@ -5,12 +5,6 @@
 // write reaches (map mask, with odd/even addressing steering even addresses to
 // planes 0 and 2 and odd ones to 1 and 3), and which plane a read comes from
 // (read map select, or address bit 0 under host odd/even).
-// Plane 2, the character generator, is reached only through the linear view
-// that all five of the font-plane settings make together (map mask 04h, memory
-// mode 07h, read map select 02h, graphics mode 00h, miscellaneous 04h). With
-// one of them missing, a card would still take some writes or reads into the
-// font; here none arrive, so a copy made with the window half open shows up
-// as a font left unchanged rather than one changed in part.
 #include <cstdint>
 
 #include "machine/graphics.h"
@@ -30,7 +24,6 @@ class MemoryWindow {
 
  private:
   bool Decode(std::uint32_t address, std::uint32_t& offset) const;
-  bool FontPlaneOpen() const;
 
   Planes& planes_;
   const Sequencer& seq_;
