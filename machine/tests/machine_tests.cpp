@@ -108,6 +108,37 @@ TEST(Window, OneRegisterShortOfOpenDoesNotReachFontLinearly) {
   EXPECT_NE(pc.FontByte('C', 0), 0xFF);
 }
 
+// A copy of 8192 bytes into A0000h and back out again is the font plane's
+// linear view only with all five settings in place; the card's own decoding
+// breaks it in a different way for each one left out.
+TEST(Window, LinearFontViewNeedsAllFiveSettings) {
+  struct Setting { const char* name; std::uint16_t port, word; };
+  const Setting settings[] = {
+      {"map mask", 0x3C4, 0x0402},      {"memory mode", 0x3C4, 0x0704},
+      {"read map select", 0x3CE, 0x0204}, {"graphics mode", 0x3CE, 0x0005},
+      {"miscellaneous", 0x3CE, 0x0406}};
+  auto linearCopyWorks = [](Machine& pc) {
+    bool ok = true;
+    for (int i = 0; i < 8192; ++i) pc.MemWrite(0xA0000 + i, static_cast<std::uint8_t>(i * 13 + 1));
+    for (int i = 0; i < 8192 && ok; ++i) {
+      const auto v = static_cast<std::uint8_t>(i * 13 + 1);
+      ok = pc.planes.Read(2, i) == v && pc.MemRead(0xA0000 + i) == v;
+    }
+    return ok;
+  };
+  {
+    Machine pc;
+    for (const auto& s : settings) pc.OutWord(s.port, s.word);
+    EXPECT_TRUE(linearCopyWorks(pc));
+  }
+  for (std::size_t left = 0; left < 5; ++left) {
+    Machine pc;
+    for (std::size_t i = 0; i < 5; ++i)
+      if (i != left) pc.OutWord(settings[i].port, settings[i].word);
+    EXPECT_FALSE(linearCopyWorks(pc)) << "without " << settings[left].name;
+  }
+}
+
 TEST(Bios, DisplayCombinationAndModeQueries) {
   Machine pc;
   machine::Registers r;
