@@ -95,8 +95,10 @@ TEST(AppgenForms, BothFormsFilledInAndTheirFiles) {
   ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) { return MenuWith(1, t); }, kTimeoutMs));
 
   s.Type(kDown + kEnter + distroTyping + " ");
-  s.Pump(1500);
-  EXPECT_EQ(dir.Read("kvrn_ds.APP"), distroFile) << "on disk before its name was shown, open until the end";
+  // On disk before its name is shown, though the file stays open to the end.
+  EXPECT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return Holds(dir, "kvrn_ds.APP", distroFile); },
+                        kTimeoutMs))
+      << dir.Read("kvrn_ds.APP");
   s.Type(" ");
   ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) {
     return MenuWith(1, t) && Holds(dir, "kvrn_ds.APP", distroFile);
@@ -174,7 +176,10 @@ TEST_P(AppgenInterrupted, EveryAnswerSoFarIsInTheFile) {
     return std::filesystem::exists(dir.path / "kvrn_ds.APP");
   }, kTimeoutMs));
   s.Type("Sysop\r4\rNode\r");
-  s.Pump(1000);
+  // The fourth field's mark shows once the third answer has gone to the file.
+  ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) {
+    return t.Text(11).find("[....") != std::string::npos;
+  }, kTimeoutMs)) << s.Screen().Text(11);
   if (GetParam().signal) s.Signal(GetParam().signal);
   else s.Type("\x03");
   s.WaitExit(kTimeoutMs);
