@@ -127,6 +127,39 @@ TEST(TerminalHost, ShowsTheScreenReadsKeysAndHandsTheTerminalBack) {
   ExpectTerminalHandedBack(s);
 }
 
+// Ctrl+Z under a shell with job control: the program stops and hands the
+// terminal back; fg gives it raw mode again and a full repaint, and the line
+// being typed goes on where it was.
+TEST(TerminalHost, CtrlZStopsAndFgRepaintsInFull) {
+  TempDir dir;
+  pty::Session s({"/bin/bash", "--norc", "--noprofile", "-i"}, In(dir));
+  s.Type("PS1='sh> '\r");
+  ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) { return t.Text(1) == "sh>"; }, kTimeoutMs));
+  s.Type(std::string(DEMO_PROGRAM) + "\r");
+  ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs)) << s.Screen().Text(4);
+  s.Type("ab");
+  ASSERT_TRUE(s.WaitForText("name: ab", kTimeoutMs));
+
+  s.Type("\x1a");
+  ASSERT_TRUE(s.WaitForText("Stopped", kTimeoutMs));
+  EXPECT_TRUE(s.Screen().CursorVisible());
+  s.Screen().Feed("\x1b[2J");  // the shell's screen, as someone clearing it would leave it
+
+  s.Type("fg\r");
+  ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) {
+    return t.Text(0) == "KAVREN DEMO" && t.Text(4) == "name: ab";
+  }, kTimeoutMs)) << s.Screen().Text(0) << "|" << s.Screen().Text(4);
+  EXPECT_EQ(s.Modes().c_lflag & (ECHO | ICANON), 0u) << "raw mode again";
+  s.Type("c\r");
+  ASSERT_TRUE(s.WaitForText("keys:", kTimeoutMs));
+  s.Type("q");
+  ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) { return t.Text(8) == "sh>"; }, kTimeoutMs))
+      << "the shell's prompt after the program's last line: " << s.Screen().Text(8);
+  EXPECT_EQ(dir.Read("demo.txt"), "header\r\nname: abc\r\n");
+  s.Type("exit\r");
+  s.WaitExit(kTimeoutMs);
+}
+
 TEST(TerminalHost, RedirectedStandardOutputGoesToItsFile) {
   TempDir dir;
   pty::Session::Options o = In(dir);
