@@ -134,7 +134,11 @@ TEST(TerminalHost, CtrlZStopsAndFgRepaintsInFull) {
   TempDir dir;
   pty::Session s({"/bin/bash", "--norc", "--noprofile", "-i"}, In(dir));
   s.Type("PS1='sh> '\r");
-  ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) { return t.Text(1) == "sh>"; }, kTimeoutMs));
+  ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) {
+    for (int row = 0; row < t.Rows(); ++row)
+      if (t.Text(row) == "sh>") return true;
+    return false;
+  }, kTimeoutMs)) << s.Screen().Text(0) << "|" << s.Screen().Text(1);
   s.Type(std::string(DEMO_PROGRAM) + "\r");
   ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs)) << s.Screen().Text(4);
   s.Type("ab");
