@@ -3,7 +3,6 @@
 // pixels, a cell 9 dots wide and 16 scan lines high.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace render {
@@ -26,9 +25,5 @@ struct TextState {
 
 // 720*400 pixels, 3 bytes each (red, green, blue), row by row from the top.
 std::vector<std::uint8_t> RenderRgb(const TextState& state);
-
-// An 8-bit RGB PNG; false when the file cannot be written.
-bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int width,
-              int height);
 
 }  // namespace render

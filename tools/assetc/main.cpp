@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/png.h"
 #include "render/text_mode.h"
 #include "render/vga_palette.h"
 #include "tools/assetc/assets.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "render/png.h"
 #include "render/text_mode.h"
 #include "tools/pictures/gif_animation.h"
 #include "tools/pictures/glyph_sheet.h"
