@@ -131,7 +131,12 @@ std::string FrameEncoder::Encode(const Screen& next) {
     cursorShown_ = false;
   }
   out += cells;
-  if (next.cursorVisible) {
+  // int 10h AH=02h takes any row and column up to 255; the CRT shows no
+  // cursor outside the 80x25 cells, and the terminal is never sent one there
+  // (a move below the last row would scroll it).
+  const bool cursorOnScreen = next.cursorColumn >= 0 && next.cursorColumn < Screen::kColumns &&
+                              next.cursorRow >= 0 && next.cursorRow < Screen::kRows;
+  if (next.cursorVisible && cursorOnScreen) {
     std::string place;
     MoveTo(place, next.cursorColumn, next.cursorRow, next);
     // A cursor being moved while shown would be seen jumping: hide it first.

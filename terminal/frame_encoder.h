@@ -55,6 +55,7 @@ class FrameEncoder {
   void Invalidate();
 
  private:
+  // Only to a place among the 80x25 cells.
   void MoveTo(std::string& out, int column, int row, const Screen& next);
   void Put(std::string& out, const Cell& cell);
 

@@ -145,4 +145,37 @@ TEST(FrameEncoder, FadeStepRedrawsEveryColouredCellAndNothingElse) {
   EXPECT_EQ(vt.At(10, 3).fg, (pty::Rgb{40, 125, 125}));
 }
 
+// The BIOS takes any cursor row and column up to 255. Off the 80x25 cells the
+// CRT shows no cursor; the terminal must not be sent one there either: no
+// move below the last row (it would scroll the picture up a row) and no read
+// of cells that are not there. Each place is tried after cells written on
+// the last row, from where a new line would scroll.
+TEST(FrameEncoder, CursorOffTheScreenIsNotShownAndNothingScrolls) {
+  const struct {
+    int column, row;
+  } places[] = {{0, 25}, {6, 25}, {79, 25}, {62, 236}, {255, 255}, {80, 0}, {200, 24}};
+  for (const auto& place : places) {
+    machine::Machine pc;
+    for (int column = 0; column < 80; ++column) {
+      Put(pc, column, 0, static_cast<std::uint8_t>('a' + column % 26), 0x07);
+      Put(pc, column, 24, static_cast<std::uint8_t>('A' + column % 26), 0x1E);
+    }
+    pc.cursorColumn = place.column;
+    pc.cursorRow = place.row;
+    pty::VirtualTerminal vt;
+    FrameEncoder encoder;
+    vt.Feed(encoder.Encode(Snapshot(pc)));
+    for (std::uint8_t step = 0; step < 3; ++step) {
+      Put(pc, 10 + step, 24, static_cast<std::uint8_t>('0' + step), 0x1F);
+      Put(pc, place.column % 80, 24, '#', 0x2F);  // the cell the cursor stands over, or below
+      vt.Feed(encoder.Encode(Snapshot(pc)));
+      const std::string where = std::to_string(place.column) + "," + std::to_string(place.row);
+      EXPECT_EQ(vt.Text(0), "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzab") << where;
+      EXPECT_EQ(vt.At(10 + step, 24).glyph, static_cast<char32_t>('0' + step)) << where;
+      EXPECT_EQ(vt.At(place.column % 80, 24).glyph, U'#') << where;
+      EXPECT_FALSE(vt.CursorVisible()) << where;
+    }
+  }
+}
+
 }  // namespace
