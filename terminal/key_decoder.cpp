@@ -1,5 +1,7 @@
 #include "terminal/key_decoder.h"
 
+#include <string_view>
+
 #include "render/cp437.h"
 
 namespace terminal {
@@ -7,6 +9,8 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 constexpr std::size_t kIncomplete = 0;
+constexpr std::size_t kTooLong = static_cast<std::size_t>(-1);
+constexpr std::size_t kLongest = KeyDecoder::kLongestSequence;
 
 void Extended(std::vector<std::uint8_t>& codes, std::uint8_t scan) {
   codes.push_back(0);
@@ -57,7 +61,7 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
 
 // One UTF-8 character at the front of `s`: its length (kIncomplete when cut
 // short) and its code point, or -1 when the bytes are not UTF-8.
-std::size_t DecodeUtf8(const std::string& s, std::size_t at, long& u) {
+std::size_t DecodeUtf8(std::string_view s, std::size_t at, long& u) {
   const unsigned char lead = static_cast<unsigned char>(s[at]);
   const std::size_t n = Utf8SequenceLength(lead);
   if (n == 0) {
@@ -78,7 +82,7 @@ std::size_t DecodeUtf8(const std::string& s, std::size_t at, long& u) {
 }
 
 // CSI: ESC [ parameters (30h-3Fh) intermediates (20h-2Fh) final (40h-7Eh).
-std::size_t ParseCsi(const std::string& s, std::vector<std::uint8_t>& codes) {
+std::size_t ParseCsi(std::string_view s, std::vector<std::uint8_t>& codes) {
   if (s.size() < 3) return kIncomplete;
   if (s[2] == '[') {  // the Linux console's F1-F5: ESC [ [ A to E
     if (s.size() < 4) return kIncomplete;
@@ -87,13 +91,14 @@ std::size_t ParseCsi(const std::string& s, std::vector<std::uint8_t>& codes) {
     return 4;
   }
   std::size_t i = 2;
-  while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
+  while (i < s.size() && i < kLongest && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
   const std::size_t paramsEnd = i;
-  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F) ++i;
+  while (i < s.size() && i < kLongest && s[i] >= 0x20 && s[i] <= 0x2F) ++i;
+  if (i >= kLongest) return kTooLong;
   if (i >= s.size()) return kIncomplete;
   const unsigned char final = static_cast<unsigned char>(s[i]);
   if (final < 0x40 || final > 0x7E) return i;  // broken off: drop what came so far
-  const std::string params = s.substr(2, paramsEnd - 2);
+  const std::string_view params = s.substr(2, paramsEnd - 2);
   const bool privateMarker = !params.empty() && params[0] >= 0x3C;  // < = > ? : reports, mouse
   if (privateMarker || paramsEnd != i) return i + 1;
   int first = 0;
@@ -115,9 +120,10 @@ std::size_t ParseCsi(const std::string& s, std::vector<std::uint8_t>& codes) {
 }
 
 // SS3: ESC O [modifier digits] final.
-std::size_t ParseSs3(const std::string& s, std::vector<std::uint8_t>& codes) {
+std::size_t ParseSs3(std::string_view s, std::vector<std::uint8_t>& codes) {
   std::size_t i = 2;
-  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
+  while (i < s.size() && i < kLongest && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
+  if (i >= kLongest) return kTooLong;
   if (i >= s.size()) return kIncomplete;
   const unsigned char final = static_cast<unsigned char>(s[i]);
   if (final == 'M') {
@@ -128,8 +134,9 @@ std::size_t ParseSs3(const std::string& s, std::vector<std::uint8_t>& codes) {
   return i + 1;
 }
 
-// Decodes the key at the front of `s`; returns the bytes used, or kIncomplete.
-std::size_t ParseOne(const std::string& s, std::vector<std::uint8_t>& codes) {
+// Decodes the key at the front of `s`; returns the bytes used, kIncomplete, or
+// kTooLong for the first kLongest bytes of a sequence that never ended there.
+std::size_t ParseOne(std::string_view s, std::vector<std::uint8_t>& codes) {
   const unsigned char b = static_cast<unsigned char>(s[0]);
   if (b == kEsc) {
     if (s.size() < 2) return kIncomplete;
@@ -167,16 +174,37 @@ std::size_t ParseOne(const std::string& s, std::vector<std::uint8_t>& codes) {
 
 void KeyDecoder::Feed(const char* data, std::size_t size, std::vector<std::uint8_t>& codes) {
   held_.append(data, size);
-  while (!held_.empty()) {
-    const std::size_t used = ParseOne(held_, codes);
-    if (used == kIncomplete) return;
-    held_.erase(0, used);
+  const std::string_view s(held_);
+  std::size_t at = 0;
+  while (at < s.size()) {
+    if (dropping_) {
+      // Parameter and intermediate bytes go on the sequence; a final byte
+      // ends it and goes with it; anything else ends it and is read afresh.
+      const unsigned char c = static_cast<unsigned char>(s[at]);
+      if (c >= 0x20 && c <= 0x3F) {
+        ++at;
+        continue;
+      }
+      dropping_ = false;
+      if (c >= 0x40 && c <= 0x7E) ++at;
+      continue;
+    }
+    const std::size_t used = ParseOne(s.substr(at), codes);
+    if (used == kIncomplete) break;
+    if (used == kTooLong) {
+      dropping_ = true;
+      at += kLongest;
+      continue;
+    }
+    at += used;
   }
+  held_.erase(0, at);
 }
 
 void KeyDecoder::Timeout(std::vector<std::uint8_t>& codes) {
   if (held_.size() == 1 && held_[0] == static_cast<char>(kEsc)) codes.push_back(27);
   held_.clear();
+  dropping_ = false;
 }
 
 }  // namespace terminal

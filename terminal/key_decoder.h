@@ -32,17 +32,26 @@ enum Scan : std::uint8_t {
 
 class KeyDecoder {
  public:
+  // The longest key sequence a terminal sends is well under this (a modified
+  // function key with xterm's other-keys form, a mouse report with four-digit
+  // places); an escape sequence that grows longer is no key and is dropped
+  // up to its final byte, so nothing held grows with what is typed.
+  static constexpr std::size_t kLongestSequence = 64;
+
   // Appends the codes of every complete key in `data` to `codes`.
   void Feed(const char* data, std::size_t size, std::vector<std::uint8_t>& codes);
   void Feed(const std::string& data, std::vector<std::uint8_t>& codes) { Feed(data.data(), data.size(), codes); }
   // Bytes are held back: an Escape, or the start of a sequence or character.
-  bool Pending() const { return !held_.empty(); }
+  bool Pending() const { return !held_.empty() || dropping_; }
+  // The bytes held back now; never more than kLongestSequence.
+  std::size_t Held() const { return held_.size(); }
   // Nothing followed: a lone Escape is the Escape key, anything else cut
   // short is dropped.
   void Timeout(std::vector<std::uint8_t>& codes);
 
  private:
   std::string held_;
+  bool dropping_ = false;  // inside an overlong sequence, up to its final byte
 };
 
 }  // namespace terminal

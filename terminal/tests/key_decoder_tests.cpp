@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,49 @@ TEST(KeyDecoder, SequenceCutShortIsDroppedNotTyped) {
   d.Timeout(out);
   d.Feed("x", out);
   EXPECT_EQ(out, (Codes{'x'}));
+}
+
+// An escape sequence that never ends (a stuck or hostile sender) is dropped
+// once it is longer than any key, up to its final byte; what is held back
+// stays small however much of it comes, in one read or a byte at a time.
+TEST(KeyDecoder, OverlongSequenceIsDroppedToItsFinalByte) {
+  const std::string digits(1 << 20, '7');
+  const struct {
+    const char* name;
+    std::string bytes;
+    Codes codes;
+  } cases[] = {
+      {"a megabyte of CSI digits, then Enter", "\x1b[" + digits + "~\r", {13}},
+      {"a megabyte of SS3 digits, then a letter", "\x1bO" + digits + "Ab", {'b'}},
+      {"broken by a control byte, which counts", "\x1b[" + std::string(100, '1') + "\ta", {9, 'a'}},
+      {"64 bytes with the final: still a key (Delete)", "\x1b[" + std::string(60, '0') + "3~", {0, 83}},
+      {"65 bytes with the final: dropped, the key after it kept", "\x1b[" + std::string(61, '0') + "3~x", {'x'}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t piece : {c.bytes.size(), std::size_t{4096}, std::size_t{1}}) {
+      terminal::KeyDecoder d;
+      Codes out;
+      std::size_t most = 0;
+      for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+        d.Feed(c.bytes.data() + at, std::min(piece, c.bytes.size() - at), out);
+        most = std::max(most, d.Held());
+      }
+      d.Timeout(out);
+      EXPECT_EQ(out, c.codes) << c.name << ", pieces of " << piece;
+      EXPECT_LE(most, terminal::KeyDecoder::kLongestSequence) << c.name << ", pieces of " << piece;
+    }
+  }
+}
+
+TEST(KeyDecoder, PauseEndsAnOverlongSequence) {
+  terminal::KeyDecoder d;
+  Codes out;
+  d.Feed("\x1b[" + std::string(200, '5'), out);
+  EXPECT_TRUE(d.Pending());  // the host must time it out
+  d.Timeout(out);
+  EXPECT_FALSE(d.Pending());
+  d.Feed("12", out);
+  EXPECT_EQ(out, (Codes{'1', '2'}));
 }
 
 }  // namespace
