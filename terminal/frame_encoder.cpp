@@ -1,5 +1,6 @@
 #include "terminal/frame_encoder.h"
 
+#include "render/utf8.h"
 #include "terminal/glyphs.h"
 
 namespace terminal {
@@ -82,7 +83,7 @@ void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& n
     for (int c = column_; c < column && plain; ++c) {
       const Cell& cell = next.cells[row * Screen::kColumns + c];
       plain = bg_ && *bg_ == cell.bg && (ShowsOnlyBackground(cell.glyph) || (fg_ && *fg_ == cell.fg));
-      AppendUtf8(rewrite, cell.glyph);
+      utf8::Append(rewrite, cell.glyph);
     }
     if (plain && rewrite.size() < move.size()) move = rewrite;
   }
@@ -108,7 +109,7 @@ void FrameEncoder::Put(std::string& out, const Cell& cell) {
     }
     out += 'm';
   }
-  AppendUtf8(out, cell.glyph);
+  utf8::Append(out, cell.glyph);
   // At the last column the terminal's cursor waits to wrap (or, in a wider
   // terminal, moves on): either way its place is taken as unknown.
   if (column_ + 1 >= Screen::kColumns) column_ = row_ = -1;

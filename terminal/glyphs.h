@@ -4,7 +4,6 @@
 // terminal as a control byte: codes 1-31 and 127 become their picture glyphs,
 // and 0 and 255 (an empty glyph in the VGA's own font) become a space.
 #include <cstdint>
-#include <string>
 
 namespace terminal {
 
@@ -14,8 +13,5 @@ char32_t GlyphOf(std::uint8_t code);
 // alone (the full block); the other colour need not be sent for it.
 inline bool ShowsOnlyBackground(char32_t glyph) { return glyph == U' '; }
 inline bool ShowsOnlyForeground(char32_t glyph) { return glyph == U'\u2588'; }
-
-void AppendUtf8(std::string& out, char32_t u);
-std::size_t Utf8Length(char32_t u);
 
 }  // namespace terminal

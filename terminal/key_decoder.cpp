@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "render/cp437.h"
+#include "render/utf8.h"
 
 namespace terminal {
 namespace {
@@ -52,33 +53,13 @@ std::uint8_t ScanOfTilde(int n) {
   }
 }
 
-std::size_t Utf8SequenceLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;  // a continuation byte or a byte UTF-8 never uses
-}
-
-// One UTF-8 character at the front of `s`: its length (kIncomplete when cut
-// short) and its code point, or -1 when the bytes are not UTF-8.
-std::size_t DecodeUtf8(std::string_view s, std::size_t at, long& u) {
-  const unsigned char lead = static_cast<unsigned char>(s[at]);
-  const std::size_t n = Utf8SequenceLength(lead);
-  if (n == 0) {
-    u = -1;
-    return 1;
-  }
-  u = lead & (0x7F >> n);
-  for (std::size_t i = 1; i < n; ++i) {
-    if (at + i >= s.size()) return kIncomplete;
-    const unsigned char c = static_cast<unsigned char>(s[at + i]);
-    if ((c & 0xC0) != 0x80) {
-      u = -1;
-      return i;
-    }
-    u = (u << 6) | (c & 0x3F);
-  }
-  return n;
+// The bytes one UTF-8 character at `at` takes: kIncomplete while it is cut
+// short, and a broken sequence's bytes are taken as one and give no key.
+std::size_t TakeUtf8(std::string_view s, std::size_t at, char32_t& u) {
+  const utf8::Decoded d = utf8::Decode(s, at);
+  if (d.status == utf8::Decoded::kIncomplete) return kIncomplete;
+  u = d.status == utf8::Decoded::kChar ? d.code : 0;
+  return d.length;
 }
 
 // CSI: ESC [ parameters (30h-3Fh) intermediates (20h-2Fh) final (40h-7Eh).
@@ -148,8 +129,8 @@ std::size_t ParseOne(std::string_view s, std::vector<std::uint8_t>& codes) {
       return 1;
     }
     if (c >= 0x80) {  // Alt with a non-ASCII letter: no DOS key
-      long u;
-      const std::size_t n = DecodeUtf8(s, 1, u);
+      char32_t u;
+      const std::size_t n = TakeUtf8(s, 1, u);
       return n == kIncomplete ? kIncomplete : 1 + n;
     }
     return 2;  // Alt with an ASCII key: no DOS key either
@@ -160,11 +141,11 @@ std::size_t ParseOne(std::string_view s, std::vector<std::uint8_t>& codes) {
     else codes.push_back(b);
     return 1;
   }
-  long u;
-  const std::size_t n = DecodeUtf8(s, 0, u);
+  char32_t u;
+  const std::size_t n = TakeUtf8(s, 0, u);
   if (n == kIncomplete) return kIncomplete;
   if (u >= 0x80) {
-    const int code = cp437::fromUnicode(static_cast<char32_t>(u));
+    const int code = cp437::fromUnicode(u);
     if (code >= 0x80) codes.push_back(static_cast<std::uint8_t>(code));
   }
   return n;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 namespace {
 
 TEST(HostGlyphs, EmptyCodesShowBlankAndNoCodeIsAControlCharacter) {
@@ -24,19 +22,6 @@ TEST(HostGlyphs, ControlCodesShowTheirPictures) {
       {27, U'\u2190'}, {127, U'\u2302'}, {130, U'\u00E9'}, {219, U'\u2588'}, {65, U'A'},
   };
   for (const auto& c : cases) EXPECT_EQ(terminal::GlyphOf(static_cast<std::uint8_t>(c.code)), c.glyph) << c.code;
-}
-
-TEST(HostGlyphs, Utf8Encoding) {
-  const struct {
-    char32_t u;
-    std::string bytes;
-  } cases[] = {{U'A', "A"}, {U'\u00E9', "\xc3\xa9"}, {U'\u2588', "\xe2\x96\x88"}, {U'\U0001F600', "\xf0\x9f\x98\x80"}};
-  for (const auto& c : cases) {
-    std::string out;
-    terminal::AppendUtf8(out, c.u);
-    EXPECT_EQ(out, c.bytes);
-    EXPECT_EQ(terminal::Utf8Length(c.u), c.bytes.size());
-  }
 }
 
 }  // namespace

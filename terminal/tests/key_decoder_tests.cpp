@@ -56,6 +56,7 @@ const KeyCase kKeys[] = {
     {"UTF-8 outside CP437 ignored", "a\xe2\x82\xac\xf0\x9f\x98\x80" "b", {'a', 'b'}},
     {"picture glyph is no control key", "\xe2\x98\xba", {}},
     {"broken UTF-8 dropped", "\xc3" "a\x80" "b", {'a', 'b'}},
+    {"overlong and surrogate forms are no key", "\xe0\x83\xa9\xc1\xa9" "a\xed\xa0\x80" "b", {'a', 'b'}},
     {"sequence broken by another", "\x1b[1\x1b[A", {0, 72}},
     {"keypad Enter", "\x1bOM", {13}},
 };
