@@ -36,7 +36,7 @@ Manifest ReadManifest(const std::string& path) {
   Manifest m;
   m.path = path;
   std::set<std::string> names;
-  auto lines = SplitLines(ReadFile(path));
+  auto lines = SplitLines(ReadFile(path), path);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     int lineNo = static_cast<int>(i) + 1;
     Lexer lx(lines[i], path, lineNo);

@@ -32,7 +32,7 @@ void FailAt(const std::string& file, int line, int col, int row, const std::stri
               std::to_string(row) + ": " + message);
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
+std::vector<std::string> SplitLines(const std::string& text, const std::string& file) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -40,41 +40,27 @@ std::vector<std::string> SplitLines(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    int column = 1;
+    for (std::size_t at = 0; at < line.size(); ++column) {
+      const utf8::Decoded d = utf8::Decode(line, at);
+      if (d.status != utf8::Decoded::kChar)
+        throw Error(file + ":" + std::to_string(lines.size() + 1) + ":" + std::to_string(column) +
+                    ": malformed UTF-8 (byte " + Hex2(static_cast<unsigned char>(line[at])) + "h)");
+      at += d.length;
+    }
     lines.push_back(std::move(line));
     start = end + 1;
   }
   return lines;
 }
 
-std::u32string DecodeUtf8(std::string_view s, const std::string& file, int line) {
+std::u32string DecodeUtf8(std::string_view s, const std::string& where) {
   std::u32string out;
-  for (std::size_t i = 0; i < s.size();) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    int extra;
-    char32_t u;
-    if (b < 0x80) {
-      extra = 0;
-      u = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      extra = 1;
-      u = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      extra = 2;
-      u = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      extra = 3;
-      u = b & 0x07;
-    } else {
-      Fail(file, line, "malformed UTF-8");
-    }
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size()) Fail(file, line, "malformed UTF-8");
-      unsigned char c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) Fail(file, line, "malformed UTF-8");
-      u = (u << 6) | (c & 0x3F);
-    }
-    out.push_back(u);
-    i += extra + 1;
+  for (std::size_t at = 0; at < s.size();) {
+    const utf8::Decoded d = utf8::Decode(s, at);
+    if (d.status != utf8::Decoded::kChar) throw Error(where + ": malformed UTF-8");
+    out.push_back(d.code);
+    at += d.length;
   }
   return out;
 }
@@ -168,7 +154,7 @@ void Lexer::End() {
 
 std::vector<std::uint8_t> ToCp437(std::string_view utf8, const std::string& file, int line) {
   std::vector<std::uint8_t> out;
-  for (char32_t u : DecodeUtf8(utf8, file, line)) {
+  for (char32_t u : DecodeUtf8(utf8, file + ":" + std::to_string(line))) {
     int code = cp437::fromUnicode(u);
     if (code < 0) {
       char buf[16];

@@ -14,11 +14,13 @@ namespace assetc::detail {
 [[noreturn]] void FailAt(const std::string& file, int line, int col, int row,
                          const std::string& message);
 
-// Lines without their end (LF or CR LF).
-std::vector<std::string> SplitLines(const std::string& text);
+// Lines without their end (LF or CR LF). Every line must be UTF-8: bytes that
+// are none are refused as `file:line:column: malformed UTF-8`, the column
+// counted in characters as an editor counts them.
+std::vector<std::string> SplitLines(const std::string& text, const std::string& file);
 
-// UTF-8 to code points; a malformed sequence is refused with `file:line`.
-std::u32string DecodeUtf8(std::string_view s, const std::string& file, int line);
+// UTF-8 to code points; a malformed sequence is refused as `where: ...`.
+std::u32string DecodeUtf8(std::string_view s, const std::string& where);
 std::string EncodeUtf8(char32_t u);
 
 // A character for messages: its glyph and code, e.g. "'A' (65)".

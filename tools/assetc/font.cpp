@@ -47,7 +47,7 @@ class FontBuilder {
     for (const auto& open : stack_)
       if (open == key) throw Error(file + ": includes itself (cycle)");
     stack_.push_back(key);
-    auto lines = SplitLines(source);
+    auto lines = SplitLines(source, file);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       int lineNo = static_cast<int>(i) + 1;
       std::string_view t = Trim(lines[i]);

@@ -64,7 +64,7 @@ std::array<std::uint8_t, 4096> ParsePsf(const std::vector<std::uint8_t>& d, cons
         std::string utf8;
         auto flush = [&] {
           if (!sequence)
-            for (char32_t u : detail::DecodeUtf8(utf8, name, 0)) shows[g].push_back(u);
+            for (char32_t u : detail::DecodeUtf8(utf8, name + ": Unicode table")) shows[g].push_back(u);
           utf8.clear();
         };
         while (p < d.size()) {

@@ -38,7 +38,7 @@ std::string Found(const Screen& s, int n) {
 
 void CheckRules(const std::string& source, const std::string& name,
                 const std::map<std::string, Screen>& images) {
-  auto lines = SplitLines(source);
+  auto lines = SplitLines(source, name);
   const Screen* image = nullptr;
   std::string imageName;
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -34,7 +34,7 @@ class ScreenBuilder {
     for (const auto& open : stack_)
       if (open == key) throw Error(file + ": takes itself as its base (cycle)");
     stack_.push_back(key);
-    auto lines = SplitLines(source);
+    auto lines = SplitLines(source, file);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       int lineNo = static_cast<int>(i) + 1;
       const std::string& text = lines[i];
@@ -162,7 +162,7 @@ class ScreenBuilder {
   void Grid(const std::string& kind, std::string_view content, int col, int row,
             const std::string& file, int line) {
     if (row > kRows) FailAt(file, line, col, row, "grid runs past row 25");
-    std::u32string units = DecodeUtf8(content, file, line);
+    std::u32string units = DecodeUtf8(content, file + ":" + std::to_string(line));
     for (std::size_t k = 0; k < units.size(); ++k) {
       int c = col + static_cast<int>(k);
       char32_t u = units[k];
@@ -212,7 +212,7 @@ Screen ParseScreen(const std::string& source, const std::string& name,
                    std::set<std::string>* read) {
   ScreenBuilder b(read);
   b.Apply(source, name);
-  b.CheckEnd(name, static_cast<int>(SplitLines(source).size()));
+  b.CheckEnd(name, static_cast<int>(SplitLines(source, name).size()));
   return b.bytes();
 }
 

@@ -74,6 +74,7 @@ TEST(Font, RefusesBrokenFonts) {
       {FontSource(1).substr(0, FontSource(1).rfind("tail")), "t.font: no tail"},
       {FontSource(1, replace(70, "glyph 300\n" + rows65)), "glyph number 300 is outside 0-255"},
       {FontSource(1, replace(70, "glif 70\n" + rows65)), "unknown directive 'glif'"},
+      {FontSource(1, replace(70, "glyph '\xC1\x81'\n" + rows65)), "t.font:" + line(70) + ":8: malformed UTF-8 (byte C1h)"},
   };
   for (const auto& c : cases) {
     try {

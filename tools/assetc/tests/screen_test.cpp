@@ -65,6 +65,11 @@ TEST(Screen, RefusesBrokenImagesNamingLineColumnAndRow) {
       {"fill 9F\n" + kEnd, "t.screen:1:", "sets bit 7"},
       {"frobnicate 1 2\n" + kEnd, "t.screen:1:", "unknown directive 'frobnicate'"},
       {"chars\n|\xE2\x82\xAC\n" + kEnd, "t.screen:2: col 1 row 1:", "U+20AC has no code page 437"},
+      // Bytes that are no UTF-8, at their line and character column.
+      {"chars\n|ab\xC0\xAF\n" + kEnd, "t.screen:2:4:", "malformed UTF-8 (byte C0h)"},
+      {"chars\n|\xC3\xA9\xED\xA0\x80\n" + kEnd, "t.screen:2:3:", "malformed UTF-8 (byte EDh)"},
+      {"text 1 1 07 \"\xF5\x80\x80\x80\"\n" + kEnd, "t.screen:1:14:", "malformed UTF-8 (byte F5h)"},
+      {"# \xE2\x96\n" + kEnd, "t.screen:1:3:", "malformed UTF-8 (byte E2h)"},
       {"text 1 1 07 \"a\\n\"\n" + kEnd, "t.screen:1:", "bad escape"},
       {"text 81 1 07 \"a\"\n" + kEnd, "t.screen:1:", "column 81 is outside 1-80"},
       {"|x\n" + kEnd, "t.screen:1:", "grid line outside"},
