@@ -13,6 +13,7 @@
 
 #include "display/format.h"
 #include "display/runtime.h"
+#include "display/write_all.h"
 
 namespace dos {
 
@@ -27,19 +28,6 @@ struct File {
 namespace {
 constexpr int kHandles = 20;  // FILES=20
 File table[kHandles];
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // A handler that writes out the open files (FlushOpenFilesNow) must find each
 // buffer either still waiting or already emptied, never on disk and still
@@ -123,12 +111,7 @@ void FlushOpenFilesNow() {
   for (File& f : table) {
     if (f.fd < 0) continue;
     const int fd = f.fd;
-    std::size_t done = 0;
-    while (done < f.used) {
-      const ssize_t n = ::write(fd, f.buffer + done, f.used - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    WriteAll(fd, f.buffer, f.used);
     f.used = 0;
     f.fd = -1;
     ::close(fd);

@@ -1,6 +1,5 @@
 #include "terminal/signals.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +8,7 @@
 #include <ctime>
 
 #include "display/textfile.h"
+#include "display/write_all.h"
 #include "terminal/tty.h"
 
 namespace terminal {
@@ -35,19 +35,9 @@ long long MonotonicNs() {
   return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
 }
 
-void WriteAll(const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(tty, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 void GiveBack() {
   const Leaving& l = leaving[current.load()];
-  WriteAll(l.bytes, l.size);
+  dos::WriteAll(tty, l.bytes, l.size);
   RestoreModes();
 }
 

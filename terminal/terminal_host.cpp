@@ -8,6 +8,7 @@
 
 #include "display/runtime.h"
 #include "display/textfile.h"
+#include "display/write_all.h"
 #include "terminal/signals.h"
 #include "terminal/tty.h"
 
@@ -45,27 +46,9 @@ const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 TerminalHost::TerminalHost(machine::Machine& pc, int tty)
     : pc_(pc), tty_(tty), stdoutIsScreen_(::isatty(STDOUT_FILENO) == 1) {}
 
-void TerminalHost::WriteStdout(const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
+void TerminalHost::WriteStdout(const char* data, std::size_t size) { dos::WriteAll(STDOUT_FILENO, data, size); }
 
-void TerminalHost::Send(const std::string& bytes) {
-  const char* data = bytes.data();
-  std::size_t size = bytes.size();
-  while (size > 0) {
-    const ssize_t n = ::write(tty_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
+void TerminalHost::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.data(), bytes.size()); }
 
 void TerminalHost::UpdateLeavingBytes() {
   std::string bytes = "\x1b[0m";

@@ -1,0 +1,12 @@
+#pragma once
+// Writing a whole buffer to a file descriptor. write() may take part of it (a
+// pipe, a terminal, a nearly full disk) or be cut short by a signal; both go
+// on until every byte is out. Safe in a signal handler: write() and errno only.
+#include <cstddef>
+
+namespace dos {
+
+// False when the descriptor refuses the rest (errno tells why).
+bool WriteAll(int fd, const char* data, std::size_t size);
+
+}  // namespace dos
