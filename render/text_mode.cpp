@@ -40,9 +40,11 @@ std::vector<std::uint8_t> RenderRgb(const TextState& s) {
       bool cursorHere = s.cursorCol == col + 1 && s.cursorRow == row + 1;
       for (int line = 0; line < cellHeight; ++line) {
         std::uint8_t bits = s.font[ch * 32 + line];
-        // The cursor, at its power-on shape, covers scan lines 14 and 15 in the
+        // The cursor, at the shape the BIOS sets for this mode (cursor start
+        // 0Dh, end 0Eh), covers scan lines 13 and 14, all nine dots, in the
         // cell's foreground colour.
-        if (cursorHere && line >= 14) bits = 0xFF;
+        const bool cursorLine = cursorHere && line >= kCursorStart && line <= kCursorEnd;
+        if (cursorLine) bits = 0xFF;
         std::uint8_t* px =
             &rgb[((static_cast<std::size_t>(row) * cellHeight + line) * textWidth +
                   static_cast<std::size_t>(col) * cellWidth) * 3];
@@ -51,7 +53,7 @@ std::vector<std::uint8_t> RenderRgb(const TextState& s) {
           if (dot < 8)
             on = bits & (0x80 >> dot);
           else
-            on = (lineGraphics || (cursorHere && line >= 14)) && (bits & 1);
+            on = (lineGraphics || cursorLine) && (bits & 1);
           const Rgb& c = on ? fg : bg;
           px[dot * 3] = c.r;
           px[dot * 3 + 1] = c.g;

@@ -13,6 +13,10 @@ constexpr int cellWidth = 9;
 constexpr int cellHeight = 16;
 constexpr int textWidth = textColumns * cellWidth;   // 720
 constexpr int textHeight = textRows * cellHeight;    // 400
+// CRTC cursor start (0Ah) and end (0Bh) as the BIOS sets them for the 16-line
+// text modes: the underline cursor on scan lines 13 and 14 of its cell.
+constexpr int kCursorStart = 13;
+constexpr int kCursorEnd = 14;
 
 struct TextState {
   const std::uint8_t* cells = nullptr;             // 4000 bytes: character, attribute

@@ -10,25 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "machine/pc_keys.h"
+
 namespace terminal {
 
-// Scan codes behind the 0 of an extended key.
-enum Scan : std::uint8_t {
-  kScanShiftTab = 15,
-  kScanF1 = 59,  // F1-F10: 59-68
-  kScanHome = 71,
-  kScanUp = 72,
-  kScanPgUp = 73,
-  kScanLeft = 75,
-  kScanRight = 77,
-  kScanEnd = 79,
-  kScanDown = 80,
-  kScanPgDn = 81,
-  kScanIns = 82,
-  kScanDel = 83,
-  kScanF11 = 133,
-  kScanF12 = 134,
-};
+// The PC keyboard's scan codes, one table for every host.
+using enum machine::Scan;
 
 class KeyDecoder {
  public:

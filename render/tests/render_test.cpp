@@ -91,7 +91,7 @@ TEST(RenderRgb, GlyphDotsNinthColumnAndColours) {
   for (const auto& c : cases) EXPECT_EQ(At(rgb, c.x, c.y), c.expected) << c.what;
 }
 
-TEST(RenderRgb, UnderlineCursorCoversScanLines14And15) {
+TEST(RenderRgb, UnderlineCursorCoversScanLines13And14) {
   Scene sc = MakeScene();
   render::TextState st = sc.State();
   st.cursorCol = 3;
@@ -99,12 +99,13 @@ TEST(RenderRgb, UnderlineCursorCoversScanLines14And15) {
   auto rgb = render::RenderRgb(st);
   int x0 = 2 * 9, y0 = 16;
   for (int dx = 0; dx < 9; ++dx) {
-    EXPECT_EQ(At(rgb, x0 + dx, y0 + 13), kBg) << dx;
+    EXPECT_EQ(At(rgb, x0 + dx, y0 + 12), kBg) << dx;
+    EXPECT_EQ(At(rgb, x0 + dx, y0 + 13), kFg) << dx;
     EXPECT_EQ(At(rgb, x0 + dx, y0 + 14), kFg) << dx;
-    EXPECT_EQ(At(rgb, x0 + dx, y0 + 15), kFg) << dx;
+    EXPECT_EQ(At(rgb, x0 + dx, y0 + 15), kBg) << dx;
   }
-  EXPECT_EQ(At(rgb, x0 - 1, y0 + 14), kBg);
-  EXPECT_EQ(At(rgb, x0 + 9, y0 + 15), kBg);
+  EXPECT_EQ(At(rgb, x0 - 1, y0 + 13), kBg);
+  EXPECT_EQ(At(rgb, x0 + 9, y0 + 14), kBg);
 }
 
 TEST(PowerOnPalette, TextColoursAsTheCardShowsThem) {

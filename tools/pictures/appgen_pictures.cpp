@@ -84,7 +84,7 @@ std::vector<Picture> AppgenPictures() {
   host.onKeyWanted = [&] {
     if (next == steps.size()) return;  // the script is over: the run ends
     const Step& step = steps[next++];
-    if (!step.picture.empty()) pictures.push_back({step.picture, TakeSnapshot(pc)});
+    if (!step.picture.empty()) pictures.push_back({step.picture, monitor::TakeSnapshot(pc)});
     for (const Key& k : step.keys) {
       if (k.extended)
         pc.keyboard.PushExtended(k.code);
@@ -97,7 +97,7 @@ std::vector<Picture> AppgenPictures() {
   } catch (const headless::NoMoreKeys&) {
     // Only if the program asked for more keys than the script has.
   }
-  pictures.push_back({"appgen_exit", TakeSnapshot(pc)});
+  pictures.push_back({"appgen_exit", monitor::TakeSnapshot(pc)});
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return pictures;

@@ -148,7 +148,7 @@ std::vector<GifFrame> PlanGifFrames(const std::vector<std::uint64_t>& holdsMs) {
   return frames;
 }
 
-bool WriteGif(const std::string& path, const Timeline& timeline, const Snapshot& end, const GifOptions& options) {
+bool WriteGif(const std::string& path, const Timeline& timeline, const monitor::Snapshot& end, const GifOptions& options) {
   std::vector<std::uint64_t> holds;
   for (const auto& s : timeline.states) holds.push_back(s.ms);
   const std::vector<GifFrame> frames = PlanGifFrames(holds);
@@ -168,7 +168,7 @@ bool WriteGif(const std::string& path, const Timeline& timeline, const Snapshot&
     return true;
   };
   for (const GifFrame& f : frames) {
-    std::vector<std::uint8_t> rgb = Render(timeline.states[f.state].shot);
+    std::vector<std::uint8_t> rgb = monitor::Render(timeline.states[f.state].shot);
     if (!pending.empty() && rgb == pending) {
       pendingCs += f.delayCs;
       continue;
@@ -179,7 +179,7 @@ bool WriteGif(const std::string& path, const Timeline& timeline, const Snapshot&
   }
   if (!flush()) return false;
   const unsigned endCs = static_cast<unsigned>(RoundToCs(options.loopHoldMs));
-  if (!gif.PutFrame(Render(end), previous.empty() ? nullptr : &previous, endCs)) return false;
+  if (!gif.PutFrame(monitor::Render(end), previous.empty() ? nullptr : &previous, endCs)) return false;
   return gif.Close();
 }
 

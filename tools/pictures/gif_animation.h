@@ -30,7 +30,7 @@ struct GifOptions {
 
 // The timeline's states, then the screen after the run (`end`), as one GIF.
 // False when the file cannot be written.
-bool WriteGif(const std::string& path, const Timeline& timeline, const Snapshot& end,
+bool WriteGif(const std::string& path, const Timeline& timeline, const monitor::Snapshot& end,
               const GifOptions& options = {});
 
 }  // namespace pictures

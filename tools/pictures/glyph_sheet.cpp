@@ -11,15 +11,15 @@ constexpr std::uint8_t kGlyphColour = 0x0F;  // white on black
 constexpr std::uint8_t kLabelColour = 0x08;  // dark grey on black
 constexpr char kHex[] = "0123456789ABCDEF";
 
-void Put(Snapshot& s, int column, int row, std::uint8_t code, std::uint8_t attribute) {
+void Put(monitor::Snapshot& s, int column, int row, std::uint8_t code, std::uint8_t attribute) {
   const int n = (row - 1) * 80 + (column - 1);
   s.cells[2 * n] = code;
   s.cells[2 * n + 1] = attribute;
 }
 }  // namespace
 
-Snapshot GlyphSheet(const std::uint8_t font[8192]) {
-  Snapshot s;
+monitor::Snapshot GlyphSheet(const std::uint8_t font[8192]) {
+  monitor::Snapshot s;
   for (int n = 0; n < 2000; ++n) {
     s.cells[2 * n] = ' ';
     s.cells[2 * n + 1] = 0x07;

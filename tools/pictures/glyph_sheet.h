@@ -4,7 +4,7 @@
 // each column and the high one beside each row, in the VGA's power-on colours.
 #include <cstdint>
 
-#include "tools/pictures/snapshot.h"
+#include "monitor/snapshot.h"
 
 namespace pictures {
 
@@ -12,6 +12,6 @@ constexpr int kSheetTopRow = 5;
 constexpr int kSheetLeftColumn = 17;
 constexpr int kSheetColumnStep = 3;
 
-Snapshot GlyphSheet(const std::uint8_t font[8192]);
+monitor::Snapshot GlyphSheet(const std::uint8_t font[8192]);
 
 }  // namespace pictures

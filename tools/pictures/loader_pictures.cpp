@@ -32,7 +32,7 @@ LoaderRun RunLoader() {
   WaitCatcher catcher(moments, run.pictures);
   catcher.Attach(host, pc, &run.timeline);
   dos::RunProgram(pc, host, loader::LoaderMain);
-  run.end = TakeSnapshot(pc);
+  run.end = monitor::TakeSnapshot(pc);
   run.pictures.push_back({"loader_end", run.end});
   run.waits = host.delays;
   return run;

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "headless/headless_host.h"
-#include "tools/pictures/snapshot.h"
+#include "monitor/snapshot.h"
 #include "tools/pictures/timeline.h"
 
 namespace pictures {
 
 struct Picture {
   std::string name;
-  Snapshot shot;
+  monitor::Snapshot shot;
 };
 
 // The n-th wait (from 1) of ms milliseconds. A settled moment is caught in a
@@ -40,7 +40,7 @@ class WaitCatcher {
 };
 
 // The working palette of the palette driver: what the DAC shows once a fade-in is over.
-void Settle(Snapshot& shot);
+void Settle(monitor::Snapshot& shot);
 
 // The programs, run with their scripts. Each picture is named after its moment.
 std::vector<Picture> AppgenPictures();
@@ -49,7 +49,7 @@ std::vector<Picture> AppgenPictures();
 struct LoaderRun {
   std::vector<Picture> pictures;
   Timeline timeline;
-  Snapshot end;
+  monitor::Snapshot end;
   std::vector<unsigned> waits;
 };
 LoaderRun RunLoader();

@@ -2,7 +2,7 @@
 
 namespace pictures {
 
-void Timeline::Hold(const Snapshot& shot, std::uint64_t ms) {
+void Timeline::Hold(const monitor::Snapshot& shot, std::uint64_t ms) {
   if (!states.empty() && states.back().shot == shot) {
     states.back().ms += ms;
     return;
@@ -17,7 +17,7 @@ std::uint64_t Timeline::TotalMs() const {
 }
 
 void RecordWaits(headless::HeadlessHost& host, const machine::Machine& pc, Timeline& timeline) {
-  host.onDelay = [&pc, &timeline](unsigned ms) { timeline.Hold(TakeSnapshot(pc), ms); };
+  host.onDelay = [&pc, &timeline](unsigned ms) { timeline.Hold(monitor::TakeSnapshot(pc), ms); };
 }
 
 }  // namespace pictures

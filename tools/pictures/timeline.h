@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "headless/headless_host.h"
-#include "tools/pictures/snapshot.h"
+#include "monitor/snapshot.h"
 
 namespace pictures {
 
 struct HeldState {
-  Snapshot shot;
+  monitor::Snapshot shot;
   std::uint64_t ms = 0;
 };
 
 class Timeline {
  public:
   // A state held for ms; a state equal to the one before only lengthens it.
-  void Hold(const Snapshot& shot, std::uint64_t ms);
+  void Hold(const monitor::Snapshot& shot, std::uint64_t ms);
   std::uint64_t TotalMs() const;
 
   std::vector<HeldState> states;

@@ -10,7 +10,7 @@
 #include "headless/headless_host.h"
 #include "tools/pictures/gif_animation.h"
 #include "tools/pictures/glyph_sheet.h"
-#include "tools/pictures/snapshot.h"
+#include "monitor/snapshot.h"
 #include "tpal/tpal.h"
 #if PICTURES_HAVE_LOADER
 #include "loader_assets.h"
@@ -50,7 +50,7 @@ TEST(Snapshot, GlyphOfTheCardsFontAndOfALoadedFont) {
   const std::vector<std::string> vgaA = {
       ".........", ".........", "...#.....", "..###....", ".##.##...", "##...##..", "##...##..", "#######..",
       "##...##..", "##...##..", "##...##..", "##...##..", ".........", ".........", ".........", "........."};
-  auto rgb = Render(TakeSnapshot(pc));
+  auto rgb = monitor::Render(monitor::TakeSnapshot(pc));
   for (int line = 0; line < 16; ++line) EXPECT_EQ(Dots(rgb, 1, 1, line, kLightGrey), vgaA[line]) << "VGA font, line " << line;
 
 #if PICTURES_HAVE_LOADER_FONT
@@ -62,7 +62,7 @@ TEST(Snapshot, GlyphOfTheCardsFontAndOfALoadedFont) {
   const std::vector<std::string> loaderA = {
       ".........", ".........", "..###....", ".##.##...", "##...##..", "##...##..", "##...##..", "#######..",
       "#######..", "##...##..", "##...##..", "##...##..", ".........", ".........", ".........", "........."};
-  rgb = Render(TakeSnapshot(pc));
+  rgb = monitor::Render(monitor::TakeSnapshot(pc));
   for (int line = 0; line < 16; ++line) EXPECT_EQ(Dots(rgb, 1, 1, line, kLightGrey), loaderA[line]) << "loader font, line " << line;
 #endif
 }
@@ -80,19 +80,21 @@ TEST(Snapshot, ColourThroughAttributePaletteAndDacAndTheCursor) {
   pc.dac.Load(dac);
   pc.cursorColumn = 4;  // column 5, row 3
   pc.cursorRow = 2;
-  const auto rgb = Render(TakeSnapshot(pc));
+  const auto rgb = monitor::Render(monitor::TakeSnapshot(pc));
   EXPECT_EQ(At(rgb, 9 + 3, 16 + 8), (Pixel{255, 130, 4})) << "full block in colour 4";
   EXPECT_EQ(At(rgb, 9 + 8, 16 + 8), (Pixel{255, 130, 4})) << "DBh repeats its eighth dot";
   EXPECT_EQ(At(rgb, 18, 16 + 8), (Pixel{0, 0, 0})) << "next cell";
-  EXPECT_EQ(At(rgb, 4 * 9, 2 * 16 + 15), kLightGrey) << "underline cursor";
-  EXPECT_EQ(At(rgb, 4 * 9, 2 * 16 + 13), (Pixel{0, 0, 0}));
+  EXPECT_EQ(At(rgb, 4 * 9, 2 * 16 + 13), kLightGrey) << "underline cursor, scan line 13";
+  EXPECT_EQ(At(rgb, 4 * 9, 2 * 16 + 14), kLightGrey) << "underline cursor, scan line 14";
+  EXPECT_EQ(At(rgb, 4 * 9, 2 * 16 + 12), (Pixel{0, 0, 0}));
+  EXPECT_EQ(At(rgb, 4 * 9, 2 * 16 + 15), (Pixel{0, 0, 0}));
 }
 
 TEST(GlyphSheet, EveryCodeAtItsPlace) {
   std::uint8_t font[8192] = {};
   for (int c = 0; c < 256; ++c) font[32 * c] = static_cast<std::uint8_t>(c);  // scan line 0 spells the code
-  const Snapshot sheet = GlyphSheet(font);
-  const auto rgb = Render(sheet);
+  const monitor::Snapshot sheet = GlyphSheet(font);
+  const auto rgb = monitor::Render(sheet);
   for (int code : {0x00, 0x41, 0x9F, 0xC4, 0xFF}) {
     const int column = 17 + 3 * (code % 16), row = 5 + code / 16;
     std::string expected;
@@ -169,13 +171,13 @@ TEST(LoaderAnimation, FramesAndTimingOfTheWholeRun) {
       }
     gifMs += 10u * static_cast<unsigned>(gcb.DelayTime);
     if (i == frames - 1) {
-      EXPECT_EQ(canvas, Render(run.end)) << "the last frame is the screen the run leaves";
+      EXPECT_EQ(canvas, monitor::Render(run.end)) << "the last frame is the screen the run leaves";
       EXPECT_EQ(gcb.DelayTime, 0);
       break;
     }
     EXPECT_GE(gcb.DelayTime, 2) << "frame " << i;
     // States too short for a frame of their own may be passed over; none held 30 ms or more.
-    while (state < run.timeline.states.size() && Render(run.timeline.states[state].shot) != canvas) {
+    while (state < run.timeline.states.size() && monitor::Render(run.timeline.states[state].shot) != canvas) {
       ASSERT_LT(run.timeline.states[state].ms, 30u) << "state " << state << " has no frame";
       stateEndMs += run.timeline.states[state].ms;
       ++state;
@@ -185,7 +187,7 @@ TEST(LoaderAnimation, FramesAndTimingOfTheWholeRun) {
     do {
       stateEndMs += run.timeline.states[state].ms;
       ++state;
-    } while (state < run.timeline.states.size() && Render(run.timeline.states[state].shot) == canvas);
+    } while (state < run.timeline.states.size() && monitor::Render(run.timeline.states[state].shot) == canvas);
     EXPECT_LE(gifMs > stateEndMs ? gifMs - stateEndMs : stateEndMs - gifMs, 30u + 5u) << "frame " << i;
   }
   EXPECT_EQ(gifMs, (runMs + 5) / 10 * 10) << "the whole run, rounded once";

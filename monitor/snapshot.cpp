@@ -1,8 +1,8 @@
-#include "tools/pictures/snapshot.h"
+#include "monitor/snapshot.h"
 
 #include "render/text_mode.h"
 
-namespace pictures {
+namespace monitor {
 
 Snapshot TakeSnapshot(const machine::Machine& pc) {
   Snapshot s;
@@ -20,15 +20,17 @@ Snapshot TakeSnapshot(const machine::Machine& pc) {
   return s;
 }
 
-std::vector<std::uint8_t> Render(const Snapshot& shot) {
+std::vector<std::uint8_t> Render(const Snapshot& shot, bool cursorLit) {
   render::TextState state;
   state.cells = shot.cells.data();
   state.font = shot.font.data();
   state.attributePalette = shot.attributePalette.data();
   state.dac = shot.dac.data();
-  state.cursorCol = shot.cursorColumn;
-  state.cursorRow = shot.cursorRow;
+  if (cursorLit) {
+    state.cursorCol = shot.cursorColumn;
+    state.cursorRow = shot.cursorRow;
+  }
   return render::RenderRgb(state);
 }
 
-}  // namespace pictures
+}  // namespace monitor

@@ -1,0 +1,55 @@
+#pragma once
+// A monitor on the card, refresh by refresh: what each refresh shows (the text
+// screen as the renderer draws it, plus the cursor in its lit phase, nothing
+// else), and whether that differs from the picture last presented. A frame is
+// presented only when it differs, so at most one per refresh and none while
+// nothing changes; a host sleeps between the refreshes at which a change is
+// possible.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "machine/machine.h"
+#include "monitor/refresh.h"
+#include "monitor/snapshot.h"
+
+namespace monitor {
+
+using Picture = std::vector<std::uint8_t>;  // 720x400 RGB, row by row
+
+class Monitor {
+ public:
+  // The first refresh from `n` on whose picture can differ from the last one
+  // presented while the machine keeps the state it has now: n when the state
+  // changed, otherwise the next turn of a visible cursor's blink, or kNever.
+  std::int64_t NextChange(const machine::Machine& pc, std::int64_t n);
+  // Refresh n scans the card: the picture when it differs from the last one
+  // presented (it then counts as presented), else null.
+  const Picture* Scan(const machine::Machine& pc, std::int64_t n);
+
+  // The picture last presented; empty before the first.
+  const Picture& Shown() const { return shown_; }
+  std::uint64_t FramesPresented() const { return frames_; }
+
+ private:
+  bool Lit(std::int64_t n) const { return scanned_ && scanned_->HasCursor() && CursorLit(n); }
+
+  std::optional<Snapshot> scanned_;  // the state the last scan saw
+  bool scannedLit_ = false;
+  Picture shown_;
+  Picture other_;  // the same state with the cursor in its other phase, once drawn
+  std::uint64_t frames_ = 0;
+};
+
+// Shows the machine while it holds its state over [fromNs, untilNs) of the
+// host's clock (untilNs may be kNever: a wait for a key). For every refresh in
+// that span whose picture changes, `waitUntil` is called with the refresh's
+// start and then `present` with the picture; at the end `waitUntil(untilNs)`.
+// `waitUntil` returns false to end the wait early (a key came, the window
+// closed); ShowUntil then returns false.
+bool ShowUntil(Monitor& monitor, const machine::Machine& pc, std::int64_t fromNs, std::int64_t untilNs,
+               const std::function<bool(std::int64_t ns)>& waitUntil,
+               const std::function<void(const Picture&)>& present);
+
+}  // namespace monitor
