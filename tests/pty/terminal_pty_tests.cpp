@@ -63,8 +63,11 @@ void ExpectTerminalHandedBack(pty::Session& s) {
 }
 
 bool AtNamePrompt(const pty::VirtualTerminal& t) {
-  // The title's yellow is the DAC's 63,63,21 once the fade is done.
-  return t.Text(4) == "name:" && t.At(0, 0).fg == pty::Rgb{0xFF, 0xFF, 0x55};
+  // The title's yellow is the DAC's 63,63,21 once the fade is done; the
+  // frame is whole when its cursor is shown again after the prompt, as a
+  // read may end inside a frame.
+  return t.Text(4) == "name:" && t.At(0, 0).fg == pty::Rgb{0xFF, 0xFF, 0x55} && t.CursorVisible() &&
+         t.CursorRow() == 4 && t.CursorColumn() == 6;
 }
 
 TEST(TerminalHost, ShowsTheScreenReadsKeysAndHandsTheTerminalBack) {
