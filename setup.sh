@@ -15,6 +15,9 @@ case "${1:-run}" in
   test)
     # The palette-file reader against arbitrary file contents, for a bounded time.
     bash tpal/fuzz/run.sh 30
+    # The terminal's key decoder against arbitrary input split anywhere, and
+    # its frame encoder against arbitrary machine states read back by libvterm.
+    bash terminal/fuzz/run.sh 30
     ctest --test-dir build --output-on-failure -j"$(nproc)"
     ;;
   *) echo "usage: bash setup.sh [run|test]" >&2; exit 64 ;;

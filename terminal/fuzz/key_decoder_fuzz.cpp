@@ -1,0 +1,96 @@
+// Terminal input as it arrives: bursts of bytes, some followed by a pause
+// long enough for the host to give up waiting for the rest of a sequence.
+// The input is a list of records, a header byte (bits 0-6 the burst's length,
+// bit 7 a pause after it) and then the burst. The same stream is decoded three
+// ways: every byte between two pauses in one read, each burst as one read,
+// and one byte a read. A terminal's reads split input anywhere, so all three
+// must give the same key codes; nothing held may grow past the longest key
+// sequence, and every extended key is a 0 and a scan code the keyboard has.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "terminal/key_decoder.h"
+
+namespace {
+
+struct Burst {
+  std::string bytes;
+  bool pauseAfter = false;
+};
+
+std::vector<Burst> Parse(const std::uint8_t* data, std::size_t size) {
+  std::vector<Burst> bursts;
+  std::size_t at = 0;
+  while (at < size) {
+    const std::uint8_t header = data[at++];
+    const std::size_t n = std::min<std::size_t>(header & 0x7F, size - at);
+    bursts.push_back({std::string(reinterpret_cast<const char*>(data + at), n), (header & 0x80) != 0});
+    at += n;
+  }
+  return bursts;
+}
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+// The host calls Timeout only when something is held and nothing came for
+// the escape wait.
+void Pause(terminal::KeyDecoder& d, std::vector<std::uint8_t>& codes) {
+  if (d.Pending()) d.Timeout(codes);
+  Check(!d.Pending());
+}
+
+void Feed(terminal::KeyDecoder& d, const std::string& bytes, std::vector<std::uint8_t>& codes) {
+  d.Feed(bytes, codes);
+  Check(d.Held() <= terminal::KeyDecoder::kLongestSequence);
+}
+
+// The scan codes behind a 0: Ctrl+@ (3), Shift+Tab (15), F1-F10 (59-68),
+// Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del (71-83), F11, F12.
+bool IsScan(std::uint8_t s) {
+  switch (s) {
+    case 3: case 15: case 71: case 72: case 73: case 75: case 77: case 79: case 80: case 81: case 82: case 83:
+    case 133: case 134:
+      return true;
+    default:
+      return s >= 59 && s <= 68;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<Burst> bursts = Parse(data, size);
+
+  std::vector<std::uint8_t> whole, byBurst, byByte;
+  terminal::KeyDecoder a, b, c;
+  std::string sincePause;
+  for (const Burst& burst : bursts) {
+    sincePause += burst.bytes;
+    Feed(b, burst.bytes, byBurst);
+    for (char ch : burst.bytes) Feed(c, std::string(1, ch), byByte);
+    if (burst.pauseAfter) {
+      Feed(a, sincePause, whole);
+      sincePause.clear();
+      Pause(a, whole);
+      Pause(b, byBurst);
+      Pause(c, byByte);
+    }
+  }
+  Feed(a, sincePause, whole);
+  Pause(a, whole);
+  Pause(b, byBurst);
+  Pause(c, byByte);
+
+  Check(whole == byBurst);
+  Check(whole == byByte);
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (whole[i] != 0) continue;
+    Check(i + 1 < whole.size() && IsScan(whole[i + 1]));
+    ++i;
+  }
+  return 0;
+}
