@@ -14,8 +14,6 @@ class AttributeController {
   void ResetFlipFlop() { expectIndex_ = true; }
   std::uint8_t ReadData() const { return index_ < 16 ? palette_[index_] : 0; }
 
-  // The DAC register that shows text colour 0-15.
-  std::uint8_t DacIndexOf(std::uint8_t colour) const { return palette_[colour & 15]; }
   const std::array<std::uint8_t, 16>& Palette() const { return palette_; }
   void SetPalette(std::uint8_t colour, std::uint8_t dacIndex) { palette_[colour & 15] = dacIndex & 0x3F; }
 

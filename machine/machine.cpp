@@ -63,9 +63,8 @@ std::uint8_t Machine::AttrAt(int column, int row) const {
   return planes.Read(1, ((row - 1) * kColumns + (column - 1)) * 2);
 }
 
-void Machine::ColourOf(std::uint8_t colour, std::uint8_t rgb[3]) const {
-  const std::uint8_t index = attribute.DacIndexOf(colour);
-  for (int c = 0; c < 3; ++c) rgb[c] = dac.Registers()[index * 3 + c];
+render::Rgb Machine::ColourOf(std::uint8_t colour) const {
+  return render::TextColour(attribute.Palette().data(), dac.Registers().data(), colour);
 }
 
 void Machine::ScrollUp(int top, int left, int bottom, int right, int lines, std::uint8_t fill) {

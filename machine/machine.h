@@ -15,6 +15,7 @@
 #include "machine/memory.h"
 #include "machine/planes.h"
 #include "machine/sequencer.h"
+#include "render/vga_colour.h"
 
 namespace machine {
 
@@ -49,8 +50,8 @@ class Machine {
   std::uint8_t CharAt(int column, int row) const;
   std::uint8_t AttrAt(int column, int row) const;
   std::uint8_t FontByte(int code, int scanLine) const { return planes.Read(2, code * 32 + scanLine); }
-  // The colour a text colour shows: DAC[attribute palette[colour]], six bits each.
-  void ColourOf(std::uint8_t colour, std::uint8_t rgb[3]) const;
+  // The colour text colour 0-15 shows on the monitor.
+  render::Rgb ColourOf(std::uint8_t colour) const;
 
   Dac dac;
   Sequencer sequencer;

@@ -1,28 +1,8 @@
 #include "render/text_mode.h"
 
+#include "render/vga_colour.h"
+
 namespace render {
-
-namespace {
-
-struct Rgb {
-  std::uint8_t r, g, b;
-};
-
-// The DAC's 6-bit levels reach the monitor as 8-bit values, the top bits
-// repeated into the bottom so that 63 gives full 255.
-std::uint8_t Widen(std::uint8_t v) {
-  v &= 0x3F;
-  return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}
-
-Rgb Colour(const TextState& s, int textColour) {
-  // With the colour select register at zero (its power-on value) the palette
-  // register alone chooses the DAC register.
-  int reg = s.attributePalette[textColour & 15] & 0x3F;
-  return {Widen(s.dac[reg * 3]), Widen(s.dac[reg * 3 + 1]), Widen(s.dac[reg * 3 + 2])};
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> RenderRgb(const TextState& s) {
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(textWidth) * textHeight * 3);
@@ -32,8 +12,8 @@ std::vector<std::uint8_t> RenderRgb(const TextState& s) {
       std::uint8_t ch = s.cells[2 * n];
       std::uint8_t attr = s.cells[2 * n + 1];
       // Bit 7 is blink in this mode, not background intensity.
-      Rgb fg = Colour(s, attr & 15);
-      Rgb bg = Colour(s, (attr >> 4) & 7);
+      const Rgb fg = TextColour(s.attributePalette, s.dac, attr & 15);
+      const Rgb bg = TextColour(s.attributePalette, s.dac, (attr >> 4) & 7);
       // Line-graphics mode: the 9th dot of C0h-DFh copies the 8th so that box
       // and block characters join up; every other code has a blank 9th dot.
       bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;

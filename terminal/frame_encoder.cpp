@@ -6,12 +6,6 @@
 namespace terminal {
 namespace {
 
-Rgb ColourOf(const machine::Machine& pc, std::uint8_t colour) {
-  std::uint8_t six[3];
-  pc.ColourOf(colour, six);
-  return {Widen(six[0]), Widen(six[1]), Widen(six[2])};
-}
-
 void AppendNumber(std::string& out, unsigned n) { out += std::to_string(n); }
 
 void AppendRgb(std::string& out, const Rgb& c) {
@@ -38,7 +32,7 @@ std::string CursorPosition(int column, int row) {
 
 Screen Snapshot(const machine::Machine& pc) {
   Rgb colours[16];
-  for (int c = 0; c < 16; ++c) colours[c] = ColourOf(pc, static_cast<std::uint8_t>(c));
+  for (int c = 0; c < 16; ++c) colours[c] = pc.ColourOf(static_cast<std::uint8_t>(c));
   Screen s;
   for (int row = 0; row < Screen::kRows; ++row) {
     for (int column = 0; column < Screen::kColumns; ++column) {

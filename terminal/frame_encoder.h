@@ -10,19 +10,11 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "render/vga_colour.h"
 
 namespace terminal {
 
-struct Rgb {
-  std::uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
-
-// A DAC register's six bits per colour, widened as the DAC's converter does.
-inline std::uint8_t Widen(std::uint8_t six) {
-  six &= 0x3F;
-  return static_cast<std::uint8_t>((six << 2) | (six >> 4));
-}
+using Rgb = render::Rgb;
 
 struct Cell {
   char32_t glyph = U' ';

@@ -24,15 +24,15 @@ void ClosePlane2(Machine& pc) {
 
 TEST(Dac, PowerOnTextColoursThroughAttributePalette) {
   Machine pc;
+  // Register levels 2Ah, 15h and 3Fh reach the monitor as AAh, 55h and FFh.
   struct Case { int colour; std::uint8_t r, g, b; } cases[] = {
-      {0, 0, 0, 0}, {1, 0, 0, 0x2A}, {6, 0x2A, 0x15, 0}, {7, 0x2A, 0x2A, 0x2A},
-      {8, 0x15, 0x15, 0x15}, {12, 0x3F, 0x15, 0x15}, {14, 0x3F, 0x3F, 0x15}, {15, 0x3F, 0x3F, 0x3F}};
+      {0, 0, 0, 0}, {1, 0, 0, 0xAA}, {6, 0xAA, 0x55, 0}, {7, 0xAA, 0xAA, 0xAA},
+      {8, 0x55, 0x55, 0x55}, {12, 0xFF, 0x55, 0x55}, {14, 0xFF, 0xFF, 0x55}, {15, 0xFF, 0xFF, 0xFF}};
   for (const auto& c : cases) {
-    std::uint8_t rgb[3];
-    pc.ColourOf(c.colour, rgb);
-    EXPECT_EQ(rgb[0], c.r) << "colour " << c.colour;
-    EXPECT_EQ(rgb[1], c.g) << "colour " << c.colour;
-    EXPECT_EQ(rgb[2], c.b) << "colour " << c.colour;
+    const render::Rgb rgb = pc.ColourOf(c.colour);
+    EXPECT_EQ(rgb.r, c.r) << "colour " << c.colour;
+    EXPECT_EQ(rgb.g, c.g) << "colour " << c.colour;
+    EXPECT_EQ(rgb.b, c.b) << "colour " << c.colour;
   }
 }
 

@@ -42,10 +42,6 @@ int GlyphsPrinted(const std::string& frame) {
   return n;
 }
 
-TEST(WidenDacLevel, EverySixBitLevel) {
-  for (int v = 0; v < 64; ++v) EXPECT_EQ(terminal::Widen(static_cast<std::uint8_t>(v)), (v << 2) | (v >> 4)) << v;
-}
-
 TEST(FrameEncoder, FirstFrameShowsWhatTheCrtShows) {
   machine::Machine pc;
   Put(pc, 0, 0, 'A', 0x1E);     // yellow on blue
