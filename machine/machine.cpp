@@ -1,14 +1,12 @@
 #include "machine/machine.h"
 
-#include "vga_rom_font.h"
+#include "machine/rom_font.h"
 
 namespace machine {
 
 Machine::Machine() : window_(planes, sequencer, graphics) {
-  // The character generator as the BIOS loads it for the 8x16 text modes:
-  // 16 scan lines a glyph in 32-byte slots, the unused lines zero.
-  for (int c = 0; c < 256; ++c)
-    for (int r = 0; r < 16; ++r) planes.Write(2, c * 32 + r, vgaRomFont[c * 16 + r]);
+  const auto font = RomFontSlots();
+  for (std::size_t i = 0; i < font.size(); ++i) planes.Write(2, static_cast<std::uint32_t>(i), font[i]);
   // A cleared screen: blanks in light grey on black.
   for (int n = 0; n < kColumns * kRows; ++n) {
     planes.Write(0, n * 2, ' ');

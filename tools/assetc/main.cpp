@@ -14,7 +14,7 @@
 #include "render/vga_palette.h"
 #include "tools/assetc/assets.h"
 #ifndef ASSETC_BOOTSTRAP
-#include "vga_rom_font.h"
+#include "machine/rom_font.h"
 #endif
 
 namespace {
@@ -91,12 +91,7 @@ Font VgaFont() {
 #ifdef ASSETC_BOOTSTRAP
   throw Error("--font vga is not available in the bootstrap build of assetc");
 #else
-  // The character generator holds 32 lines a glyph; the BIOS loads 16 and leaves
-  // the rest zero.
-  Font f{};
-  for (int c = 0; c < 256; ++c)
-    for (int r = 0; r < 16; ++r) f[32 * c + r] = machine::vgaRomFont[16 * c + r];
-  return f;
+  return machine::RomFontSlots();
 #endif
 }
 

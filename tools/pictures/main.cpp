@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/rom_font.h"
 #include "render/png.h"
 #include "render/text_mode.h"
 #include "tools/pictures/gif_animation.h"
@@ -76,10 +76,7 @@ int main(int argc, char** argv) {
   fs::create_directories(folder, error);
 
   if (wanted("fonts")) {
-    const machine::Machine fresh;  // plane 2 holds the card's own font after power-on
-    std::uint8_t vga[8192];
-    for (int i = 0; i < 8192; ++i) vga[i] = fresh.planes.Read(2, i);
-    WritePicture(folder, "font_vga", pictures::GlyphSheet(vga));
+    WritePicture(folder, "font_vga", pictures::GlyphSheet(machine::RomFontSlots().data()));
 #if PICTURES_HAVE_APPGEN_FONT
     WritePicture(folder, "font_appgen", pictures::GlyphSheet(appgen::appgenFont.bytes));
 #endif
