@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/glyph_sheet.h"
 #include "render/png.h"
 #include "render/text_mode.h"
 #include "render/vga_palette.h"
@@ -27,7 +28,7 @@ const char* const kUsage =
     "  assetc check FILE...              (.screen, .font or a manifest)\n"
     "  assetc fontpair A.font B.font\n"
     "  assetc dump SCREEN.screen [--out FILE]\n"
-    "  assetc png SCREEN.screen --font (F.font | vga) --out X.png [--dac-default] [--cursor COL ROW]\n"
+    "  assetc png SCREEN.screen --font (F.font | vga) --out X.png [--cursor COL ROW]\n"
     "  assetc sheet (F.font | vga) --out X.png [--scale N]\n"
     "  assetc psf IN.psf[.gz] --name NAME --out-cpp X.cpp --out-h X.h [--namespace NS]\n";
 
@@ -49,7 +50,7 @@ struct Args {
 Args ParseArgs(int argc, char** argv, int from) {
   // Options and the number of values each takes.
   const std::pair<const char*, int> known[] = {
-      {"--out-dir", 1}, {"--depfile", 1}, {"--out", 1},  {"--font", 1},      {"--dac-default", 0},
+      {"--out-dir", 1}, {"--depfile", 1}, {"--out", 1},  {"--font", 1},
       {"--cursor", 2},  {"--scale", 1},   {"--name", 1}, {"--out-cpp", 1},   {"--out-h", 1},
       {"--namespace", 1}};
   Args a;
@@ -96,6 +97,27 @@ Font VgaFont() {
 }
 
 Font FontArg(const std::string& s) { return s == "vga" ? VgaFont() : ReadFontFile(s); }
+
+// The text screen `cells` drawn in `font` and the VGA's colours after the BIOS
+// set the text mode, each dot a square of scale x scale pixels.
+void WritePicture(const std::string& out, const std::uint8_t* cells, const Font& font, int cursorColumn,
+                  int cursorRow, int scale) {
+  render::TextState st;
+  st.cells = cells;
+  st.font = font.data();
+  st.attributePalette = render::powerOnAttributePalette;
+  st.dac = render::powerOnDac;
+  st.cursorCol = cursorColumn;
+  st.cursorRow = cursorRow;
+  const std::vector<std::uint8_t> dots = render::RenderRgb(st);
+  const int w = render::textWidth * scale, h = render::textHeight * scale;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      std::memcpy(&rgb[(static_cast<std::size_t>(y) * w + x) * 3],
+                  &dots[(static_cast<std::size_t>(y / scale) * render::textWidth + x / scale) * 3], 3);
+  if (!render::WritePng(out, rgb, w, h)) throw Error(out + ": cannot be written");
+}
 
 bool HasSuffix(const std::string& s, const char* suffix) {
   return s.size() >= std::strlen(suffix) && s.compare(s.size() - std::strlen(suffix), std::string::npos, suffix) == 0;
@@ -160,45 +182,20 @@ int Run(int argc, char** argv) {
     need(1);
     Screen screen = ReadScreenFile(a.positional[0]);
     Font font = FontArg(required("--font"));
-    // --dac-default names the one palette there is: the VGA's colours after
-    // the BIOS set the text mode.
-    render::TextState st;
-    st.cells = screen.data();
-    st.font = font.data();
-    st.attributePalette = render::powerOnAttributePalette;
-    st.dac = render::powerOnDac;
+    int column = 0, row = 0;
     if (auto c = a.Find("--cursor")) {
-      st.cursorCol = std::stoi((*c)[0]);
-      st.cursorRow = std::stoi((*c)[1]);
+      column = std::stoi((*c)[0]);
+      row = std::stoi((*c)[1]);
     }
-    std::string out = required("--out");
-    if (!render::WritePng(out, render::RenderRgb(st), render::textWidth, render::textHeight))
-      throw Error(out + ": cannot be written");
+    WritePicture(required("--out"), screen.data(), font, column, row, 1);
     return 0;
   }
   if (cmd == "sheet") {
     need(1);
     Font font = FontArg(a.positional[0]);
-    int scale = std::stoi(a.Get("--scale", "2"));
+    int scale = std::stoi(a.Get("--scale", "1"));
     if (scale < 1 || scale > 16) throw Error("--scale is 1 to 16");
-    // 16x16 glyphs of 8x16 dots, a one-dot grid line between and around them.
-    const int w = (16 * 9 + 1) * scale, h = (16 * 17 + 1) * scale;
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        int gx = x / scale, gy = y / scale;
-        std::uint8_t v[3] = {0x00, 0x00, 0x00};
-        if (gx % 9 == 0 || gy % 17 == 0) {
-          v[0] = 0x30; v[1] = 0x30; v[2] = 0x70;
-        } else {
-          int c = (gy / 17) * 16 + gx / 9;
-          int row = gy % 17 - 1, dot = gx % 9 - 1;
-          if (font[32 * c + row] & (0x80 >> dot)) v[0] = v[1] = v[2] = 0xFF;
-        }
-        std::memcpy(&rgb[(static_cast<std::size_t>(y) * w + x) * 3], v, 3);
-      }
-    std::string out = required("--out");
-    if (!render::WritePng(out, rgb, w, h)) throw Error(out + ": cannot be written");
+    WritePicture(required("--out"), render::GlyphSheetCells().data(), font, 0, 0, scale);
     return 0;
   }
   if (cmd == "psf") {
