@@ -9,15 +9,12 @@
 #include "display/runtime.h"
 #include "display/textfile.h"
 #include "machine/io.h"
+#include "tpal/dac.h"
 #include "tpal/tpal.h"
 
 namespace tpal {
 
 namespace {
-constexpr std::uint16_t kDacReadIndex = 0x3C7;
-constexpr std::uint16_t kDacWriteIndex = 0x3C8;
-constexpr std::uint16_t kDacData = 0x3C9;
-
 constexpr int kFileBytes = 771;
 constexpr int kStoredBytes = 766;  // registers 0-254 whole and the red of 255
 constexpr std::uint8_t kSignature[4] = {0x04, 'T', 'P', 'L'};
@@ -29,18 +26,12 @@ std::int16_t ShortTransferError(int error) { return static_cast<std::int16_t>(er
 }  // namespace
 
 std::int16_t SetBrightness(std::int16_t level) {
-  // Computed before the guard and in 16 bits: a level so low that the
-  // difference wraps comes out negative and ends up as the smallest amount.
+  // Before the guard and in 16 bits (see tpal.cpp).
   std::int16_t amount = static_cast<std::int16_t>(63 - level);
   if (TPALReady()) return 1;
   if (amount < 1) amount = 1;
   if (amount > 63) amount = 63;
-  std::uint8_t out[768];
-  for (int i = 0; i < 768; ++i) {
-    const std::int16_t v = static_cast<std::int16_t>(static_cast<std::int8_t>(workPalette.bytes[i]) - amount);
-    out[i] = v < 0 ? 0 : static_cast<std::uint8_t>(v);
-  }
-  WriteDac(out);
+  WriteDarkened(amount);
   return 0;
 }
 

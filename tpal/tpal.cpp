@@ -1,11 +1,30 @@
 #include "tpal/tpal.h"
 
+// The fades work on the bytes of the working palette, which need not be DAC
+// levels (a palette file may hold any byte), so how a byte of 128 or more
+// fares is part of what a program sees:
+// - Fading in takes level 63, 62, ... 1 off every byte, one DAC write and one
+//   wait a level, then level 1 once more with a wait of 1 ms whatever the
+//   delay: 64 writes and 64 waits, then the palette itself. The subtraction is
+//   done on the unsigned byte and whatever comes out at 128 or more is shown
+//   black: a byte smaller than the level (it wraps), and a byte of 128 or more
+//   until the level takes it below 128.
+// - Fading out takes level 1, 2, ... 62 off with the byte read as signed
+//   (WriteDarkened), so bytes of 128 or more are black from the first step: 62
+//   writes and 62 waits, then an all-black palette in place of level 63, with
+//   no wait after it.
+// - SetBrightness (palette_extras.cpp) darkens as fading out does. Its amount,
+//   63 - level, is worked out in 16 bits before the guard and only then held
+//   to 1-63: a level so low that the difference wraps gives a negative amount,
+//   which ends up as the smallest, 1, not the largest.
+
 #include <cstring>
 
 #include "display/console.h"
 #include "display/runtime.h"
 #include "display/stdout.h"
 #include "machine/io.h"
+#include "tpal/dac.h"
 
 namespace tpal {
 
@@ -15,9 +34,6 @@ Palette savedPalette;
 Palette workPalette;
 
 namespace {
-constexpr std::uint16_t kDacReadIndex = 0x3C7;
-constexpr std::uint16_t kDacWriteIndex = 0x3C8;
-constexpr std::uint16_t kDacData = 0x3C9;
 constexpr std::uint16_t kSequencer = 0x3C4;
 constexpr std::uint16_t kGraphics = 0x3CE;
 constexpr std::uint16_t kFontSegment = 0xA000;
@@ -37,9 +53,8 @@ void SetRegister(std::uint16_t port, std::uint8_t index, std::uint8_t value) {
   machine::outport(port, static_cast<std::uint16_t>(index | (value << 8)));
 }
 
-// Level k taken off every byte. Fading in, the subtraction is done on the byte
-// and anything that comes out at 128 or more counts as negative; fading out, the
-// byte is signed and the difference taken in 16 bits.
+// Level k taken off every byte, the subtraction done on the byte: anything
+// that comes out at 128 or more counts as negative.
 void FadeInStep(int level) {
   std::uint8_t out[768];
   for (int i = 0; i < 768; ++i) {
@@ -48,16 +63,16 @@ void FadeInStep(int level) {
   }
   WriteDac(out);
 }
+}  // namespace
 
-void FadeOutStep(int level) {
+void WriteDarkened(std::int16_t amount) {
   std::uint8_t out[768];
   for (int i = 0; i < 768; ++i) {
-    const std::int16_t v = static_cast<std::int16_t>(static_cast<std::int8_t>(workPalette.bytes[i]) - level);
+    const std::int16_t v = static_cast<std::int16_t>(static_cast<std::int8_t>(workPalette.bytes[i]) - amount);
     out[i] = v < 0 ? 0 : static_cast<std::uint8_t>(v);
   }
   WriteDac(out);
 }
-}  // namespace
 
 void WriteDac(const std::uint8_t bytes[768]) {
   machine::outportb(kDacReadIndex, 0);
@@ -150,7 +165,7 @@ std::int16_t FadeIn(std::int16_t delayMs) {
 std::int16_t FadeOut(std::int16_t delayMs) {
   if (TPALReady()) return 1;
   for (int level = 1; level <= 62; ++level) {
-    FadeOutStep(level);
+    WriteDarkened(static_cast<std::int16_t>(level));
     dos::delay(static_cast<std::uint16_t>(delayMs));
   }
   return BlankPalette();

@@ -53,11 +53,14 @@ TEST_F(Tpal, FadeInAtFiveIs65WritesAnd316Milliseconds) {
   EXPECT_EQ(host.TotalDelayMs(), 316u);
 }
 
-TEST_F(Tpal, FadeInAtZeroWaitsOnlyOnce) {
+TEST_F(Tpal, FadeInAtZeroWaits64TimesAndOneMillisecondInAll) {
   Exec([] {
     InitTPALDriver();
     FadeIn(0);
   });
+  std::vector<unsigned> expected(63, 0);
+  expected.push_back(1);
+  EXPECT_EQ(host.delays, expected);
   EXPECT_EQ(host.TotalDelayMs(), 1u);
 }
 
