@@ -1,5 +1,20 @@
 #include "terminal/frame_encoder.h"
 
+// A frame is the cells that changed, in reading order, each written where the
+// terminal's cursor stands after the one before. To reach the next changed
+// cell the encoder sends the shortest of the moves it knows:
+// - CUP (ESC [ row ; column H, a 1 left out), which works from anywhere;
+// - CR, to the first column of the same row, and CR LF, to the first column of
+//   the next one (never from the last row, so it cannot scroll);
+// - CUF (ESC [ n C), forward on the same row;
+// - the unchanged cells in between written again, when the colours already set
+//   draw them as they are, so no colour change is needed on the way.
+// The relative moves need the cursor's place. After a glyph in the last
+// column a terminal either waits to wrap or, wider than 80 columns, moves on,
+// so the place is taken as unknown there and the next move is a CUP. Colours
+// go out only when they change, and the foreground of a space or the
+// background of a full block not at all.
+
 #include "render/utf8.h"
 #include "terminal/glyphs.h"
 

@@ -1,5 +1,24 @@
 #include "terminal/signals.h"
 
+// A handler may run between any two instructions of the program, so it calls
+// only what is async-signal-safe (write, tcsetattr, sigprocmask, raise,
+// clock_gettime) and reads only what is whole whenever it looks:
+// - The bytes that give the terminal back (the cursor to its place, colours
+//   reset, the cursor shown) change with every frame. They are kept in two
+//   buffers and a new set goes into the one not in use before the index flips,
+//   so a handler always finds a complete set.
+// - An ending signal writes out the program's open files first (a text file
+//   holds its buffer while a signal comes in; the file writer blocks signals
+//   while a buffer goes to disk, so nothing is written twice), then gives the
+//   terminal back, then puts the default action back, unblocks the signal and
+//   raises it again: the process ends by that signal, and the shell or parent
+//   sees the status it expects (and a core where there is one).
+// - SIGTSTP gives the terminal back and stops the process by the default
+//   action in the handler itself; the raise returns after SIGCONT, and the
+//   handler puts itself back, notes how long it was stopped and that the host
+//   must take raw mode again and repaint. errno is kept for the code it broke
+//   into.
+
 
 #include <algorithm>
 #include <atomic>

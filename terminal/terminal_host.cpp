@@ -1,5 +1,27 @@
 #include "terminal/terminal_host.h"
 
+// Time. A wait of the program sleeps until an absolute deadline on the
+// monotonic clock, and each deadline is the one before plus the wait, not now
+// plus the wait: what drawing a frame and reading keys took comes out of the
+// next wait, so a run lasts the sum of its waits however slow the terminal.
+// Behind by more than 100 ms (the process starved, or a stop not seen), the
+// deadline starts afresh from now instead of racing through the waits to
+// catch up. A wait for a key is no wait of the program's: the deadline starts
+// afresh when the key has come.
+//
+// Keys are read while the waits pass: ppoll until the deadline, then the
+// sleep to it. A lone Escape may be the first byte of a sequence still on its
+// way; it is held 20 ms, and with nothing after it is the Escape key.
+//
+// Signals. The handlers (signals.cpp) do what must happen at once and is
+// safe in a handler; a resize and a resume are only noted there and acted on
+// here, at the next wait or key read (HandleSignals), since a repaint writes a
+// whole frame and changes the terminal's modes. The handlers are installed
+// without SA_RESTART, so ppoll and clock_nanosleep return at once with EINTR
+// and the repaint comes without waiting out the wait. The time the process
+// spent stopped by Ctrl+Z is added to the deadline: after fg, the wait that
+// was under way goes on for what was left of it.
+
 #include <poll.h>
 #include <unistd.h>
 
