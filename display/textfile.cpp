@@ -21,6 +21,7 @@ struct File {
   int fd = -1;
   bool text = true;
   bool failed = false;
+  int error = 0;  // errno of the first write that failed
   std::size_t used = 0;
   char buffer[512];
 };
@@ -37,7 +38,10 @@ void Flush(File& f) {
   sigset_t all, old;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &old);
-  if (!WriteAll(f.fd, f.buffer, f.used)) f.failed = true;
+  if (!WriteAll(f.fd, f.buffer, f.used) && !f.failed) {
+    f.failed = true;
+    f.error = errno;
+  }
   f.used = 0;
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
@@ -48,31 +52,51 @@ void Put(File& f, char c) {
   std::atomic_signal_fence(std::memory_order_seq_cst);  // the byte is in place before it is counted
   f.used = f.used + 1;
 }
+
+bool HandleFree() {
+  for (const File& f : table)
+    if (f.fd < 0) return true;
+  return false;
+}
+
+// A failed write is told by every later fflush and fclose, with its reason.
+int Failure(const File& f) {
+  errno = f.error;
+  return EOF;
+}
 }  // namespace
 
 File* fopen(const char* name, const char* mode) {
-  const std::string m = mode;
-  if (m.empty() || m[0] != 'w') {
+  if (mode[0] != 'w') {
     errno = EINVAL;
     return nullptr;
   }
-  File* slot = nullptr;
-  for (File& f : table)
-    if (f.fd < 0) {
-      slot = &f;
-      break;
-    }
-  if (!slot) {
+  if (!HandleFree()) {
     errno = EMFILE;
     return nullptr;
   }
   const std::string path = PathOf(name);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  *slot = File{};
-  slot->fd = fd;
-  slot->text = m.find('b') == std::string::npos;
-  return slot;
+  File* file = fdopen(fd, mode);
+  if (!file) ::close(fd);
+  return file;
+}
+
+File* fdopen(int fd, const char* mode) {
+  if (mode[0] != 'w') {
+    errno = EINVAL;
+    return nullptr;
+  }
+  for (File& f : table)
+    if (f.fd < 0) {
+      f = File{};
+      f.fd = fd;
+      f.text = std::strchr(mode, 'b') == nullptr;
+      return &f;
+    }
+  errno = EMFILE;
+  return nullptr;
 }
 
 int fprintf(File* file, const char* format, ...) {
@@ -91,15 +115,20 @@ int ferror(File* file) { return file->failed ? 1 : 0; }
 
 int fflush(File* file) {
   Flush(*file);
-  return file->failed ? EOF : 0;
+  return file->failed ? Failure(*file) : 0;
 }
 
 int fclose(File* file) {
   Flush(*file);
   const bool closed = ::close(file->fd) == 0;
-  const bool ok = closed && !file->failed;
+  const int closeError = errno;
   file->fd = -1;
-  return ok ? 0 : EOF;
+  if (file->failed) return Failure(*file);
+  if (!closed) {
+    errno = closeError;
+    return EOF;
+  }
+  return 0;
 }
 
 void CloseAllFiles() {

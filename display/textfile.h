@@ -11,9 +11,14 @@ namespace dos {
 struct File;
 
 File* fopen(const char* name, const char* mode);  // null, with errno set, when it cannot be opened
+// A stream on a descriptor already open for writing, from its current offset;
+// fclose closes the descriptor.
+File* fdopen(int fd, const char* mode);
 int fprintf(File* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int fflush(File* file);   // writes the buffer out now: 0, or EOF when a write has failed
-int fclose(File* file);   // 0, or EOF when the last write or the close failed
+// fflush and fclose give EOF, with errno the reason, once any write to the
+// file has failed, and fclose when the close itself fails.
+int fflush(File* file);   // writes the buffer out now
+int fclose(File* file);
 int ferror(File* file);   // non-zero once a write to the file has failed
 
 void CloseAllFiles();

@@ -98,7 +98,12 @@ TEST(TextFile, WriteFailureReportedByFerrorAndFclose) {
     ASSERT_NE(file, nullptr);
     dos::fprintf(file, "%s", std::string(600, 'x').c_str());
     EXPECT_NE(dos::ferror(file), 0);
+    errno = 0;
+    EXPECT_EQ(dos::fflush(file), EOF);
+    EXPECT_EQ(errno, ENOSPC) << "the failed write's reason, told again";
+    errno = 0;
     EXPECT_EQ(dos::fclose(file), EOF);
+    EXPECT_EQ(errno, ENOSPC);
   });
 }
 
