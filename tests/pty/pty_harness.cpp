@@ -161,6 +161,7 @@ Session::Session(const std::vector<std::string>& argv, const Options& options)
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     setenv("TERM", "xterm-256color", 1);
+    if (options.beforeExec) options.beforeExec();
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

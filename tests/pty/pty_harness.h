@@ -79,6 +79,9 @@ class Session {
     std::string workingDirectory;  // empty: the test's own
     std::string stdoutFile;        // non-empty: standard output redirected there
     bool stdoutReaderGone = false; // standard output a pipe whose reading end is closed
+    // Run in the child just before the program starts (limits, signal
+    // dispositions that survive exec); async-signal-safe calls only.
+    std::function<void()> beforeExec;
   };
   explicit Session(const std::vector<std::string>& argv) : Session(argv, Options{}) {}
   Session(const std::vector<std::string>& argv, const Options& options);
