@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "appgen/application_file.h"
 #include "appgen/field.h"
 #include "appgen/form_table.h"
 #include "appgen/info.h"
@@ -18,6 +19,7 @@ namespace {
 
 struct Application {
   const char* fileName;
+  const char* backupName;  // where the previous application is kept
   const char* shownName;  // written over the form's "....... dot ..."
   const char* header;     // CP437 middle dot, bullet and rule around the title
   const dos::ScreenImage& formScreen;
@@ -39,16 +41,17 @@ void TellIncomplete() {
 
 // A screen of its own, in the VGA's font, for a file the applicant cannot
 // hand in: painted while the palette is black, like every screen.
-void ShowFileFault(const char* fileName, const char* what, int error, const char* consequence) {
+void ShowFileFault(const std::string& fileName, const char* what, const std::string& reason,
+                   const char* consequence) {
   dos::textbackground(0);
   dos::textcolor(7);
   dos::clrscr();
   dos::textcolor(15);
   dos::gotoxy(13, 10);
-  dos::cprintf("the phile %s %s:", fileName, what);
+  dos::cprintf("the phile %s %s:", fileName.c_str(), what);
   dos::textcolor(7);
   dos::gotoxy(13, 12);
-  dos::cprintf("%.60s", std::strerror(error));
+  dos::cprintf("%.60s", reason.c_str());
   dos::gotoxy(13, 14);
   dos::cprintf("%s", consequence);
   dos::textcolor(15);
@@ -66,25 +69,34 @@ void WaitAtPrompt() {
   dos::getch();
 }
 
+// The answers that did not reach the disk, told on a screen of their own in
+// place of the thank-you page, which would ask for a file that is not whole.
+void ShowIncompleteFile(const Application& app, int error) {
+  ShowFileFault(app.fileName, "cOuld nOt be written whOle", std::strerror(error),
+                "yOur answers are nOt all in it: fill in the fOrm again elsewhere.");
+}
+
 void RunForm(const Application& app) {
-  dos::File* file = dos::fopen(app.fileName, "wt");
+  StartFault fault;
+  dos::File* file = StartApplicationFile(app.fileName, app.backupName, fault);
   if (!file) {
-    ShowFileFault(app.fileName, "cOuld nOt be created", errno, "nOthing was written.");
+    ShowFileFault(fault.file, "cOuld nOt be created", fault.reason, fault.consequence);
     return;
   }
   dos::DrawScreen(app.formScreen);
   tpal::LoadFont(appgenFont);
   tpal::FadeIn(5);
   dos::fprintf(file, "%s", app.header);
+  int error = 0;
   for (const FormField& field : formFields) {
     ReadField(field.width, field.column, field.row);
     // The answer is data: it may hold '%' and must never act as a format.
     dos::fprintf(file, app.artist ? field.artistText : field.distroText, fieldAnswer);
+    // Handed to the system as soon as it is confirmed (the header goes with
+    // the first): a run that ends at any moment loses nothing already entered.
+    if (dos::fflush(file) != 0 && error == 0) error = errno;
   }
-  // Every answer goes to disk before the form shows the file's name, so that a
-  // full disk is told on the form even while the distro file stays open.
-  const bool toldOnForm = dos::fflush(file) != 0;
-  if (toldOnForm) {
+  if (error != 0) {
     TellIncomplete();
   } else {
     dos::gotoxy(nameColumn, nameRow);
@@ -92,26 +104,30 @@ void RunForm(const Application& app) {
     dos::gotoxy(extensionColumn, nameRow);
     dos::printf("app");
   }
-  if (app.artist && dos::fclose(file) != 0 && !toldOnForm) TellIncomplete();
+  if (app.artist && dos::fclose(file) != 0 && error == 0) {
+    error = errno;
+    TellIncomplete();
+  }
   WaitAtPrompt();
   tpal::FadeOut(5);
   tpal::RestoreFont();
+  if (error != 0) {
+    ShowIncompleteFile(app, error);
+    if (!app.artist) dos::fclose(file);
+    return;
+  }
   dos::DrawScreen(app.thanksScreen);
   tpal::FadeIn(5);
   WaitAtPrompt();
   tpal::FadeOut(5);
-  if (!app.artist && dos::fclose(file) != 0 && !toldOnForm) {
-    const int error = errno;
-    ShowFileFault(app.fileName, "cOuld nOt be written whOle", error,
-                  "it is incOmplete: fill in the fOrm again elsewhere.");
-  }
+  if (!app.artist && dos::fclose(file) != 0) ShowIncompleteFile(app, errno);
 }
 
 }  // namespace
 
 void ArtistForm() {
   const Application artist{
-      "kvrn_an.APP", "kvrn_an",
+      "kvrn_an.APP", "kvrn_an.BAK", "kvrn_an",
       "\t\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \n\n",
       artistFormScreen, artistThanksScreen, true};
   RunForm(artist);
@@ -119,7 +135,7 @@ void ArtistForm() {
 
 void DistroForm() {
   const Application distro{
-      "kvrn_ds.APP", "kvrn_ds",
+      "kvrn_ds.APP", "kvrn_ds.BAK", "kvrn_ds",
       "\t\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \n\n",
       distroFormScreen, distroThanksScreen, false};
   RunForm(distro);

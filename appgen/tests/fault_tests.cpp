@@ -2,10 +2,14 @@
 // or the run is cut short.
 #include <string.h>
 
-#include <cstring>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "appgen/tests/appgen_fixture.h"
+#include "appgen_assets.h"
 #include "display/textfile.h"
 
 namespace appgen_test {
@@ -17,12 +21,38 @@ struct Unmakeable {
   const char* name;
   void (*prepare)(AppgenTest&);
   int error;
+  bool unprivileged = false;  // the program runs as an ordinary user even under root
 };
+void PrintTo(const Unmakeable& u, std::ostream* os) { *os << u.name; }
+
+constexpr uid_t kNobody = 65534;
+
+// The superuser passes every permission check, so a run as root gives the
+// folder to an unprivileged user and takes on that user's identity as the
+// effective one while the program runs: the kernel then checks access as for
+// that user. The real and saved identities stay root, so the test gets its
+// own back afterwards.
+class AsUnprivileged {
+ public:
+  explicit AsUnprivileged(bool wanted) : dropped_(wanted && ::geteuid() == 0 && ::setresuid(-1, kNobody, -1) == 0) {}
+  ~AsUnprivileged() {
+    if (dropped_) ::setresuid(-1, 0, -1);
+  }
+  AsUnprivileged(const AsUnprivileged&) = delete;
+  AsUnprivileged& operator=(const AsUnprivileged&) = delete;
+
+ private:
+  bool dropped_;
+};
+
+void MakeReadOnly(AppgenTest& t) {
+  if (::geteuid() == 0) ASSERT_EQ(::chown(t.dir.c_str(), kNobody, kNobody), 0);
+  std::filesystem::permissions(t.dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+}
 
 class CannotCreate : public AppgenTest, public testing::WithParamInterface<Unmakeable> {};
 
 TEST_P(CannotCreate, MessageScreenThenTheMenuAndNoForm) {
-  if (GetParam().error == EACCES && ::geteuid() == 0) GTEST_SKIP() << "the superuser writes anywhere";
   GetParam().prepare(*this);
   std::size_t atEnter = 0;
   bool paintedWhileBlack = false;
@@ -53,7 +83,10 @@ TEST_P(CannotCreate, MessageScreenThenTheMenuAndNoForm) {
       paintedWhileBlack = Row(10).find("cOuld nOt be created") != std::string::npos &&
                           pc.dac.Registers() == std::array<std::uint8_t, 768>{};
   };
-  EXPECT_EQ(Run(), kKeysRanOut);
+  {
+    AsUnprivileged user(GetParam().unprivileged);
+    EXPECT_EQ(Run(), kKeysRanOut);
+  }
   EXPECT_EQ(stageDone, 3u);
   EXPECT_TRUE(paintedWhileBlack);
   EXPECT_EQ(rows[10], std::string(12, ' ') + "the phile kvrn_an.APP cOuld nOt be created:" + std::string(25, ' '));
@@ -75,34 +108,54 @@ INSTANTIATE_TEST_SUITE_P(
         Unmakeable{"LinkToItself",
                    [](AppgenTest& t) { std::filesystem::create_symlink("kvrn_an.APP", t.dir / "kvrn_an.APP"); },
                    ELOOP},
-        Unmakeable{"ReadOnlyFolder",
-                   [](AppgenTest& t) {
-                     std::filesystem::permissions(
-                         t.dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-                   },
-                   EACCES}),
+        Unmakeable{"ReadOnlyFolder", MakeReadOnly, EACCES, true}),
     [](const testing::TestParamInfo<Unmakeable>& i) { return std::string(i.param.name); });
 
-// A full disk: /dev/full takes the open and refuses every write.
+// A full disk: /dev/full takes the open and refuses every write. A file-size
+// limit lets the first bytes in and refuses the rest.
 struct FullDisk {
   const char* name;
   int item;
   const char* file;
   std::string answer;  // each of the 18
+  rlim_t limit;        // 0: the file is /dev/full
+  const char* reason;
+  std::string fileLeft;
+};
+void PrintTo(const FullDisk& d, std::ostream* os) { *os << d.name; }
+
+class DiskFull : public AppgenTest, public testing::WithParamInterface<FullDisk> {
+ protected:
+  rlimit before{};
+  void (*xfsz)(int) = SIG_DFL;
+  void SetUp() override {
+    AppgenTest::SetUp();
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  }
+  void TearDown() override {
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, xfsz);
+    AppgenTest::TearDown();
+  }
 };
 
-class DiskFull : public AppgenTest, public testing::WithParamInterface<FullDisk> {};
-
-TEST_P(DiskFull, ApplicantIsToldAndTheFormRunsToItsEnd) {
+TEST_P(DiskFull, FaultScreenInPlaceOfTheThankYouPage) {
   const FullDisk& p = GetParam();
-  std::filesystem::create_symlink("/dev/full", dir / p.file);
-  std::string nameRow, thanksRow, afterRow10;
+  if (p.limit == 0) std::filesystem::create_symlink("/dev/full", dir / p.file);
+  std::string nameRow, faultRows[3], afterRow10;
+  Screen faultScreen{};
+  Font faultFont{};
   Stages({
       [&] {
         for (int i = 1; i < p.item; ++i) Extended(kDown);
         Key(kEnter);
       },
       [&] {
+        if (p.limit != 0) {
+          const rlimit limit{p.limit, before.rlim_max};
+          ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+          xfsz = ::signal(SIGXFSZ, SIG_IGN);  // EFBIG from the write, not the end of the run
+        }
         for (int i = 0; i < 18; ++i) {
           Type(p.answer);
           Key(kEnter);
@@ -113,28 +166,48 @@ TEST_P(DiskFull, ApplicantIsToldAndTheFormRunsToItsEnd) {
         Key(' ');
       },
       [&] {
-        thanksRow = Row(24, 13, 47);
+        faultRows[0] = Row(10);
+        faultRows[1] = Row(12);
+        faultRows[2] = Row(14);
+        faultScreen = Snapshot();
+        faultFont = PlaneFont();
         Key(' ');
       },
       [&] { afterRow10 = Row(10); },
   });
   EXPECT_EQ(Run(), kKeysRanOut);
-  EXPECT_EQ(nameRow, "phile incOmplete!");
+  ::setrlimit(RLIMIT_FSIZE, &before);
   EXPECT_EQ(stageDone, 5u);
-  EXPECT_EQ(afterRow10.find("cOuld nOt be"), std::string::npos) << "no message screen after the form";
-  EXPECT_EQ(thanksRow, kPrompt);
+  EXPECT_EQ(nameRow, "phile incOmplete!");
+  const std::string title = std::string("the phile ") + p.file + " cOuld nOt be written whOle:";
+  EXPECT_EQ(faultRows[0], std::string(12, ' ') + title + std::string(68 - title.size(), ' '));
+  EXPECT_EQ(faultRows[1].substr(12, std::strlen(p.reason)), p.reason);
+  EXPECT_NE(faultRows[2].find("yOur answers are nOt all in it: fill in the fOrm again elsewhere."),
+            std::string::npos);
+  EXPECT_EQ(faultFont, fontAtStart) << "in the VGA's own font";
+  const auto& thanks = p.item == 1 ? appgen::artistThanksScreen : appgen::distroThanksScreen;
+  EXPECT_NE(faultScreen[2 * (8 * 80 + 12)], thanks.bytes[2 * (8 * 80 + 12)]) << "no thank-you page";
+  EXPECT_EQ(afterRow10.find("cOuld nOt be"), std::string::npos) << "the menu after the fault screen";
   EXPECT_EQ(Row(21, 22, 44), "jump in as an  ansi guy");
+  if (p.limit != 0) EXPECT_EQ(File(p.file), p.fileLeft);
+  EXPECT_FALSE(HeldOpen(p.file));
 }
+
+const std::string kArtistStart =
+    "\x09\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+    "yOur handle: x\r\nyOur alias abb: x\r\nyOur real name: x\r\nyOur city stateprO: x\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, DiskFull,
     testing::Values(
-        // Short answers: still buffered until written out before the name is shown.
-        FullDisk{"ArtistClosedBeforeThePrompt", 1, "kvrn_an.APP", "x"},
-        // Past 512 bytes the buffer is written during the fields.
-        FullDisk{"DistroBufferWrittenDuringTheFields", 2, "kvrn_ds.APP", std::string(33, 'y')},
-        // Short answers still in the buffer are written out before the name is shown.
-        FullDisk{"DistroShortAnswersWrittenBeforeItsName", 2, "kvrn_ds.APP", "y"}),
+        // The artist's file is closed before the prompt, the distro's stays open.
+        FullDisk{"ArtistClosedBeforeThePrompt", 1, "kvrn_an.APP", "x", 0, "No space left on device", ""},
+        // Answers that would have filled the 512-byte buffer several times.
+        FullDisk{"DistroBufferWrittenDuringTheFields", 2, "kvrn_ds.APP", std::string(33, 'y'), 0,
+                 "No space left on device", ""},
+        FullDisk{"DistroShortAnswersWrittenBeforeItsName", 2, "kvrn_ds.APP", "y", 0, "No space left on device", ""},
+        // The limit falls inside the fourth answer: the first three stay whole.
+        FullDisk{"ArtistFileSizeLimit", 1, "kvrn_an.APP", "x", 100, "File too large", kArtistStart.substr(0, 100)}),
     [](const testing::TestParamInfo<FullDisk>& i) { return std::string(i.param.name); });
 
 // The host's signal handler writes out what is buffered: everything answered

@@ -142,28 +142,11 @@ TEST(AppgenForms, FileThatCannotBeCreatedShowsWhyAndTheMenuComesBack) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(AppgenForms, FullDiskTheFormTellsAndRunsToItsEnd) {
-  TempDir dir;
-  std::filesystem::create_symlink("/dev/full", dir.path / "kvrn_an.APP");
-  pty::Session s({APPGEN_BINARY}, In(dir));
-  ASSERT_TRUE(s.WaitFor(MenuShown, kTimeoutMs));
-  s.Type(kEnter + artistTyping);
-  // In place of the file name, in the group's font as the terminal shows it.
-  EXPECT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) {
-    return t.Text(17).find("phile incOmplete!") != std::string::npos;
-  }, kTimeoutMs)) << s.Screen().Text(17);
-  s.Type("  ");
-  ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) { return MenuWith(1, t); }, kTimeoutMs));
-  s.Type(kUp + kEnter);
-  const int status = s.WaitExit(kTimeoutMs);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
 struct Interruption {
   const char* name;
   int signal;  // 0: Ctrl+C typed
 };
+void PrintTo(const Interruption& i, std::ostream* os) { *os << i.name; }
 
 class AppgenInterrupted : public testing::TestWithParam<Interruption> {};
 
@@ -190,7 +173,9 @@ TEST_P(AppgenInterrupted, EveryAnswerSoFarIsInTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, AppgenInterrupted,
                          testing::Values(Interruption{"CtrlC", 0}, Interruption{"Term", SIGTERM},
-                                         Interruption{"HangUp", SIGHUP}),
+                                         Interruption{"HangUp", SIGHUP},
+                                         // No handler runs: only what was handed over is there.
+                                         Interruption{"Kill", SIGKILL}),
                          [](const testing::TestParamInfo<Interruption>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// Opening an application file for a new form. The file is locked against every
+// other run from the moment it is opened until the form closes it, so two
+// applicants in one folder never write into the same file; an earlier
+// application in it is kept in the backup file before it is emptied.
+#include <string>
+
+#include "display/textfile.h"
+
+namespace appgen {
+
+// Why a form cannot start: the file concerned and the reason, as shown on the
+// fault screen.
+struct StartFault {
+  std::string file;
+  std::string reason;
+  const char* consequence;
+};
+
+// The file, empty, locked and open as a text stream; null with `fault` set
+// when it cannot be had. Nothing is emptied or replaced unless the lock is held
+// and the backup is complete.
+dos::File* StartApplicationFile(const char* name, const char* backupName, StartFault& fault);
+
+}  // namespace appgen
