@@ -13,25 +13,12 @@
 
 #include "display/tests/fixture.h"
 #include "display/textfile.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char pattern[] = "/tmp/kavren-textfile-XXXXXX";
-    path = ::mkdtemp(pattern);
-  }
-  ~TempDir() {
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(path);
-  }
-  std::string Read(const char* name) const {
-    std::ifstream in(path / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-};
+using testsupport::TempDir;
 
 TEST(TextFile, LineFeedsStoredAsCrLfAndArgumentsNeverFormats) {
   TempDir dir;

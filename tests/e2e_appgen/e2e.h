@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/pty/pty_harness.h"
+#include "tests/support/temp_dir.h"
 
 namespace e2e {
 
@@ -18,18 +19,7 @@ constexpr int kTimeoutMs = 20000;
 inline const std::string kUp = "\x1b[A", kDown = "\x1b[B", kLeft = "\x1b[D", kRight = "\x1b[C",
                          kF1 = "\x1bOP", kEscape = "\x1b", kBackspace = "\x7f", kEnter = "\r";
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    char name[] = "/tmp/e2e_appgen_XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string Read(const std::string& file) const {
-    std::ifstream in(path / file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-};
+using testsupport::TempDir;
 
 inline pty::Session::Options In(const TempDir& dir) {
   pty::Session::Options o;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/pty/pty_harness.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -18,20 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr int kTimeoutMs = 10000;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char name[] = "/tmp/terminal_pty_XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string Read(const std::string& file) const {
-    std::ifstream in(path / file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-};
+using testsupport::TempDir;
 
 pty::Session::Options In(const TempDir& dir, int columns = 80, int rows = 25) {
   pty::Session::Options o;
