@@ -56,6 +56,7 @@ struct Manifest {
   std::vector<Item> screens;
   std::vector<Item> fonts;
   std::vector<std::string> rules;
+  std::map<std::string, int> lines;  // the manifest line that lists each file
 };
 
 Manifest ReadManifest(const std::string& path);

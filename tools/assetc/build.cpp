@@ -1,5 +1,6 @@
 // The build manifest of a program's assets and the C++ tables made from it.
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -54,14 +55,16 @@ Manifest ReadManifest(const std::string& path) {
       if (!IsIdentifier(item.name)) Fail(path, lineNo, "'" + item.name + "' is not a C++ name");
       if (!names.insert(item.name).second) Fail(path, lineNo, "'" + item.name + "' named twice");
       (d == "screen" ? m.screens : m.fonts).push_back(item);
+      m.lines[item.path] = lineNo;
     } else if (d == "rules") {
       m.rules.push_back(JoinPath(path, lx.Word("file name")));
+      m.lines[m.rules.back()] = lineNo;
     } else {
       Fail(path, lineNo, "unknown directive '" + d + "'");
     }
     lx.End();
   }
-  if (m.ns.empty()) throw Error(path + ": no namespace");
+  if (m.ns.empty()) Fail(path, std::max<int>(1, static_cast<int>(lines.size())), "no namespace");
   return m;
 }
 
@@ -70,14 +73,22 @@ BuildResult Build(const Manifest& m) {
   r.read.insert(m.path);
   std::map<std::string, Screen> screens;
   std::vector<const Screen*> ordered;
+  // A file the manifest lists that cannot be read is refused at its line.
+  auto read = [&](const std::string& file, const char* what) {
+    r.read.insert(file);
+    const auto line = m.lines.find(file);
+    if (line == m.lines.end()) return ReadFile(file);
+    try {
+      return ReadFile(file);
+    } catch (const Error&) {
+      Fail(m.path, line->second, std::string(what) + " file " + file + " cannot be read");
+    }
+  };
   for (const auto& item : m.screens)
-    ordered.push_back(&(screens[item.name] = ReadScreenFile(item.path, &r.read)));
+    ordered.push_back(&(screens[item.name] = ParseScreen(read(item.path, "screen"), item.path, &r.read)));
   std::vector<Font> fonts;
-  for (const auto& item : m.fonts) fonts.push_back(ReadFontFile(item.path, &r.read));
-  for (const auto& rules : m.rules) {
-    r.read.insert(rules);
-    CheckRules(ReadFile(rules), rules, screens);
-  }
+  for (const auto& item : m.fonts) fonts.push_back(ParseFont(read(item.path, "font"), item.path, &r.read));
+  for (const auto& rules : m.rules) CheckRules(read(rules, "rules"), rules, screens);
 
   std::string from = std::filesystem::path(m.path).filename().string();
   std::string& h = r.header;

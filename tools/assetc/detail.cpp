@@ -1,6 +1,7 @@
 #include "tools/assetc/detail.h"
 
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,10 @@ std::vector<std::string> SplitLines(const std::string& text, const std::string& 
     start = end + 1;
   }
   return lines;
+}
+
+int LastLine(const std::string& text, const std::string& file) {
+  return std::max(1, static_cast<int>(SplitLines(text, file).size()));
 }
 
 std::u32string DecodeUtf8(std::string_view s, const std::string& where) {

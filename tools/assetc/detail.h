@@ -19,6 +19,10 @@ namespace assetc::detail {
 // counted in characters as an editor counts them.
 std::vector<std::string> SplitLines(const std::string& text, const std::string& file);
 
+// The number of the last line of `text`, where a refusal of something the
+// file lacks is placed (1 for an empty file).
+int LastLine(const std::string& text, const std::string& file);
+
 // UTF-8 to code points; a malformed sequence is refused as `where: ...`.
 std::u32string DecodeUtf8(std::string_view s, const std::string& where);
 std::string EncodeUtf8(char32_t u);

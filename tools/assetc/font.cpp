@@ -43,10 +43,7 @@ class FontBuilder {
   explicit FontBuilder(std::set<std::string>* read) : read_(read) {}
 
   void Apply(const std::string& source, const std::string& file) {
-    std::string key = CanonicalKey(file);
-    for (const auto& open : stack_)
-      if (open == key) throw Error(file + ": includes itself (cycle)");
-    stack_.push_back(key);
+    stack_.push_back(CanonicalKey(file));
     auto lines = SplitLines(source, file);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       int lineNo = static_cast<int>(i) + 1;
@@ -59,6 +56,8 @@ class FontBuilder {
         std::string rel = lx.Word("file name");
         lx.End();
         std::string path = JoinPath(file, rel);
+        for (const auto& open : stack_)
+          if (open == CanonicalKey(path)) Fail(file, lineNo, "included file " + path + " includes this one (cycle)");
         if (read_) read_->insert(path);
         std::string text;
         try {
@@ -110,7 +109,8 @@ class FontBuilder {
     stack_.pop_back();
   }
 
-  void Finish(const std::string& file) {
+  // What is missing is refused at the end of the top file, where it would go.
+  void Finish(const std::string& file, int lastLine) {
     std::string missing;
     int count = 0;
     for (int c = 0; c < 256; ++c)
@@ -119,14 +119,15 @@ class FontBuilder {
         ++count;
       }
     if (count)
-      throw Error(file + ": " + std::to_string(count) + " slot" + (count > 1 ? "s" : "") +
-                  " not defined: " + missing + (count > 12 ? ", ..." : ""));
+      Fail(file, lastLine,
+           std::to_string(count) + " slot" + (count > 1 ? "s" : "") + " not defined: " + missing +
+               (count > 12 ? ", ..." : ""));
     for (int c : {0, 32, 255})
       for (int r = 0; r < 16; ++r)
         if (bytes_[32 * c + r])
           Fail(defined_[c]->file, defined_[c]->line,
                "slot " + std::to_string(c) + " must be blank (rows 0-15 without a dot)");
-    if (!tail_) throw Error(file + ": no tail (rows 16-31 of every glyph)");
+    if (!tail_) Fail(file, lastLine, "no tail (rows 16-31 of every glyph)");
     // Slots 0, 32 and 255 keep zero stored rows; every other slot takes 16 bytes
     // of the endless repetition of the tail text, from offset 16 * slot.
     for (int c = 0; c < 256; ++c) {
@@ -169,7 +170,7 @@ class FontBuilder {
 Font ParseFont(const std::string& source, const std::string& name, std::set<std::string>* read) {
   FontBuilder b(read);
   b.Apply(source, name);
-  b.Finish(name);
+  b.Finish(name, LastLine(source, name));
   return b.bytes();
 }
 

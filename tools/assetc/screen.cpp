@@ -30,10 +30,7 @@ class ScreenBuilder {
   }
 
   void Apply(const std::string& source, const std::string& file) {
-    std::string key = CanonicalKey(file);
-    for (const auto& open : stack_)
-      if (open == key) throw Error(file + ": takes itself as its base (cycle)");
-    stack_.push_back(key);
+    stack_.push_back(CanonicalKey(file));
     auto lines = SplitLines(source, file);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       int lineNo = static_cast<int>(i) + 1;
@@ -54,6 +51,8 @@ class ScreenBuilder {
         std::string rel = lx.Word("file name");
         lx.End();
         std::string path = JoinPath(file, rel);
+        for (const auto& open : stack_)
+          if (open == CanonicalKey(path)) Fail(file, lineNo, "base file " + path + " takes this one as its base (cycle)");
         if (read_) read_->insert(path);
         std::string text2;
         try {
@@ -212,7 +211,7 @@ Screen ParseScreen(const std::string& source, const std::string& name,
                    std::set<std::string>* read) {
   ScreenBuilder b(read);
   b.Apply(source, name);
-  b.CheckEnd(name, static_cast<int>(SplitLines(source, name).size()));
+  b.CheckEnd(name, LastLine(source, name));
   return b.bytes();
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "assettest_assets.h"
+#include "tests/support/temp_dir.h"
 #include "tools/assetc/assets.h"
 
 namespace {
@@ -45,6 +46,33 @@ TEST(Build, ManifestReadsAndRefusesThroughItsRules) {
     EXPECT_NE(std::string(e.what()).find("catalogue.rules:2: firstScreen col 10 row 5: expected 'F' (70)"),
               std::string::npos)
         << e.what();
+  }
+}
+
+// A file the manifest lists and cannot be read, and what the manifest lacks,
+// are refused at their line of the manifest.
+TEST(Build, ManifestRefusalsNameTheirLine) {
+  testsupport::TempDir dir;
+  const std::string screen = dir.Write("s.screen", "fill 07\nattr 79 25 80 25 0F\n");
+  const struct {
+    std::string manifest;
+    std::string expected;
+  } cases[] = {
+      {"namespace t\nscreen one s.screen\nscreen two gone.screen\n",
+       ":3: screen file " + (dir.path / "gone.screen").string() + " cannot be read"},
+      {"namespace t\nfont f gone.font\n", ":2: font file " + (dir.path / "gone.font").string() + " cannot be read"},
+      {"namespace t\nscreen one s.screen\nrules gone.rules\n",
+       ":3: rules file " + (dir.path / "gone.rules").string() + " cannot be read"},
+      {"pad 0\nscreen one s.screen\n", ":2: no namespace"},
+  };
+  for (const auto& c : cases) {
+    const std::string list = dir.Write("m.list", c.manifest);
+    try {
+      assetc::Build(assetc::ReadManifest(list));
+      ADD_FAILURE() << "accepted:\n" << c.manifest;
+    } catch (const assetc::Error& e) {
+      EXPECT_EQ(std::string(e.what()), list + c.expected);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "tests/support/temp_dir.h"
 #include "tools/assetc/assets.h"
 
 namespace {
@@ -62,7 +63,9 @@ TEST(Font, RefusesBrokenFonts) {
     std::string source;
     std::string fragment;
   } cases[] = {
-      {FontSource(1, without(65)), "t.font: 1 slot not defined: 65"},
+      // What is missing is placed at the last line: the comment, 17 lines a
+      // glyph, the tail.
+      {FontSource(1, without(65)), "t.font:" + std::to_string(1 + 17 * 255 + 1) + ": 1 slot not defined: 65"},
       {FontSource(1, replace(66, GlyphSource(66, 1) + GlyphSource(65, 1))),
        "slot 65 'A' defined twice (first at t.font:" + line(65) + ")"},
       {FontSource(1, replace(32, "glyph 32\n" + rows65)), "t.font:" + line(32) + ": slot 32 must be blank"},
@@ -71,7 +74,7 @@ TEST(Font, RefusesBrokenFonts) {
       {FontSource(1, replace(70, "glyph 70\n#.#.#.#\n" + rows65.substr(9))), "t.font:" + std::to_string(2 + 17 * 70 + 1) + ": glyph 70 row 0: a row is 8 characters"},
       {FontSource(1, replace(70, "glyph 70\n" + rows65.substr(0, 18) + "# note\n" + rows65.substr(18))), "glyph 70 has 2 rows, needs 16"},
       {FontSource(1) + "tail \"X\"\n", "a second tail (the first is at t.font:"},
-      {FontSource(1).substr(0, FontSource(1).rfind("tail")), "t.font: no tail"},
+      {FontSource(1).substr(0, FontSource(1).rfind("tail")), "t.font:" + std::to_string(1 + 17 * 256) + ": no tail"},
       {FontSource(1, replace(70, "glyph 300\n" + rows65)), "glyph number 300 is outside 0-255"},
       {FontSource(1, replace(70, "glif 70\n" + rows65)), "unknown directive 'glif'"},
       {FontSource(1, replace(70, "glyph '\xC1\x81'\n" + rows65)), "t.font:" + line(70) + ":8: malformed UTF-8 (byte C1h)"},
@@ -84,6 +87,19 @@ TEST(Font, RefusesBrokenFonts) {
       EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
           << e.what() << "\nexpected: " << c.fragment;
     }
+  }
+}
+
+TEST(Font, IncludeCycleIsRefusedAtTheLineThatClosesIt) {
+  testsupport::TempDir dir;
+  dir.Write("a.font", "# a\ninclude b.font\n");
+  dir.Write("b.font", "include a.font\n");
+  try {
+    assetc::ReadFontFile((dir.path / "a.font").string());
+    ADD_FAILURE() << "accepted an include cycle";
+  } catch (const assetc::Error& e) {
+    EXPECT_EQ(std::string(e.what()), (dir.path / "b.font").string() + ":1: included file " +
+                                         (dir.path / "a.font").string() + " includes this one (cycle)");
   }
 }
 

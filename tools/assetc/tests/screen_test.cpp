@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_dir.h"
 #include "tools/assetc/assets.h"
 
 namespace {
@@ -92,19 +93,9 @@ TEST(Screen, RefusesBrokenImagesNamingLineColumnAndRow) {
 
 class ScreenFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("assetc_screen_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_ / "shared");
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Write(const std::string& name, const std::string& text) {
-    auto p = dir_ / name;
-    std::ofstream(p) << text;
-    return p.string();
-  }
-  std::filesystem::path dir_;
+  std::string Write(const std::string& name, const std::string& text) { return tmp_.Write(name, text); }
+  testsupport::TempDir tmp_;
+  const std::filesystem::path dir_ = tmp_.path;
 };
 
 TEST_F(ScreenFiles, BaseIsAppliedInPlaceRelativeToItsFile) {
@@ -130,7 +121,10 @@ TEST_F(ScreenFiles, BaseCycleAndMissingBaseAreRefused) {
         try {
           assetc::ReadScreenFile((dir_ / "a.screen").string());
         } catch (const assetc::Error& e) {
-          EXPECT_NE(std::string(e.what()).find("cycle"), std::string::npos) << e.what();
+          // At the line that closes the cycle.
+          const std::string msg = e.what();
+          EXPECT_EQ(msg.rfind((dir_ / "b.screen").string() + ":1: base file ", 0), 0u) << msg;
+          EXPECT_NE(msg.find("(cycle)"), std::string::npos) << msg;
           throw;
         }
       },
