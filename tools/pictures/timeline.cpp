@@ -16,8 +16,4 @@ std::uint64_t Timeline::TotalMs() const {
   return total;
 }
 
-void RecordWaits(headless::HeadlessHost& host, const machine::Machine& pc, Timeline& timeline) {
-  host.onDelay = [&pc, &timeline](unsigned ms) { timeline.Hold(monitor::TakeSnapshot(pc), ms); };
-}
-
 }  // namespace pictures

@@ -1,12 +1,10 @@
 #pragma once
 // A program's run as the screen showed it: every state the program held, in
-// order, each with how long it was held. The headless host calls onDelay with
-// the machine as the program left it just before each wait, so the state at
-// that moment is what stays on the screen for the wait's length.
+// order, each with how long it was held. The state the machine is in just
+// before a wait is what stays on the screen for the wait's length.
 #include <cstdint>
 #include <vector>
 
-#include "headless/headless_host.h"
 #include "monitor/snapshot.h"
 
 namespace pictures {
@@ -24,8 +22,5 @@ class Timeline {
 
   std::vector<HeldState> states;
 };
-
-// Records every wait of the run into timeline (the host's onDelay is taken).
-void RecordWaits(headless::HeadlessHost& host, const machine::Machine& pc, Timeline& timeline);
 
 }  // namespace pictures
