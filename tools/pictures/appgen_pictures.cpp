@@ -71,9 +71,9 @@ std::vector<Picture> AppgenPictures() {
   std::vector<Picture> pictures;
   WaitCatcher catcher(
       {
-          // The first step of the fade-out after the loading text, shown with the
-          // palette it starts from: the whole loading line in the group's font.
-          {"appgen_loading", 5, 1, true},
+          // The first step of the fade-out after the loading text, one level
+          // below full: the only moment the whole loading line is shown.
+          {"appgen_loading", 5, 1},
           {"appgen_title", 2000, 1},
       },
       pictures);

@@ -10,8 +10,9 @@ namespace pictures {
 
 LoaderRun RunLoader() {
   const std::vector<WaitMoment> moments = {
-      // The fade-in's last wait, before the loader's font comes in.
-      {"loader_title_vga_font", 1, 1, true},
+      // The fade-in's last wait, one level below full, before the loader's
+      // font comes in.
+      {"loader_title_vga_font", 1, 1},
       // The first reveal step: the title in the loader's font.
       {"loader_title_loader_font", 49, 2},
       {"loader_name_reveal", 49, 16},

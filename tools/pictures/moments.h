@@ -18,13 +18,11 @@ struct Picture {
   monitor::Snapshot shot;
 };
 
-// The n-th wait (from 1) of ms milliseconds. A settled moment is caught in a
-// fade's last wait and shown with the working palette that the fade ends on.
+// The n-th wait (from 1) of ms milliseconds.
 struct WaitMoment {
   std::string name;
   unsigned ms;
   int nth;
-  bool settled = false;
 };
 
 // Catches the listed waits; every wait also goes into timeline when given.
@@ -38,9 +36,6 @@ class WaitCatcher {
   std::vector<Picture>& out_;
   std::map<unsigned, int> seen_;
 };
-
-// The working palette of the palette driver: what the DAC shows once a fade-in is over.
-void Settle(monitor::Snapshot& shot);
 
 // The programs, run with their scripts. Each picture is named after its moment.
 std::vector<Picture> AppgenPictures();

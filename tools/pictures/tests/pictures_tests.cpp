@@ -211,12 +211,17 @@ TEST(LoaderAnimation, EveryNamedMomentIsCaught) {
   std::sort(sortedNames.begin(), sortedNames.end());
   std::sort(sortedExpected.begin(), sortedExpected.end());
   EXPECT_EQ(sortedNames, sortedExpected);
-  // The title before the loader's font is in the card's own font, shown with full colours.
+  // The title before the loader's font is in the card's own font, shown as
+  // the DAC holds it in the fade-in's last step: the card's own colours, each
+  // level one below, none below 0.
   const Picture& vga = run.pictures.front();
   ASSERT_EQ(vga.name, "loader_title_vga_font");
   machine::Machine fresh;
   for (int i = 0; i < 8192; ++i) ASSERT_EQ(vga.shot.font[i], fresh.planes.Read(2, i)) << i;
-  EXPECT_EQ(vga.shot.dac, fresh.dac.Registers()) << "the working palette is the card's own";
+  for (int i = 0; i < 768; ++i) {
+    const int own = fresh.dac.Registers()[i];
+    ASSERT_EQ(vga.shot.dac[i], own > 0 ? own - 1 : 0) << "DAC byte " << i;
+  }
 }
 #endif
 
