@@ -40,10 +40,11 @@ void CheckRules(const std::string& source, const std::string& name,
 std::vector<std::string> CheckFontPair(const Font& a, const Font& b);
 
 // A PSF1 or PSF2 console font (gzip-compressed or not) of 256 glyphs 8 dots wide
-// and 16 lines high, as 16 bytes a glyph in code page 437 order.
+// and 16 lines high, as 16 bytes a glyph in code page 437 order; `only256`
+// refuses a font of more glyphs as well.
 std::array<std::uint8_t, 4096> ReadPsfFile(const std::string& path);
 std::array<std::uint8_t, 4096> ParsePsf(const std::vector<std::uint8_t>& data,
-                                        const std::string& name);
+                                        const std::string& name, bool only256 = false);
 
 struct Manifest {
   struct Item {

@@ -13,6 +13,7 @@
 #include "render/png.h"
 #include "render/text_mode.h"
 #include "render/vga_palette.h"
+#include "tools/assetc/art.h"
 #include "tools/assetc/assets.h"
 #ifndef ASSETC_BOOTSTRAP
 #include "machine/rom_font.h"
@@ -30,7 +31,12 @@ const char* const kUsage =
     "  assetc dump SCREEN.screen [--out FILE]\n"
     "  assetc png SCREEN.screen --font (F.font | vga) --out X.png [--cursor COL ROW]\n"
     "  assetc sheet (F.font | vga) --out X.png [--scale N]\n"
-    "  assetc psf IN.psf[.gz] --name NAME --out-cpp X.cpp --out-h X.h [--namespace NS]\n";
+    "  assetc psf IN.psf[.gz] --name NAME --out-cpp X.cpp --out-h X.h [--namespace NS]\n"
+    "  assetc export SCREEN.screen --font (F.font | vga) --out X.(xb|bin|ans)\n"
+    "                [--program P] [--image NAME] [--date CCYYMMDD]\n"
+    "  assetc export F.font --out X.(psf|f16)\n"
+    "  assetc import IN.(xb|bin|ans) OUT.screen\n"
+    "  assetc import IN.(psf|f16) OUT.font [--tail-from F.font]\n";
 
 struct Args {
   std::vector<std::string> positional;
@@ -52,7 +58,7 @@ Args ParseArgs(int argc, char** argv, int from) {
   const std::pair<const char*, int> known[] = {
       {"--out-dir", 1}, {"--depfile", 1}, {"--out", 1},  {"--font", 1},
       {"--cursor", 2},  {"--scale", 1},   {"--name", 1}, {"--out-cpp", 1},   {"--out-h", 1},
-      {"--namespace", 1}};
+      {"--namespace", 1}, {"--program", 1}, {"--image", 1}, {"--date", 1}, {"--tail-from", 1}};
   Args a;
   for (int i = from; i < argc; ++i) {
     std::string s = argv[i];
@@ -122,6 +128,7 @@ void WritePicture(const std::string& out, const std::uint8_t* cells, const Font&
 bool HasSuffix(const std::string& s, const char* suffix) {
   return s.size() >= std::strlen(suffix) && s.compare(s.size() - std::strlen(suffix), std::string::npos, suffix) == 0;
 }
+
 
 int Run(int argc, char** argv) {
   if (argc < 2) {
@@ -207,6 +214,60 @@ int Run(int argc, char** argv) {
                                     std::filesystem::path(a.positional[0]).filename().string());
     WriteText(outH, r.header);
     WriteText(required("--out-cpp"), r.source);
+    return 0;
+  }
+  if (cmd == "export") {
+    need(1);
+    const std::string in = a.positional[0], out = required("--out");
+    std::string bytes;
+    if (HasSuffix(in, ".font")) {
+      const Glyphs glyphs = ShownRows(ReadFontFile(in));
+      Bytes b;
+      if (HasSuffix(out, ".psf")) b = WritePsf2(glyphs);
+      else if (HasSuffix(out, ".f16")) b = WriteF16(glyphs);
+      else throw Error(out + ": a font goes out as .psf or .f16");
+      bytes.assign(b.begin(), b.end());
+    } else {
+      auto format = ScreenFormatOf(out);
+      if (!format) throw Error(out + ": a screen goes out as .xb, .bin or .ans");
+      const Screen screen = ReadScreenFile(in);
+      const Font font = FontArg(required("--font"));
+      ArtInfo info;
+      info.program = a.Get("--program", "KAVREN");
+      info.image = a.Get("--image", std::filesystem::path(in).stem().string());
+      info.source = std::filesystem::path(in).filename().string();
+      info.date = a.Get("--date", SauceToday());
+      Bytes b = ExportScreen(screen, *format,
+                             CardColours(render::powerOnAttributePalette, render::powerOnDac),
+                             ShownRows(font), info);
+      bytes.assign(b.begin(), b.end());
+    }
+    WriteFileAtomically(out, bytes);
+    return 0;
+  }
+  if (cmd == "import") {
+    need(2);
+    const std::string in = a.positional[0], out = a.positional[1];
+    const Bytes file = ReadBytes(in);
+    const std::string title = "imported by assetc from " + std::filesystem::path(in).filename().string();
+    if (HasSuffix(out, ".screen")) {
+      auto format = ScreenFormatOf(in);
+      if (!format) throw Error(in + ": not a screen file this takes (.xb, .bin or .ans)");
+      WriteFileAtomically(out, DumpScreen(ImportScreen(file, in, *format), title));
+    } else if (HasSuffix(out, ".font")) {
+      const Glyphs glyphs = ImportGlyphs(file, in);
+      // PSF and F16 hold rows 0-15 only; rows 16-31 come from a font source.
+      std::string from = a.Get("--tail-from");
+      if (from.empty() && std::filesystem::exists(out)) from = out;
+      if (from.empty())
+        throw Error(in + ": holds rows 0-15 of each glyph only; name the font whose rows 16-31 "
+                    "to keep with --tail-from F.font");
+      const std::string text = FontSource(glyphs, ReadFontFile(from), title);
+      ParseFont(text, out);  // what is written must compile
+      WriteFileAtomically(out, text);
+    } else {
+      throw Error(out + ": import writes a .screen or a .font source");
+    }
     return 0;
   }
   std::cerr << "unknown command '" << cmd << "'\n" << kUsage;

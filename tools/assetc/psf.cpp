@@ -19,7 +19,8 @@ std::uint32_t Le32(const std::vector<std::uint8_t>& d, std::size_t at) {
 
 }  // namespace
 
-std::array<std::uint8_t, 4096> ParsePsf(const std::vector<std::uint8_t>& d, const std::string& name) {
+std::array<std::uint8_t, 4096> ParsePsf(const std::vector<std::uint8_t>& d, const std::string& name,
+                                        bool only256) {
   std::size_t glyphs = 0, height = 0, width = 0, bytesPerGlyph = 0, offset = 0;
   bool hasTable = false, psf2 = false;
   if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
@@ -41,7 +42,7 @@ std::array<std::uint8_t, 4096> ParsePsf(const std::vector<std::uint8_t>& d, cons
   } else {
     throw Error(name + ": not a PSF1 or PSF2 font");
   }
-  if (width != 8 || height != 16 || bytesPerGlyph != 16 || glyphs < 256)
+  if (width != 8 || height != 16 || bytesPerGlyph != 16 || glyphs < 256 || (only256 && glyphs != 256))
     throw Error(name + ": need 256 glyphs of 8x16, found " + std::to_string(glyphs) + " of " +
                 std::to_string(width) + "x" + std::to_string(height));
   if (d.size() < offset + glyphs * bytesPerGlyph) throw Error(name + ": file is cut short");
