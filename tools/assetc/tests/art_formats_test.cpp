@@ -1,0 +1,196 @@
+// The bytes the format tables fix for SAUCE records and PSF2 fonts, and the
+// refusal of every kind of bad file with a message naming it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tools/assetc/art.h"
+
+namespace {
+
+using assetc::Bytes;
+
+Bytes Of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+std::string Str(const Bytes& b, std::size_t at, std::size_t n) {
+  return std::string(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + n));
+}
+
+TEST(Sauce, RecordAndCommentsAtTheFileEnd) {
+  assetc::Sauce s;
+  s.title = "T";
+  s.author = "Au";
+  s.group = "Gr";
+  s.date = "19961231";
+  s.dataType = 1;
+  s.fileType = 1;
+  s.tInfo = {80, 25, 0x1234, 0};
+  s.flags = 0x0C;
+  s.tInfoS = "IBM VGA";
+  s.comments = {"one", "two"};
+  const Bytes f = assetc::WithSauce(Of("abc"), s);
+  ASSERT_EQ(f.size(), 3u + 1 + 5 + 128 + 128);
+  EXPECT_EQ(f[3], 0x1A);
+  EXPECT_EQ(Str(f, 4, 5), "COMNT");
+  EXPECT_EQ(Str(f, 9, 64), "one" + std::string(61, ' '));
+  EXPECT_EQ(Str(f, 73, 64), "two" + std::string(61, ' '));
+  const std::size_t r = 137;
+  EXPECT_EQ(Str(f, r, 7), "SAUCE00");
+  EXPECT_EQ(Str(f, r + 7, 35), "T" + std::string(34, ' '));
+  EXPECT_EQ(Str(f, r + 42, 20), "Au" + std::string(18, ' '));
+  EXPECT_EQ(Str(f, r + 62, 20), "Gr" + std::string(18, ' '));
+  EXPECT_EQ(Str(f, r + 82, 8), "19961231");
+  EXPECT_EQ(Str(f, r + 90, 4), std::string("\x03\0\0\0", 4));
+  EXPECT_EQ(f[r + 94], 1);
+  EXPECT_EQ(f[r + 95], 1);
+  EXPECT_EQ(Str(f, r + 96, 8), std::string("\x50\0\x19\0\x34\x12\0\0", 8));
+  EXPECT_EQ(f[r + 104], 2);
+  EXPECT_EQ(f[r + 105], 0x0C);
+  EXPECT_EQ(Str(f, r + 106, 22), "IBM VGA" + std::string(15, '\0'));
+
+  const assetc::SauceSplit back = assetc::SplitSauce(f, "t.ans");
+  EXPECT_EQ(back.data, Of("abc"));
+  ASSERT_TRUE(back.record);
+  EXPECT_EQ(back.record->title, "T");
+  EXPECT_EQ(back.record->comments, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(back.record->flags, 0x0C);
+}
+
+std::uint32_t Le32(const Bytes& d, std::size_t at) {
+  return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
+}
+
+TEST(Psf2, HeaderGlyphsAndCodePageTable) {
+  assetc::Glyphs g{};
+  for (int i = 0; i < 4096; ++i) g[i] = static_cast<std::uint8_t>(i * 7);
+  const Bytes d = assetc::WritePsf2(g);
+  const std::uint32_t header[8] = {0x864AB572, 0, 32, 1, 256, 16, 16, 8};
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(Le32(d, 4 * k), header[k]) << "header word " << k;
+  EXPECT_TRUE(std::equal(g.begin(), g.end(), d.begin() + 32));
+  // The table: per glyph its characters in UTF-8, then FFh.
+  std::vector<std::string> entries(1);
+  for (std::size_t i = 32 + 4096; i < d.size(); ++i) {
+    if (d[i] == 0xFF) entries.emplace_back();
+    else entries.back() += static_cast<char>(d[i]);
+  }
+  ASSERT_EQ(entries.size(), 257u);
+  EXPECT_EQ(entries[0], "");
+  EXPECT_EQ(entries[1], "\u263A");
+  EXPECT_EQ(entries['A'], "A");
+  EXPECT_EQ(entries[0xB0], "\u2591");
+  EXPECT_EQ(entries[0xDB], "\u2588");
+  EXPECT_EQ(entries[0xE1], "\u00DF\u03B2");
+  EXPECT_EQ(entries[0xFF], "\u00A0");
+  // It reads back in the same order.
+  EXPECT_EQ(assetc::ParsePsf(d, "x.psf", true), g);
+}
+
+Bytes Repeat(std::size_t n, std::uint8_t v) { return Bytes(n, v); }
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+Bytes XbHeader(int w, int h, int fontHeight, int flags) {
+  return {'X', 'B', 'I', 'N', 0x1A, static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
+          static_cast<std::uint8_t>(h), 0, static_cast<std::uint8_t>(fontHeight), static_cast<std::uint8_t>(flags)};
+}
+// 2000 cells of blanks in 0F.
+Bytes Cells() {
+  Bytes b;
+  for (int n = 0; n < 2000; ++n) b.insert(b.end(), {32, 0x0F});
+  return b;
+}
+Bytes Psf1(int mode, int height, std::size_t glyphs) {
+  return Cat({{0x36, 0x04, static_cast<std::uint8_t>(mode), static_cast<std::uint8_t>(height)},
+              Repeat(glyphs * height, 0)});
+}
+Bytes Psf2(int glyphs, int height, int width) {
+  Bytes h = {0x72, 0xB5, 0x4A, 0x86};
+  for (int v : {0, 32, 0, glyphs, height * ((width + 7) / 8), height, width})
+    for (int k = 0; k < 4; ++k) h.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+  return Cat({h, Repeat(static_cast<std::size_t>(glyphs) * height * ((width + 7) / 8), 0)});
+}
+assetc::Sauce BinSauce(int fileType) {
+  assetc::Sauce s;
+  s.date = "19960101";
+  s.dataType = 5;
+  s.fileType = static_cast<std::uint8_t>(fileType);
+  return s;
+}
+
+struct Refusal {
+  const char* file;
+  Bytes bytes;
+  const char* message;  // what the one-line refusal says after "file: "
+};
+
+TEST(ArtImport, BadFilesAreRefusedWithTheirNameAndTheFault) {
+  Bytes withChar7 = Cells();
+  withChar7[2 * 85] = 7;
+  Bytes withBlink = Cells();
+  withBlink[2 * 3 + 1] = 0x8F;
+  Bytes lastCell = Cells();
+  lastCell[2 * 1998] = 'x';
+  const Bytes good = assetc::WithSauce(Cells(), BinSauce(40));
+  const Refusal cases[] = {
+      {"a.xb", Of("XBIM\x1A"), "not an XBin (no \"XBIN\" 1Ah header)"},
+      {"a.xb", Of("XB"), "not an XBin (no \"XBIN\" 1Ah header)"},
+      {"a.xb", Cat({XbHeader(80, 25, 16, 0x12), Repeat(8192, 0), Cells()}),
+       "a 512-glyph XBin; only 256-glyph fonts can be taken"},
+      {"a.xb", Cat({XbHeader(80, 25, 16, 0x04), Cells()}), "a compressed XBin; only uncompressed ones can be taken"},
+      {"a.xb", Cat({XbHeader(160, 25, 16, 0), Cells(), Cells()}), "the picture is 160x25 cells, needs 80x25"},
+      {"a.xb", Cat({XbHeader(80, 50, 16, 0), Cells(), Cells()}), "the picture is 80x50 cells, needs 80x25"},
+      {"a.xb", Cat({XbHeader(80, 25, 8, 0x02), Repeat(2048, 0), Cells()}),
+       "the font is 8 scan lines high, needs 16"},
+      {"a.xb", Cat({XbHeader(80, 25, 16, 0x03), Repeat(48, 0), Repeat(4096, 0), Repeat(3999, 32)}),
+       "cut short, 8154 bytes of 8155"},
+      {"a.xb", Cat({XbHeader(80, 25, 16, 0), Cells(), Of("junk")}), "4 bytes after the picture"},
+      {"a.bin", Repeat(3998, 32), "wrong size, 3998 bytes; an 80x25 BIN is 4000 (a character and an attribute a cell)"},
+      {"a.bin", assetc::WithSauce(Cat({Cells(), Cells()}), BinSauce(80)), "its SAUCE record says 160 columns, needs 80"},
+      {"a.bin", Bytes(good.begin(), good.end() - 30), "SAUCE record cut short (98 of 128 bytes)"},
+      {"a.bin", [&] { Bytes b = good; b[b.size() - 128 + 104] = 3; return b; }(),
+       "SAUCE record names 3 comment lines, but no COMNT block of that size stands before it"},
+      {"a.bin", withChar7, "col 6 row 2: character code 7 is below 32"},
+      {"a.bin", withBlink, "col 4 row 1: attribute 8F sets bit 7 (blink, or a bright background in iCE colours); backgrounds are 0-7"},
+      {"a.bin", lastCell, "col 79 row 25: cell 1998 must be a blank (32) in attribute 0F, found 'x' (120) in attribute 0F"},
+      {"a.ans", Of("\x1b[5mx"), "col 1 row 1: attribute 87 sets bit 7 (blink, or a bright background in iCE colours); backgrounds are 0-7"},
+      {"a.ans", Of(std::string(25 * 80 + 1, 'x')), "draws below row 25 (character 120 on row 26)"},
+      {"a.ans", Of("\x1b[25;79Hx"), "col 79 row 25: cell 1998 must be a blank (32) in attribute 0F, found 'x' (120) in attribute 07"},
+      {"a.f16", Repeat(4095, 0), "wrong size, 4095 bytes; an F16 font is 4096 (256 glyphs of 16 bytes)"},
+      {"a.f16", [] { Bytes b(4096, 0); b[16 * 32 + 3] = 0x18; return b; }(),
+       "glyph 32 has dots; slots 0, 32 and 255 must be blank"},
+      {"a.psf", Psf1(0x01, 16, 512), "need 256 glyphs of 8x16, found 512 of 8x16"},
+      {"a.psf", Psf1(0x00, 14, 256), "need 256 glyphs of 8x16, found 256 of 8x14"},
+      {"a.psf", Psf2(256, 16, 9), "need 256 glyphs of 8x16, found 256 of 9x16"},
+      {"a.psf", Psf2(512, 16, 8), "need 256 glyphs of 8x16, found 512 of 8x16"},
+      {"a.psf", [] { Bytes b = Psf2(256, 16, 8); b.pop_back(); return b; }(), "file is cut short"},
+      {"a.psf", Of("hello"), "not a PSF1 or PSF2 font"},
+      {"a.fnt", Repeat(4096, 0), "not a font file this takes (.psf or .f16)"},
+  };
+  for (const auto& c : cases) {
+    const std::string ext = std::filesystem::path(c.file).extension().string();
+    std::string got = "(accepted)";
+    try {
+      if (auto format = assetc::ScreenFormatOf(c.file)) assetc::ImportScreen(c.bytes, c.file, *format);
+      else assetc::ImportGlyphs(c.bytes, c.file);
+    } catch (const assetc::Error& e) {
+      got = e.what();
+    }
+    EXPECT_EQ(got, std::string(c.file) + ": " + c.message);
+  }
+}
+
+// A refused import leaves the file it would have written as it was.
+TEST(ArtImport, AWriteReplacesTheFileWhole) {
+  const std::string dir = ::testing::TempDir() + "/art_write";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/x.screen";
+  assetc::WriteFileAtomically(path, "first");
+  assetc::WriteFileAtomically(path, "second");
+  EXPECT_EQ(assetc::ReadFile(path), "second");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  EXPECT_THROW(assetc::WriteFileAtomically(dir + "/no/such/folder/x", "x"), assetc::Error);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
