@@ -18,6 +18,8 @@ case "${1:-run}" in
     # The terminal's key decoder against arbitrary input split anywhere, and
     # its frame encoder against arbitrary machine states read back by libvterm.
     bash terminal/fuzz/run.sh 30
+    # The readers of XBin, BIN, ANSI, SAUCE, PSF and F16 files against arbitrary bytes.
+    bash tools/assetc/fuzz/run.sh 30
     ctest --test-dir build --output-on-failure -j"$(nproc)"
     ;;
   *) echo "usage: bash setup.sh [run|test]" >&2; exit 64 ;;

@@ -3,7 +3,8 @@
 # this machine lacks.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev libpng-dev libgif-dev zlib1g-dev console-data libclang-rt-dev)
+          libvterm-dev libpng-dev libgif-dev zlib1g-dev console-data libclang-rt-dev
+          ansilove kbd)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
