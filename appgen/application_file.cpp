@@ -57,6 +57,11 @@ dos::File* StartApplicationFile(const char* name, const char* backupName, StartF
     dos::fclose(file);
     return nullptr;
   };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return refuse(name, std::strerror(errno), nothingWritten);
+  // A device such as /dev/null or /dev/full keeps nothing: it is not locked,
+  // since every run anywhere would share its one lock, nor kept, nor cut.
+  if (!S_ISREG(st.st_mode)) return file;
   // flock: the lock belongs to this open file and goes with its last close,
   // however the process ends.
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -64,10 +69,9 @@ dos::File* StartApplicationFile(const char* name, const char* backupName, StartF
     if (errno == EWOULDBLOCK) return refuse(name, "in use by another run", nothingWritten);
     return refuse(name, std::strerror(errno), nothingWritten);
   }
-  struct stat st {};
+  // The size once the lock is held: another run may have written until now.
   if (::fstat(fd, &st) != 0) return refuse(name, std::strerror(errno), nothingWritten);
-  // A device such as /dev/full has nothing to keep and cannot be cut.
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
+  if (st.st_size > 0) {
     if (!CopyToBackup(path, dos::PathOf(backupName)))
       return refuse(backupName, std::strerror(errno), applicationKept);
     if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)

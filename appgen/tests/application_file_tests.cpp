@@ -186,6 +186,22 @@ TEST_F(AppgenTest, FileInUseByAnotherRunIsLeftAlone) {
   EXPECT_FALSE(Exists("kvrn_an.BAK"));
 }
 
+// A device is shared by every run on the machine: its lock would turn away
+// a run in any other folder.
+TEST_F(AppgenTest, DeviceIsNotLocked) {
+  std::filesystem::create_symlink("/dev/null", dir / "kvrn_an.APP");
+  OtherRun other("/dev/null");
+  ASSERT_GE(other.fd, 0);
+  std::string nameRow;
+  Stages({
+      [&] { Key(kEnter); },
+      [&] { Repeat(kEnter, 18); },
+      [&] { nameRow = Row(18, 45, 59); },
+  });
+  EXPECT_EQ(Run(), kKeysRanOut);
+  EXPECT_EQ(nameRow, "kvrn_an dot app");
+}
+
 // Whether another run could take the file now.
 bool Free(const std::filesystem::path& file) {
   OtherRun probe(file);
