@@ -47,7 +47,7 @@ Look LookOf(char32_t glyph, pty::Rgb fg, pty::Rgb bg) {
 // A text colour as the CRT shows it: attribute palette, then DAC, six bits
 // widened to eight as the DAC's converter does (top bits repeated below).
 pty::Rgb Shown(const machine::Machine& pc, int colour) {
-  const int dac = pc.attribute.DacIndexOf(static_cast<std::uint8_t>(colour));
+  const int dac = pc.attribute.Palette()[colour & 15];  // colour select at zero: the register alone
   auto widen = [](int six) { return static_cast<std::uint8_t>(((six & 63) << 2) | ((six & 63) >> 4)); };
   const auto& regs = pc.dac.Registers();
   return {widen(regs[dac * 3]), widen(regs[dac * 3 + 1]), widen(regs[dac * 3 + 2])};
