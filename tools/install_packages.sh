@@ -2,7 +2,7 @@
 # Installs, from Debian's packages, whatever the build and the tests need and
 # this machine lacks.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build g++ clang pkg-config libgtest-dev
           libvterm-dev libpng-dev libgif-dev zlib1g-dev console-data libclang-rt-dev
           ansilove kbd screen xterm xvfb x11-utils imagemagick fonts-dejavu-core)
 missing=()
