@@ -103,11 +103,14 @@ TEST(TextFile, ExitAndEmergencyFlushKeepWhatWasWritten) {
     dos::exit(0);
   });
   EXPECT_EQ(dir.Read("a.APP"), "kept\r\n");
-  f.Exec([] {
+  // The emergency flush writes on its own, before the run's end could.
+  f.Exec([&] {
     dos::fprintf(dos::fopen("b.APP", "wt"), "signal\n");
+    EXPECT_EQ(dir.Read("b.APP"), "") << "held in the buffer until flushed";
     dos::FlushOpenFilesNow();
+    EXPECT_EQ(dir.Read("b.APP"), "signal\r\n");
   });
-  EXPECT_EQ(dir.Read("b.APP"), "signal\r\n");
+  EXPECT_EQ(dir.Read("b.APP"), "signal\r\n") << "and nothing more at the end of the run";
 }
 
 // A signal can come while a full buffer is on its way to disk. Here the write
