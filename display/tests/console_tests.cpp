@@ -35,7 +35,6 @@ TEST(ConsoleWriter, ControlBytesAndDrawnBytes) {
     ProgramFixture f;
     f.Exec([&] {
       gotoxy(c.startColumn, c.startRow);
-      cprintf("%s", "");  // nothing
       for (char b : c.bytes) putch(static_cast<unsigned char>(b));
     });
     EXPECT_EQ(f.pc.cursorColumn + 1, c.column) << c.name;
@@ -45,11 +44,24 @@ TEST(ConsoleWriter, ControlBytesAndDrawnBytes) {
   }
 }
 
+TEST(ConsoleWriter, EmptyTextDrawsNothingAndLeavesTheCursor) {
+  ProgramFixture f;
+  f.Exec([] {
+    gotoxy(5, 3);
+    EXPECT_EQ(cprintf("%s", ""), 0);
+  });
+  EXPECT_EQ(f.pc.cursorColumn, 4);
+  EXPECT_EQ(f.pc.cursorRow, 2);
+  EXPECT_EQ(f.Row(3), std::string(80, ' '));
+}
+
 TEST(ConsoleWriter, WrapsAtColumn80AndScrollsBelowRow25InCurrentAttribute) {
   ProgramFixture f;
   f.Exec([] {
     gotoxy(1, 1);
     cprintf("top");
+    gotoxy(1, 2);
+    cprintf("two");
     textbackground(1);
     textcolor(14);
     gotoxy(79, 25);
@@ -58,7 +70,7 @@ TEST(ConsoleWriter, WrapsAtColumn80AndScrollsBelowRow25InCurrentAttribute) {
   EXPECT_EQ(f.Row(24, 79, 80), "xy") << "row 25 moved up to 24";
   EXPECT_EQ(f.Row(25, 1, 2), "z ");
   EXPECT_EQ(f.pc.AttrAt(5, 25), 0x1E) << "new row blank in the current attribute";
-  EXPECT_NE(f.Row(1, 1, 3), "top");
+  EXPECT_EQ(f.Row(1), "two" + std::string(77, ' ')) << "row 2 moved up to 1, row 1 gone";
   EXPECT_EQ(f.pc.cursorColumn, 1);
   EXPECT_EQ(f.pc.cursorRow, 24);
 }
