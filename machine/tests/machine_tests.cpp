@@ -100,14 +100,6 @@ TEST(Window, FontPlaneReachedOnlyWhileOpened) {
   EXPECT_EQ(pc.MemRead(0xA0000), 0xFF);
 }
 
-TEST(Window, OneRegisterShortOfOpenDoesNotReachFontLinearly) {
-  Machine pc;
-  OpenPlane2(pc);
-  pc.OutWord(0x3C4, 0x0302);  // map mask back to planes 0 and 1
-  pc.MemWrite(0xA0000 + 'C' * 32, 0xFF);
-  EXPECT_NE(pc.FontByte('C', 0), 0xFF);
-}
-
 // A copy of 8192 bytes into A0000h and back out again is the font plane's
 // linear view only with all five settings in place; the card's own decoding
 // breaks it in a different way for each one left out.
