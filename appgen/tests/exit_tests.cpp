@@ -30,12 +30,11 @@ TEST_F(ExitTest, ScreenLayoutStatusAndRestoredVga) {
       blank,
       blank,
       std::string(35, ' ') + "KAVREN APPLiCATiON GENERATOR v1.2" + std::string(12, ' '),
+      // Four tabs to column 33, then spaces.
+      std::string(34, ' ') + "(c) 1996 by Tallow / KAVREN" + std::string(19, ' '),
+      std::string(38, ' ') + "cOded by Tallow" + std::string(27, ' '),
   };
-  for (int r = 1; r <= 5; ++r) EXPECT_EQ(Row(r), expected[r]) << "row " << r;
-  EXPECT_EQ(Row(6, 1, 35), std::string(34, ' ') + "(");
-  EXPECT_NE(Row(6).find("1996"), std::string::npos);
-  EXPECT_EQ(Row(7, 1, 38), std::string(38, ' '));
-  EXPECT_NE(pc.CharAt(39, 7), ' ');
+  for (int r = 1; r <= 7; ++r) EXPECT_EQ(Row(r), expected[r]) << "row " << r;
   for (int r = 8; r <= 25; ++r) EXPECT_EQ(Row(r), blank) << "row " << r;
   for (int n = 0; n < 2000; ++n) ASSERT_EQ(pc.AttrAt(n % 80 + 1, n / 80 + 1), 0x0F) << n;
   EXPECT_EQ(pc.cursorColumn, 0);

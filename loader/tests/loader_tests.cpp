@@ -181,9 +181,7 @@ TEST_F(LoaderRun, VgaFontAndPaletteComeBackAndTheSignatureIsPrinted) {
   const std::string out = host.stdoutBytes;
   ASSERT_EQ(out.size(), 28u + 31u);
   EXPECT_EQ(out.substr(0, 28), std::string(28, '\n'));
-  const std::string signature = out.substr(28);
-  EXPECT_EQ(signature.substr(0, 3), "TBL");
-  for (char c : signature) EXPECT_TRUE(c >= ' ' && c <= '~') << int(c);
+  EXPECT_EQ(out.substr(28), "TBL loader 06/96 by Tallow/KVRN");
 }
 
 TEST_F(LoaderRun, OnTheScreenTheSignatureEndsAtColumn1OfTheBottomRow) {
@@ -197,7 +195,7 @@ TEST_F(LoaderRun, OnTheScreenTheSignatureEndsAtColumn1OfTheBottomRow) {
     for (int col = 1; col <= (row == 4 ? 79 : 80); ++col)
       ASSERT_EQ(pc.CharAt(col, row), title.bytes[2 * ((row + 20) * 80 + col - 1)]) << col << "," << row;
   for (int row = 5; row <= 24; ++row) EXPECT_EQ(Row(row), std::string(80, ' ')) << "row " << row;
-  EXPECT_EQ(Row(25, 1, 3), "TBL");
+  EXPECT_EQ(Row(25, 1, 31), "TBL loader 06/96 by Tallow/KVRN");
   EXPECT_EQ(Row(25, 32, 80), std::string(49, ' '));
   EXPECT_EQ(pc.cursorColumn + 1, 32);
   EXPECT_EQ(pc.cursorRow + 1, 25);

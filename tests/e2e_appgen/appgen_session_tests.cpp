@@ -52,9 +52,8 @@ TEST(AppgenSession, StartupMenuInfoAndExit) {
   EXPECT_EQ(t.Text(2), "");
   EXPECT_EQ(t.Text(3), "");
   EXPECT_EQ(t.Text(4), std::string(35, ' ') + "KAVREN APPLiCATiON GENERATOR v1.2");
-  EXPECT_EQ(t.Text(5).substr(0, 35), std::string(34, ' ') + "(");
-  EXPECT_NE(t.Text(5).find("1996"), std::string::npos);
-  EXPECT_EQ(t.Text(6).find_first_not_of(' '), 38u);
+  EXPECT_EQ(t.Text(5), std::string(34, ' ') + "(c) 1996 by Tallow / KAVREN");
+  EXPECT_EQ(t.Text(6), std::string(38, ' ') + "cOded by Tallow");
   EXPECT_EQ(t.CursorColumn(), 0);
   EXPECT_EQ(t.CursorRow(), 11);
 }

@@ -47,9 +47,7 @@ TEST(LoaderOnTerminal, PlaysTheAdvertisementAndLeavesTheSignature) {
   const pty::VirtualTerminal& t = s.Screen();
   constexpr int kBottom = 23;
   for (int row = 0; row < kBottom; ++row) EXPECT_EQ(t.Text(row), "") << "machine row " << row + 2;
-  const std::string signature = t.Text(kBottom);
-  EXPECT_EQ(signature.size(), 31u) << signature;
-  EXPECT_EQ(signature.substr(0, 3), "TBL");
+  EXPECT_EQ(t.Text(kBottom), "TBL loader 06/96 by Tallow/KVRN");
   EXPECT_EQ(t.Text(kBottom + 1), "");
   // Printed in the title's light grey, seen through the palette that was
   // saved at the start: the fades left no darkened colour behind.
