@@ -210,9 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
         FullDisk{"ArtistFileSizeLimit", 1, "kvrn_an.APP", "x", 100, "File too large", kArtistStart.substr(0, 100)}),
     [](const testing::TestParamInfo<FullDisk>& i) { return std::string(i.param.name); });
 
-// The host's signal handler writes out what is buffered: everything answered
-// so far is on disk.
-TEST_F(AppgenTest, InterruptedFormLeavesEveryAnswerSoFarOnDisk) {
+// What an interrupted form leaves to an emergency flush (the one a terminal
+// host's signal handler calls): the form hands every answer to its file as it
+// is given, so a flush in the middle of the form puts all answered so far on
+// disk. The handler itself is driven in the end-to-end tests.
+TEST_F(AppgenTest, EmergencyFlushInTheMiddleOfAFormWritesEveryAnswerSoFar) {
   std::string onDisk;
   Stages({
       [&] {

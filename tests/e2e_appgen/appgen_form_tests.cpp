@@ -165,7 +165,10 @@ TEST_P(AppgenInterrupted, EveryAnswerSoFarIsInTheFile) {
   }, kTimeoutMs)) << s.Screen().Text(11);
   if (GetParam().signal) s.Signal(GetParam().signal);
   else s.Type("\x03");
-  s.WaitExit(kTimeoutMs);
+  // The process ends by the signal itself, Ctrl+C's being SIGINT.
+  const int status = s.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), GetParam().signal ? GetParam().signal : SIGINT);
   EXPECT_EQ(dir.Read("kvrn_ds.APP"),
             "\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
             "yOur alias: Sysop\r\nnumbah Of nOdes: 4\r\nbOard name: Node\r\n");
