@@ -10,11 +10,12 @@
 #include <optional>
 
 #include "appgen/tests/appgen_fixture.h"
+#include "appgen/tests/application_files.h"
 
 namespace appgen_test {
 namespace {
 
-const std::string kDistroHeader = "\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n";
+using appgen_files::kDistroHeader;
 
 // What each of the 18 answers adds to the distro file, in field order.
 struct Piece {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "appgen/tests/appgen_fixture.h"
+#include "appgen/tests/application_files.h"
 #include "appgen_assets.h"
 #include "display/textfile.h"
 
@@ -194,7 +195,7 @@ TEST_P(DiskFull, FaultScreenInPlaceOfTheThankYouPage) {
 }
 
 const std::string kArtistStart =
-    "\x09\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+    appgen_files::kArtistHeader +
     "yOur handle: x\r\nyOur alias abb: x\r\nyOur real name: x\r\nyOur city stateprO: x\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,7 +230,7 @@ TEST_F(AppgenTest, EmergencyFlushInTheMiddleOfAFormWritesEveryAnswerSoFar) {
   });
   EXPECT_EQ(Run(), kKeysRanOut);
   EXPECT_EQ(onDisk,
-            "\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+            appgen_files::kDistroHeader +
             "yOur alias: Sysop\r\n"
             "numbah Of nOdes: 4\r\n"
             "bOard name: Node\r\n");

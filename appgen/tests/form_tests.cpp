@@ -1,9 +1,12 @@
 // The two application forms and the files they write.
 #include "appgen/tests/appgen_fixture.h"
+#include "appgen/tests/application_files.h"
 #include "appgen_assets.h"
 
 namespace appgen_test {
 namespace {
+
+using namespace appgen_files;
 
 using Keys = std::vector<std::uint8_t>;
 
@@ -15,7 +18,8 @@ Keys operator+(Keys a, const Keys& b) {
 const Keys kBackspace = {8};
 const Keys kLeftKey = {0, kLeft};
 
-// The answers of one application as typed, Enter after each.
+// The answers of one application as typed, Enter after each; the files they
+// make are in application_files.h.
 using Typed = std::vector<Keys>;
 
 // Mistakes mended with Backspace and Left, a cut answer, empty answers, a Tab,
@@ -36,28 +40,10 @@ const Typed artistKeys = {
     Text("c2"),
     {},
 };
-const std::string artistFile =
-    "\x09\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
-    "yOur handle: Tallow\r\n"
-    "yOur alias abb: TL\r\n"
-    "yOur real name: Jon %s%n\r\n"
-    "yOur city stateprO: Montr\x82" "al\r\n"
-    "yOur vOice numbah: 555-123-4567\r\n"
-    "yOur data numbah: --\r\n"
-    "your inet address: a\tb\r\n"
-    "Other grOups yOur in:  \r\n"
-    "hOw lOng to draw an ansi: 3 years \r\n"
-    "what else dO yOu dO?: ansi \r\n"
-    "yOur interests: " + std::string(33, 'x') + " \r\n" +
-    "cOmments?:\r\n"
-    " line one\r\nline two \r\n"
-    "c2\r\n"
-    "\r\n";
-
 const Typed distroKeys = {
     Text("Sysop"),
     Text("4"),
-    Text("Bor") + kLeftKey + Text("ard %d"),
+    Text("Bor") + kLeftKey + Text("ard %n"),
     Text("Turku/FI"),
     {}, {}, {},
     Text("555"), Text("999"), Text("0000"),
@@ -70,24 +56,6 @@ const Typed distroKeys = {
     {},
     Text("bye"),
 };
-const std::string distroFile =
-    "\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
-    "yOur alias: Sysop\r\n"
-    "numbah Of nOdes: 4\r\n"
-    "bOard name: Board %d\r\n"
-    "yOur city state/prO: Turku/FI\r\n"
-    "yOur vOice numbah: --\r\n"
-    "yOur main data numbah: 555-999-0000\r\n"
-    "your inet address: bbs@x\r\n"
-    "Other grOups yOur in: none \r\n"
-    "hOw lOng has da bOard been up: 2 yrs \r\n"
-    "max storage: 2 gig \r\n"
-    "max speed: 28800 \r\n"
-    "aff/cOmments?:\r\n"
-    " \t \r\n"
-    "\r\n"
-    "bye\r\n";
-
 // Row 18 from column 45 as the form screens draw it.
 const std::string kNameRowDots = "....... dot ...";
 
@@ -123,7 +91,7 @@ TEST_F(FormTest, ArtistFileByteForByteAndCompleteAtThePrompt) {
         Answer(artistKeys);
       },
       [&] {  // the form's prompt
-        EXPECT_EQ(File("kvrn_an.APP"), artistFile);
+        EXPECT_EQ(File("kvrn_an.APP"), kArtistFile);
         EXPECT_EQ(Row(18, 45, 59), "kvrn_an dot app");
         EXPECT_EQ(pc.AttrAt(45, 18), 0x08);
         EXPECT_EQ(pc.AttrAt(57, 18), 0x08);
@@ -142,7 +110,7 @@ TEST_F(FormTest, ArtistFileByteForByteAndCompleteAtThePrompt) {
   });
   EXPECT_EQ(Run(), kKeysRanOut);
   EXPECT_EQ(stageDone, 5u);
-  EXPECT_EQ(File("kvrn_an.APP"), artistFile);
+  EXPECT_EQ(File("kvrn_an.APP"), kArtistFile);
   EXPECT_FALSE(Exists("kvrn_ds.APP"));
 }
 
@@ -155,7 +123,7 @@ TEST_F(FormTest, DistroFileClosedOnlyAfterTheThankYouPage) {
       },
       [&] {
         EXPECT_EQ(Row(18, 45, 59), "kvrn_ds dot app");
-        EXPECT_EQ(File("kvrn_ds.APP"), distroFile) << "every answer on disk before the name is shown";
+        EXPECT_EQ(File("kvrn_ds.APP"), kDistroFile) << "every answer on disk before the name is shown";
         EXPECT_TRUE(HeldOpen("kvrn_ds.APP"));
         Key(' ');
       },
@@ -170,7 +138,7 @@ TEST_F(FormTest, DistroFileClosedOnlyAfterTheThankYouPage) {
   });
   EXPECT_EQ(Run(), kKeysRanOut);
   EXPECT_EQ(stageDone, 5u);
-  EXPECT_EQ(File("kvrn_ds.APP"), distroFile);
+  EXPECT_EQ(File("kvrn_ds.APP"), kDistroFile);
   EXPECT_FALSE(Exists("kvrn_an.APP"));
 }
 
@@ -267,23 +235,6 @@ TEST_F(FormTest, EachFieldIsMarkedAtItsPlaceInTurn) {
 TEST_F(FormTest, RerunReplacesItsFileAndLeavesTheOtherAlone) {
   Typed shortArtist(18);
   shortArtist[0] = Text("again");
-  std::string expectedShort =
-      "\x09\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
-      "yOur handle: again\r\n"
-      "yOur alias abb: \r\n"
-      "yOur real name: \r\n"
-      "yOur city stateprO: \r\n"
-      "yOur vOice numbah: --\r\n"
-      "yOur data numbah: --\r\n"
-      "your inet address: \r\n"
-      "Other grOups yOur in:  \r\n"
-      "hOw lOng to draw an ansi:  \r\n"
-      "what else dO yOu dO?:  \r\n"
-      "yOur interests:  \r\n"
-      "cOmments?:\r\n"
-      "  \r\n"
-      "\r\n"
-      "\r\n";
   std::string distroMeanwhile;
   Stages({
       [&] { Choose(1); },
@@ -296,8 +247,8 @@ TEST_F(FormTest, RerunReplacesItsFileAndLeavesTheOtherAlone) {
   });
   EXPECT_EQ(Run(), kKeysRanOut);
   EXPECT_EQ(stageDone, 7u);
-  EXPECT_EQ(File("kvrn_an.APP"), expectedShort);
-  EXPECT_EQ(File("kvrn_ds.APP"), distroFile);
+  EXPECT_EQ(File("kvrn_an.APP"), kArtistAgainFile);
+  EXPECT_EQ(File("kvrn_ds.APP"), kDistroFile);
 }
 
 }  // namespace

@@ -13,12 +13,13 @@
 #include <fstream>
 #include <optional>
 
+#include "appgen/tests/application_files.h"
 #include "tests/e2e_appgen/e2e.h"
 
 namespace e2e {
 namespace {
 
-const std::string kArtistHeader = "\x09\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \r\n\r\n";
+using appgen_files::kArtistHeader;
 
 // Eighteen answers, each a word, and the file they make.
 const std::string kTyping =

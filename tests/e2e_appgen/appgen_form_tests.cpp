@@ -5,17 +5,21 @@
 
 #include <filesystem>
 
+#include "appgen/tests/application_files.h"
 #include "tests/e2e_appgen/e2e.h"
 
 namespace e2e {
 namespace {
 
+using namespace appgen_files;
+
 // Each answer as typed, Enter after it: mistakes mended with Backspace (DEL)
-// and Left, a cut answer, empty answers, a Tab, a Ctrl+J, an e acute, "%s".
+// and Left, a cut answer, empty answers, a Tab, a Ctrl+J, an e acute, format
+// characters; the files they make are in application_files.h.
 const std::string artistTyping =
     "Tallx" + kBackspace + "ow" + kEnter +  // handle
     "TLX" + kEnter +                        // alias abbreviation, two fit
-    "Jon %s" + kEnter +                     // real name
+    "Jon %s%n" + kEnter +                   // real name
     "Montr\xc3\xa9" "al" + kEnter +         // city
     "555" + kEnter + "123" + kEnter + "45678" + kEnter +
     kEnter + kEnter + kEnter +              // no data line
@@ -27,48 +31,12 @@ const std::string artistTyping =
     "line one\nline two" + kEnter +
     "c2" + kEnter +
     kEnter;
-const std::string artistFile =
-    "\x09\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
-    "yOur handle: Tallow\r\n"
-    "yOur alias abb: TL\r\n"
-    "yOur real name: Jon %s\r\n"
-    "yOur city stateprO: Montr\x82" "al\r\n"
-    "yOur vOice numbah: 555-123-4567\r\n"
-    "yOur data numbah: --\r\n"
-    "your inet address: a\tb\r\n"
-    "Other grOups yOur in:  \r\n"
-    "hOw lOng to draw an ansi: 3 years \r\n"
-    "what else dO yOu dO?: ansi \r\n"
-    "yOur interests: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx \r\n"
-    "cOmments?:\r\n"
-    " line one\r\nline two \r\n"
-    "c2\r\n"
-    "\r\n";
-
 const std::string distroTyping =
     "Sysop" + kEnter + "4" + kEnter + "Bor" + kBackspace + "ard %n" + kEnter + "Turku/FI" + kEnter +
     kEnter + kEnter + kEnter +
     "555" + kEnter + "999" + kEnter + "0000" + kEnter +
     "bbs@x" + kEnter + "none" + kEnter + "2 yrs" + kEnter + "2 gig" + kEnter + "28800" + kEnter +
     "\t" + kEnter + kEnter + "bye" + kEnter;
-const std::string distroFile =
-    "\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
-    "yOur alias: Sysop\r\n"
-    "numbah Of nOdes: 4\r\n"
-    "bOard name: Board %n\r\n"
-    "yOur city state/prO: Turku/FI\r\n"
-    "yOur vOice numbah: --\r\n"
-    "yOur main data numbah: 555-999-0000\r\n"
-    "your inet address: bbs@x\r\n"
-    "Other grOups yOur in: none \r\n"
-    "hOw lOng has da bOard been up: 2 yrs \r\n"
-    "max storage: 2 gig \r\n"
-    "max speed: 28800 \r\n"
-    "aff/cOmments?:\r\n"
-    " \t \r\n"
-    "\r\n"
-    "bye\r\n";
-
 bool Holds(const TempDir& dir, const char* file, const std::string& bytes) { return dir.Read(file) == bytes; }
 
 TEST(AppgenForms, BothFormsFilledInAndTheirFiles) {
@@ -82,7 +50,7 @@ TEST(AppgenForms, BothFormsFilledInAndTheirFiles) {
   }, kTimeoutMs));
   s.Type(artistTyping);
   // Complete on disk while the form's first prompt waits.
-  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return Holds(dir, "kvrn_an.APP", artistFile); },
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return Holds(dir, "kvrn_an.APP", kArtistFile); },
                         kTimeoutMs))
       << dir.Read("kvrn_an.APP");
   EXPECT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) {
@@ -96,27 +64,22 @@ TEST(AppgenForms, BothFormsFilledInAndTheirFiles) {
 
   s.Type(kDown + kEnter + distroTyping + " ");
   // On disk before its name is shown, though the file stays open to the end.
-  EXPECT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return Holds(dir, "kvrn_ds.APP", distroFile); },
+  EXPECT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return Holds(dir, "kvrn_ds.APP", kDistroFile); },
                         kTimeoutMs))
       << dir.Read("kvrn_ds.APP");
   s.Type(" ");
   ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) {
-    return MenuWith(1, t) && Holds(dir, "kvrn_ds.APP", distroFile);
+    return MenuWith(1, t) && Holds(dir, "kvrn_ds.APP", kDistroFile);
   }, kTimeoutMs))
       << dir.Read("kvrn_ds.APP");
 
   // Again, with one answer: the artist's file is replaced, the distro's stays.
   s.Type(kEnter + "again" + kEnter + std::string(17, '\r') + "  ");
   ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) {
-    return MenuWith(1, t) && dir.Read("kvrn_an.APP").size() < artistFile.size();
+    return MenuWith(1, t) && dir.Read("kvrn_an.APP").size() < kArtistFile.size();
   }, kTimeoutMs));
-  EXPECT_EQ(dir.Read("kvrn_an.APP"),
-            "\x09\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
-            "yOur handle: again\r\nyOur alias abb: \r\nyOur real name: \r\nyOur city stateprO: \r\n"
-            "yOur vOice numbah: --\r\nyOur data numbah: --\r\nyour inet address: \r\n"
-            "Other grOups yOur in:  \r\nhOw lOng to draw an ansi:  \r\nwhat else dO yOu dO?:  \r\n"
-            "yOur interests:  \r\ncOmments?:\r\n  \r\n\r\n\r\n");
-  EXPECT_EQ(dir.Read("kvrn_ds.APP"), distroFile);
+  EXPECT_EQ(dir.Read("kvrn_an.APP"), kArtistAgainFile);
+  EXPECT_EQ(dir.Read("kvrn_ds.APP"), kDistroFile);
 
   s.Type(kUp + kEnter);
   const int status = s.WaitExit(kTimeoutMs);
@@ -170,8 +133,7 @@ TEST_P(AppgenInterrupted, EveryAnswerSoFarIsInTheFile) {
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), GetParam().signal ? GetParam().signal : SIGINT);
   EXPECT_EQ(dir.Read("kvrn_ds.APP"),
-            "\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
-            "yOur alias: Sysop\r\nnumbah Of nOdes: 4\r\nbOard name: Node\r\n");
+            kDistroHeader + "yOur alias: Sysop\r\nnumbah Of nOdes: 4\r\nbOard name: Node\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, AppgenInterrupted,
