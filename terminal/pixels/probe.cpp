@@ -1,0 +1,248 @@
+#include "terminal/pixels/probe.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace terminal {
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr std::size_t kLongestReply = 4096;  // an escape string longer than this is no answer of ours
+
+std::vector<int> Numbers(const std::string& params) {
+  std::vector<int> out;
+  int n = 0;
+  bool any = false;
+  for (char c : params) {
+    if (c >= '0' && c <= '9') {
+      n = n * 10 + (c - '0');
+      any = true;
+      if (n > 100000) n = 100000;
+    } else if (c == ';') {
+      out.push_back(any ? n : 0);
+      n = 0;
+      any = false;
+    }
+  }
+  out.push_back(any ? n : 0);
+  return out;
+}
+
+// The end of an escape string that starts at `at` (ESC and its introducer):
+// the index past its ST (ESC \) or BEL, or npos while it has not ended.
+std::size_t StringEnd(const std::string& s, std::size_t at) {
+  for (std::size_t i = at + 2; i < s.size(); ++i) {
+    if (s[i] == '\a') return i + 1;
+    if (s[i] == kEsc) {
+      if (i + 1 >= s.size()) return std::string::npos;
+      if (s[i + 1] == '\\') return i + 2;
+    }
+  }
+  return std::string::npos;
+}
+
+// The end of a CSI sequence from `at`, or npos while cut short; `bad` when a
+// byte outside the CSI grammar ends it.
+std::size_t CsiEnd(const std::string& s, std::size_t at, bool& bad) {
+  bad = false;
+  for (std::size_t i = at + 2; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x40 && c <= 0x7E) return i + 1;
+    if (c < 0x20 || c > 0x3F) {
+      bad = true;
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+void ReplySorter::Reply(const std::string& seq) {
+  if (seq.size() >= 2 && seq[1] == '_') {
+    // ESC _ G keys ; message ST: the graphics answer to id 31.
+    const std::size_t semi = seq.find(';');
+    if (seq.size() > 3 && seq[2] == 'G' && semi != std::string::npos) {
+      const std::string keys = seq.substr(3, semi - 3);
+      const bool ours = keys == "i=31" || keys.rfind("i=31,", 0) == 0;
+      if (ours && seq.compare(semi + 1, 2, "OK") == 0) answers_.kitty = true;
+    }
+    return;
+  }
+  if (seq.size() < 3 || seq[1] != '[') return;
+  const char final = seq.back();
+  const std::string params = seq.substr(2, seq.size() - 3);
+  if (final == 'c' && !params.empty() && params[0] == '?') {
+    answers_.attributes = true;
+    const std::vector<int> attrs = Numbers(params.substr(1));
+    for (std::size_t i = 1; i < attrs.size(); ++i)  // the first is the terminal's class
+      if (attrs[i] == 4) answers_.sixel = true;
+    return;
+  }
+  if (final == 't' && !params.empty() && params[0] != '?') {
+    const std::vector<int> v = Numbers(params);
+    if (v.size() != 3 || v[1] <= 0 || v[2] <= 0) return;
+    if (v[0] == 6) {
+      answers_.cellHeight = v[1];
+      answers_.cellWidth = v[2];
+    } else if (v[0] == 4) {
+      answers_.areaHeight = v[1];
+      answers_.areaWidth = v[2];
+    }
+  }
+}
+
+void ReplySorter::Feed(const char* data, std::size_t size, std::string& keys) {
+  held_.append(data, size);
+  std::size_t at = 0;
+  const std::string& s = held_;
+  while (at < s.size()) {
+    if (s[at] != kEsc) {
+      const std::size_t next = s.find(kEsc, at);
+      const std::size_t end = next == std::string::npos ? s.size() : next;
+      keys.append(s, at, end - at);
+      at = end;
+      continue;
+    }
+    if (at + 1 >= s.size()) break;  // a lone Escape so far
+    const char intro = s[at + 1];
+    if (intro == '_' || intro == 'P' || intro == ']') {
+      const std::size_t end = StringEnd(s, at);
+      if (end == std::string::npos) {
+        if (s.size() - at > kLongestReply) {
+          at = s.size();  // garbage that never ends: dropped
+          continue;
+        }
+        break;
+      }
+      Reply(s.substr(at, end - at));
+      at = end;
+      continue;
+    }
+    if (intro == '[') {
+      bool bad = false;
+      const std::size_t end = CsiEnd(s, at, bad);
+      if (end == std::string::npos) break;
+      if (bad) {
+        keys.append(s, at, end - at);
+        at = end;
+        continue;
+      }
+      // Keys end in a cursor or function key's final byte and carry no
+      // private marker; any other CSI coming in is a report.
+      const char final = s[end - 1];
+      const char marker = end - at > 3 ? s[at + 2] : '\0';
+      const bool key = std::strchr("ABCDEFHPQRSZ~", final) != nullptr && marker != '?' && marker != '>' &&
+                       marker != '=' && marker != '<';
+      if (!key) {
+        Reply(s.substr(at, end - at));
+      } else {
+        keys.append(s, at, end - at);
+      }
+      at = end;
+      continue;
+    }
+    keys.append(s, at, 2);  // Alt+key, SS3 and the like: the key decoder's
+    at += 2;
+  }
+  held_.erase(0, at);
+}
+
+void ReplySorter::Flush(std::string& keys) {
+  if (held_.size() >= 2 && (held_[1] == '_' || held_[1] == 'P' || held_[1] == ']')) {
+    held_.clear();
+    return;
+  }
+  keys += held_;
+  held_.clear();
+}
+
+void Probe::Feed(const std::string& data, std::uint64_t nowMs, std::string& keys) {
+  sorter_.Feed(data, keys);
+  Closed(nowMs);
+}
+
+bool Probe::Closed(std::uint64_t nowMs) {
+  if (!closed_ && (sorter_.Answers().attributes || nowMs >= deadlineMs_)) {
+    closed_ = true;
+    final_ = sorter_.Answers();
+    // Whatever a silent terminal said before the time ran out is not trusted.
+    if (!final_.attributes) final_ = TerminalAnswers{};
+  }
+  return closed_;
+}
+
+DrawingChoice ChooseDrawing(GraphicsSetting setting, bool multiplexer, const TerminalAnswers& a, int columns,
+                            int rows, int xPixels, int yPixels) {
+  if (setting == GraphicsSetting::kText) return {};
+  if (setting == GraphicsSetting::kAuto && multiplexer) return {};
+  int w = a.cellWidth, h = a.cellHeight;
+  if ((w <= 0 || h <= 0) && a.areaWidth > 0 && a.areaHeight > 0 && columns > 0 && rows > 0) {
+    w = a.areaWidth / columns;
+    h = a.areaHeight / rows;
+  }
+  // The size report's pixels may count the window's border too; it is less
+  // than a cell, so whole cells are what the division keeps.
+  if ((w <= 0 || h <= 0) && xPixels > 0 && yPixels > 0 && columns > 0 && rows > 0) {
+    w = xPixels / columns;
+    h = yPixels / rows;
+  }
+  const bool known = w > 0 && h > 0;
+  if (!known) {
+    w = 9;  // the card's own cell
+    h = 16;
+  }
+  switch (setting) {
+    case GraphicsSetting::kKitty: return {Drawing::kKitty, w, h};
+    case GraphicsSetting::kSixel: return {Drawing::kSixel, w, h};
+    default: break;
+  }
+  if (a.kitty) return {Drawing::kKitty, w, h};
+  // Sixel pictures are sized in pixels: without the cell's size they would
+  // not cover the cells the text picture takes.
+  if (a.sixel && known) return {Drawing::kSixel, w, h};
+  return {};
+}
+
+namespace {
+std::uint64_t NowMs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::uint64_t>(t.tv_sec) * 1000 + static_cast<std::uint64_t>(t.tv_nsec / 1'000'000);
+}
+}  // namespace
+
+Probe AskTerminal(int tty, std::string& keys) {
+  Probe probe(NowMs());
+  const char* q = kProbeQueries;
+  std::size_t left = sizeof kProbeQueries - 1;
+  while (left > 0) {
+    const ssize_t n = ::write(tty, q, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    q += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  while (!probe.Closed(NowMs())) {
+    const std::uint64_t now = NowMs();
+    pollfd p{tty, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(probe.DeadlineMs() - now) + 1);
+    if (ready <= 0) continue;
+    char buffer[512];
+    const ssize_t n = ::read(tty, buffer, sizeof buffer);
+    if (n <= 0) {
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      break;
+    }
+    probe.Feed(std::string(buffer, static_cast<std::size_t>(n)), NowMs(), keys);
+  }
+  return probe;
+}
+
+}  // namespace terminal

@@ -1,0 +1,83 @@
+#pragma once
+// What the terminal can show, asked once at start-up. Three questions go out
+// together, then the primary device attributes, which every terminal answers
+// and answers last, so their reply closes the round:
+//   ESC _ G i=31,s=1,v=1,a=q,t=d,f=24;AAAA ESC \   kitty graphics: "i=31;OK"
+//   CSI 16 t                                      cell size: CSI 6 ; h ; w t
+//   CSI 14 t                                      text area: CSI 4 ; h ; w t
+//   CSI c                                         CSI ? a ; b ; ... c, 4 = sixel
+// A terminal that does not answer within the time gets the text picture.
+// Replies are never keys: they are taken out of the input for the whole run,
+// so one that comes late is dropped when it comes instead of being typed.
+#include <cstdint>
+#include <string>
+
+#include "terminal/pixels/graphics_setting.h"
+
+namespace terminal {
+
+inline constexpr char kProbeQueries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[14t\x1b[c";
+inline constexpr int kProbeTimeoutMs = 100;
+
+struct TerminalAnswers {
+  bool kitty = false;       // the graphics query was answered OK
+  bool sixel = false;       // attribute 4 among the device attributes
+  bool attributes = false;  // the device attributes came: every other answer is in
+  int cellWidth = 0, cellHeight = 0;  // pixels, 0 when not told
+  int areaWidth = 0, areaHeight = 0;  // the text area in pixels, 0 when not told
+};
+
+// Splits terminal input into replies (escape strings: APC, DCS, OSC; CSI
+// reports: any CSI but a cursor or function key's) and everything else, which
+// is keys. A reply cut by a read waits for the rest.
+class ReplySorter {
+ public:
+  // Appends the bytes that are keys to `keys`; replies update the answers.
+  void Feed(const char* data, std::size_t size, std::string& keys);
+  void Feed(const std::string& data, std::string& keys) { Feed(data.data(), data.size(), keys); }
+  bool Pending() const { return !held_.empty(); }
+  // Nothing more came: a held Escape or CSI start is a key; a cut escape
+  // string is dropped.
+  void Flush(std::string& keys);
+  const TerminalAnswers& Answers() const { return answers_; }
+
+ private:
+  void Reply(const std::string& sequence);
+  std::string held_;
+  TerminalAnswers answers_;
+};
+
+// The round of questions on a clock: the answers as they stood when the
+// round closed, by the device attributes or by the time running out.
+class Probe {
+ public:
+  explicit Probe(std::uint64_t sentMs) : deadlineMs_(sentMs + kProbeTimeoutMs) {}
+  void Feed(const std::string& data, std::uint64_t nowMs, std::string& keys);
+  bool Closed(std::uint64_t nowMs);
+  std::uint64_t DeadlineMs() const { return deadlineMs_; }
+  const TerminalAnswers& Answers() const { return final_; }  // valid once closed
+  ReplySorter& Sorter() { return sorter_; }
+
+ private:
+  std::uint64_t deadlineMs_;
+  bool closed_ = false;
+  ReplySorter sorter_;
+  TerminalAnswers final_;
+};
+
+struct DrawingChoice {
+  Drawing drawing = Drawing::kText;
+  int cellWidth = 0, cellHeight = 0;  // pixels; 0 for text
+};
+
+// `columns`, `rows`, `xPixels`, `yPixels` are the terminal's own size report
+// (TIOCGWINSZ; pixels 0 when it gives none).
+DrawingChoice ChooseDrawing(GraphicsSetting setting, bool multiplexer, const TerminalAnswers& answers,
+                            int columns, int rows, int xPixels, int yPixels);
+
+// Sends the questions to `tty` (already raw) and waits until the round
+// closes; keys typed meanwhile are appended to `keys`. The probe's sorter then
+// goes on filtering the run's input.
+Probe AskTerminal(int tty, std::string& keys);
+
+}  // namespace terminal

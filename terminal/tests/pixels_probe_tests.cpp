@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/pixels/graphics_setting.h"
+#include "terminal/pixels/probe.h"
+
+namespace {
+
+using terminal::Drawing;
+using terminal::GraphicsSetting;
+
+struct Chunk {
+  std::uint64_t ms;  // after the questions went out
+  std::string bytes;
+};
+
+struct AnswerCase {
+  const char* name;
+  std::vector<Chunk> input;
+  Drawing drawing;
+  int cellWidth, cellHeight;
+  std::string keys;  // what the program is given, late bytes included
+  int columns = 80, rows = 25, xPixels = 0, yPixels = 0;
+};
+
+const std::string kKittyOk = "\x1b_Gi=31;OK\x1b\\";
+const std::string kCell9x18 = "\x1b[6;18;9t";
+const std::string kAttrs = "\x1b[?62;c";
+const std::string kAttrsSixel = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
+
+const AnswerCase kAnswers[] = {
+    {"kitty OK with cell size", {{3, kKittyOk + kCell9x18 + "\x1b[4;450;720t" + kAttrs}}, Drawing::kKitty, 9, 18, ""},
+    {"kitty error, sixel in the attributes",
+     {{4, "\x1b_Gi=31;ENOTSUPPORTED:graphics not supported\x1b\\" + std::string("\x1b[6;20;10t") + kAttrsSixel}},
+     Drawing::kSixel, 10, 20, ""},
+    {"OK for another image is no answer", {{4, "\x1b_Gi=7;OK\x1b\\" + kCell9x18 + kAttrs}}, Drawing::kText, 0, 0, ""},
+    {"no graphics at all", {{2, kAttrs}}, Drawing::kText, 0, 0, ""},
+    {"silent terminal", {}, Drawing::kText, 0, 0, ""},
+    {"every answer late", {{150, kKittyOk + kCell9x18 + kAttrs}}, Drawing::kText, 0, 0, ""},
+    {"attributes late, kitty in time", {{10, kKittyOk + kCell9x18}, {140, kAttrs}}, Drawing::kText, 0, 0, ""},
+    {"late reply cut in pieces", {{120, "\x1b_Gi=3"}, {130, "1;OK\x1b"}, {131, "\\\x1b[?6"}, {140, "2;c"}},
+     Drawing::kText, 0, 0, ""},
+    {"answers one byte a read",
+     {{1, "\x1b"}, {2, "_"}, {3, "Gi=31;"}, {4, "OK\x1b"}, {5, "\\\x1b["}, {6, "6;16;9"}, {7, "t\x1b[?6"}, {8, "2c"}},
+     Drawing::kKitty, 9, 16, ""},
+    {"garbage replies", {{5, "\x1b_Gzz\x1b\\\x1b[?;;c\x1b[6;;0t\x1b[0n\x1b]11;rgb:0000/0000/0000\x1b\\\x1b[>1;4;0c\x1bP1$r\x1b\\"}},
+     Drawing::kText, 0, 0, ""},
+    {"sixel without any cell size", {{5, kAttrsSixel}}, Drawing::kText, 0, 0, ""},
+    {"sixel, cell from the text area", {{5, "\x1b[4;400;720t" + kAttrsSixel}}, Drawing::kSixel, 9, 16, ""},
+    {"sixel, cell from the size report with a border", {{5, kAttrsSixel}}, Drawing::kSixel, 6, 13, "", 80, 24, 484, 316},
+    {"keys typed around the answers", {{1, "a"}, {2, kKittyOk + "\x1b[A" + kCell9x18 + kAttrs + "\r"}, {200, "q"}},
+     Drawing::kKitty, 9, 18, "a\x1b[A\rq"},
+};
+
+class AnswerTable : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerTable, ModeAndProgramInput) {
+  const AnswerCase& c = GetParam();
+  terminal::Probe probe(1000);
+  std::string keys;
+  bool closed = false;
+  for (const Chunk& chunk : c.input) {
+    // The host's loop closes the round as soon as its time is up.
+    if (!closed && probe.Closed(1000 + chunk.ms)) closed = true;
+    if (closed) {
+      probe.Sorter().Feed(chunk.bytes, keys);
+    } else {
+      probe.Feed(chunk.bytes, 1000 + chunk.ms, keys);
+    }
+  }
+  ASSERT_TRUE(probe.Closed(1000 + terminal::kProbeTimeoutMs));
+  probe.Sorter().Flush(keys);
+  const terminal::DrawingChoice d = terminal::ChooseDrawing(GraphicsSetting::kAuto, false, probe.Answers(), c.columns,
+                                                            c.rows, c.xPixels, c.yPixels);
+  EXPECT_EQ(d.drawing, c.drawing);
+  if (c.drawing != Drawing::kText) {
+    EXPECT_EQ(d.cellWidth, c.cellWidth);
+    EXPECT_EQ(d.cellHeight, c.cellHeight);
+  }
+  EXPECT_EQ(keys, c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Probe, AnswerTable, testing::ValuesIn(kAnswers), [](const auto& info) {
+  std::string n;
+  for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+});
+
+TEST(Probe, ClosesAtTheDeadlineAndNotBefore) {
+  terminal::Probe probe(500);
+  EXPECT_FALSE(probe.Closed(500 + terminal::kProbeTimeoutMs - 1));
+  EXPECT_TRUE(probe.Closed(500 + terminal::kProbeTimeoutMs));
+}
+
+TEST(Probe, AKeyCutShortIsStillAKey) {
+  terminal::ReplySorter s;
+  std::string keys;
+  s.Feed("x\x1b", keys);
+  EXPECT_TRUE(s.Pending());
+  s.Flush(keys);
+  EXPECT_EQ(keys, "x\x1b");
+  keys.clear();
+  s.Feed("\x1b_Gi=31;O", keys);  // a reply the line cut: never typed
+  s.Flush(keys);
+  EXPECT_EQ(keys, "");
+}
+
+struct SettingCase {
+  const char* value;
+  GraphicsSetting setting;
+  bool warned;
+};
+
+TEST(GraphicsSetting, ValuesAndUnknownOnes) {
+  const SettingCase cases[] = {
+      {nullptr, GraphicsSetting::kAuto, false}, {"", GraphicsSetting::kAuto, false},
+      {"auto", GraphicsSetting::kAuto, false},  {"kitty", GraphicsSetting::kKitty, false},
+      {"sixel", GraphicsSetting::kSixel, false}, {"text", GraphicsSetting::kText, false},
+      {"Kitty", GraphicsSetting::kAuto, true},  {"pixels", GraphicsSetting::kAuto, true},
+  };
+  for (const SettingCase& c : cases) {
+    const terminal::ParsedSetting p = terminal::ParseGraphicsSetting(c.value);
+    EXPECT_EQ(p.setting, c.setting) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(!p.warning.empty(), c.warned) << (c.value ? c.value : "(unset)");
+  }
+}
+
+TEST(GraphicsSetting, ChoiceAgainstTheSettingAndMultiplexers) {
+  terminal::TerminalAnswers kitty;
+  kitty.kitty = kitty.attributes = true;
+  kitty.cellWidth = 9;
+  kitty.cellHeight = 18;
+  const terminal::TerminalAnswers silent;
+  struct Case {
+    GraphicsSetting setting;
+    bool multiplexer;
+    const terminal::TerminalAnswers& answers;
+    Drawing drawing;
+  } cases[] = {
+      {GraphicsSetting::kAuto, true, kitty, Drawing::kText},     // tmux, screen
+      {GraphicsSetting::kText, false, kitty, Drawing::kText},
+      {GraphicsSetting::kKitty, true, kitty, Drawing::kKitty},   // the user knows the pass-through is on
+      {GraphicsSetting::kSixel, false, silent, Drawing::kSixel},
+      {GraphicsSetting::kAuto, false, kitty, Drawing::kKitty},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(terminal::ChooseDrawing(c.setting, c.multiplexer, c.answers, 80, 25, 0, 0).drawing, c.drawing);
+  }
+  const terminal::DrawingChoice forced = terminal::ChooseDrawing(GraphicsSetting::kSixel, false, silent, 80, 25, 0, 0);
+  EXPECT_EQ(forced.cellWidth, 9);  // the card's own cell when the terminal tells none
+  EXPECT_EQ(forced.cellHeight, 16);
+}
+
+TEST(GraphicsSetting, Multiplexers) {
+  EXPECT_TRUE(terminal::InsideMultiplexer("screen-256color", nullptr, nullptr));
+  EXPECT_TRUE(terminal::InsideMultiplexer("tmux-256color", nullptr, nullptr));
+  EXPECT_TRUE(terminal::InsideMultiplexer("xterm-256color", "/tmp/tmux-0/default,1,0", nullptr));
+  EXPECT_TRUE(terminal::InsideMultiplexer("xterm", nullptr, "1234.pts-0.host"));
+  EXPECT_FALSE(terminal::InsideMultiplexer("xterm-kitty", nullptr, nullptr));
+  EXPECT_FALSE(terminal::InsideMultiplexer(nullptr, "", ""));
+}
+
+}  // namespace
