@@ -1,0 +1,88 @@
+#include "terminal/pixels/kitty_encoder.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <vector>
+
+namespace terminal {
+namespace {
+
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64(const std::vector<std::uint8_t>& in) {
+  std::string out;
+  out.reserve((in.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < in.size(); i += 3) {
+    const std::uint32_t v = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
+    out += kBase64[v >> 18];
+    out += kBase64[(v >> 12) & 63];
+    out += kBase64[(v >> 6) & 63];
+    out += kBase64[v & 63];
+  }
+  if (i < in.size()) {
+    std::uint32_t v = std::uint32_t{in[i]} << 16;
+    if (i + 1 < in.size()) v |= std::uint32_t{in[i + 1]} << 8;
+    out += kBase64[v >> 18];
+    out += kBase64[(v >> 12) & 63];
+    out += i + 1 < in.size() ? kBase64[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<std::uint8_t> out(size);
+  // Level 1: the pictures are runs of a few colours, which even the fastest
+  // level packs tightly; the higher ones cost time on every frame.
+  if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK) return {};
+  out.resize(size);
+  return out;
+}
+
+std::vector<std::uint8_t> Pixels(const Picture& p, const Rect& r) {
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(r.width) * r.height * 3);
+  for (int y = 0; y < r.height; ++y)
+    std::memcpy(&raw[static_cast<std::size_t>(y) * r.width * 3], p.At(r.x, r.y + y), static_cast<std::size_t>(r.width) * 3);
+  return raw;
+}
+
+std::string Chunked(const std::string& keys, const std::vector<std::uint8_t>& raw) {
+  const std::string payload = Base64(Deflate(raw));
+  std::string out;
+  for (std::size_t at = 0; at < payload.size() || at == 0; at += kKittyChunk) {
+    const bool last = at + kKittyChunk >= payload.size();
+    out += "\x1b_G";
+    // The first chunk carries the keys; the ones after it only m.
+    if (at == 0) out += keys + ",";
+    out += last ? "m=0;" : "m=1;";
+    out.append(payload, at, kKittyChunk);
+    out += "\x1b\\";
+    if (last) break;
+  }
+  return out;
+}
+
+std::string Id() { return "i=" + std::to_string(kKittyImageId); }
+
+}  // namespace
+
+std::string KittyImage(const Picture& p, int columns, int rows) {
+  const std::string keys = "a=T,f=24,o=z,q=2,C=1," + Id() + ",p=1,s=" + std::to_string(p.width) +
+                           ",v=" + std::to_string(p.height) + ",c=" + std::to_string(columns) +
+                           ",r=" + std::to_string(rows);
+  return Chunked(keys, Pixels(p, {0, 0, p.width, p.height}));
+}
+
+std::string KittyPart(const Picture& p, const Rect& r) {
+  // a=f with r=1 edits the image's first (and only) frame in place.
+  const std::string keys = "a=f,r=1,f=24,o=z,q=2," + Id() + ",x=" + std::to_string(r.x) + ",y=" + std::to_string(r.y) +
+                           ",s=" + std::to_string(r.width) + ",v=" + std::to_string(r.height);
+  return Chunked(keys, Pixels(p, r));
+}
+
+std::string KittyDelete() { return "\x1b_Ga=d,d=I,q=2," + Id() + "\x1b\\"; }
+
+}  // namespace terminal

@@ -1,0 +1,34 @@
+#pragma once
+// A picture as the pixel protocols send it: 8-bit red, green, blue a pixel,
+// row by row from the top left, and rectangles on it.
+#include <cstdint>
+#include <vector>
+
+namespace terminal {
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const Rect&) const = default;
+};
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;  // width * height * 3
+
+  Picture() = default;
+  Picture(int w, int h) : width(w), height(h), rgb(static_cast<std::size_t>(w) * h * 3) {}
+  const std::uint8_t* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+  std::uint8_t* At(int x, int y) { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+// The card's 720x400 picture scaled with sharp pixels so that each 9x16 cell
+// becomes `cellWidth` x `cellHeight`: each pixel shows the cell's dot under
+// its centre, so cell edges stay where they are and, smaller or larger, a
+// cell keeps its first and last dots.
+Picture ScaleToCells(const std::uint8_t* rgb720x400, int cellWidth, int cellHeight);
+// The same for the cells in `cells` (columns and rows) only, into `into`,
+// which already has the scaled size.
+void ScaleCellsInto(const std::uint8_t* rgb720x400, int cellWidth, int cellHeight, const Rect& cells, Picture& into);
+
+}  // namespace terminal

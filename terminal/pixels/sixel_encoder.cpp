@@ -1,0 +1,118 @@
+#include "terminal/pixels/sixel_encoder.h"
+
+#include <array>
+#include <cstdint>
+
+namespace terminal {
+namespace {
+
+struct Palette {
+  std::array<std::uint32_t, kSixelRegisters> colours{};
+  int size = 0;
+  int last = 0;
+
+  int IndexOf(std::uint32_t c) {
+    if (size > 0 && colours[last] == c) return last;
+    for (int i = 0; i < size; ++i)
+      if (colours[i] == c) return last = i;
+    if (size < kSixelRegisters) {
+      colours[size] = c;
+      return last = size++;
+    }
+    return last = Nearest(c);  // more colours than registers: the closest one stands in
+  }
+
+  int Nearest(std::uint32_t c) const {
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < size; ++i) {
+      long d = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const long a = (c >> shift) & 0xFF, b = (colours[i] >> shift) & 0xFF;
+        d += (a - b) * (a - b);
+      }
+      if (bestDistance < 0 || d < bestDistance) {
+        best = i;
+        bestDistance = d;
+      }
+    }
+    return best;
+  }
+};
+
+std::uint32_t Pack(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2]; }
+
+int Percent(std::uint32_t v) { return static_cast<int>((v * 100 + 127) / 255); }
+
+void Run(std::string& out, char sixel, int count) {
+  if (count >= 4) {
+    out += '!';
+    out += std::to_string(count);
+    out += sixel;
+  } else {
+    out.append(static_cast<std::size_t>(count), sixel);
+  }
+}
+
+}  // namespace
+
+std::string EncodeSixel(const Picture& pic, const Rect& part) {
+  const int right = part.x + part.width, bottom = part.y + part.height;
+  const bool whole = part.x == 0 && part.y == 0 && right == pic.width && bottom == pic.height;
+  // The palette first: every colour of the part gets its register.
+  Palette palette;
+  std::vector<std::uint8_t> index(static_cast<std::size_t>(part.width) * part.height);
+  for (int y = part.y; y < bottom; ++y)
+    for (int x = part.x; x < right; ++x)
+      index[static_cast<std::size_t>(y - part.y) * part.width + (x - part.x)] =
+          static_cast<std::uint8_t>(palette.IndexOf(Pack(pic.At(x, y))));
+
+  // P2: 1 leaves unset pixels as they were; a whole picture sets every one.
+  std::string out = whole ? "\x1bP0;0;0q" : "\x1bP0;1;0q";
+  out += "\"1;1;" + std::to_string(right) + ";" + std::to_string(bottom);
+  for (int i = 0; i < palette.size; ++i) {
+    const std::uint32_t c = palette.colours[i];
+    out += "#" + std::to_string(i) + ";2;" + std::to_string(Percent(c >> 16)) + ";" +
+           std::to_string(Percent((c >> 8) & 0xFF)) + ";" + std::to_string(Percent(c & 0xFF));
+  }
+
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(kSixelRegisters) * part.width);
+  for (int band = 0; band * 6 < bottom; ++band) {
+    const int top = band * 6;
+    if (top + 6 > part.y) {
+      std::fill(bits.begin(), bits.end(), 0);
+      std::uint16_t used = 0;
+      for (int r = 0; r < 6; ++r) {
+        const int y = top + r;
+        if (y < part.y || y >= bottom) continue;
+        const std::uint8_t* row = &index[static_cast<std::size_t>(y - part.y) * part.width];
+        for (int x = 0; x < part.width; ++x) {
+          bits[static_cast<std::size_t>(row[x]) * part.width + x] |= static_cast<std::uint8_t>(1 << r);
+          used |= static_cast<std::uint16_t>(1 << row[x]);
+        }
+      }
+      bool first = true;
+      for (int c = 0; c < palette.size; ++c) {
+        if (!(used & (1 << c))) continue;
+        if (!first) out += '$';
+        first = false;
+        out += "#" + std::to_string(c);
+        if (part.x > 0) Run(out, '?', part.x);
+        const std::uint8_t* b = &bits[static_cast<std::size_t>(c) * part.width];
+        int end = part.width;
+        while (end > 0 && b[end - 1] == 0) --end;  // the rest of the line stays unset
+        for (int x = 0; x < end;) {
+          int n = 1;
+          while (x + n < end && b[x + n] == b[x]) ++n;
+          Run(out, static_cast<char>(63 + b[x]), n);
+          x += n;
+        }
+      }
+    }
+    if ((band + 1) * 6 < bottom) out += '-';
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+}  // namespace terminal

@@ -1,0 +1,26 @@
+#pragma once
+// Pictures as sixel data (DEC's graphics for the VT340 and the terminals that
+// follow it). A sixel is one column of six pixels of one colour; a band is six
+// rows, drawn colour by colour over the band ("$" back to its left edge,
+// "-" on to the next band); "!n" repeats the next sixel n times; "#i;2;r;g;b"
+// defines colour register i in percent. Every picture carries its own
+// palette of at most 16 registers, the VT340's count, which the card's 16
+// text colours always fit.
+//
+// The terminal places the picture at the screen's top left (DECSDM on: no
+// scrolling, the cursor stays); a part is sent as a picture from the top left
+// to the part's far corner whose pixels outside the part are left unset, so
+// what was there shows through.
+#include <string>
+
+#include "terminal/pixels/picture.h"
+
+namespace terminal {
+
+inline constexpr int kSixelRegisters = 16;
+
+// The DCS string for `part` of `picture`. When the part is the whole picture
+// every pixel is set; otherwise only the part's.
+std::string EncodeSixel(const Picture& picture, const Rect& part);
+
+}  // namespace terminal
