@@ -1,0 +1,87 @@
+#include "terminal/pixels/pixel_screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/text_mode.h"
+#include "terminal/pixels/kitty_encoder.h"
+#include "terminal/pixels/sixel_encoder.h"
+
+namespace terminal {
+namespace {
+
+// A terminal keeps every sixel picture it was sent that is not wholly
+// painted over; a whole one now and then lets it drop the parts below.
+constexpr int kSixelPartsBeforeWhole = 48;
+
+}  // namespace
+
+PixelScreen::PixelScreen(Drawing drawing, int cellWidth, int cellHeight)
+    : drawing_(drawing), cellWidth_(cellWidth), cellHeight_(cellHeight) {}
+
+void PixelScreen::SetCellSize(int cellWidth, int cellHeight) {
+  if (cellWidth == cellWidth_ && cellHeight == cellHeight_) return;
+  cellWidth_ = cellWidth;
+  cellHeight_ = cellHeight;
+  Invalidate();
+}
+
+std::string PixelScreen::Enter() const {
+  // DECSDM (mode 80) set: a sixel picture starts at the top left of the
+  // screen and neither scrolls it nor moves the cursor.
+  return drawing_ == Drawing::kSixel ? "\x1b[?80h\x1b[?25l" : "\x1b[?25l";
+}
+
+std::string PixelScreen::Leave() const {
+  if (drawing_ == Drawing::kKitty) return KittyDelete();
+  return "\x1b[?80l\x1b[H\x1b[2J";
+}
+
+Rect PixelScreen::ChangedCells(const std::vector<std::uint8_t>& pic) const {
+  int left = render::textColumns, right = -1, top = render::textRows, bottom = -1;
+  const std::size_t cellBytes = render::cellWidth * 3;
+  for (int row = 0; row < render::textRows; ++row) {
+    for (int line = 0; line < render::cellHeight; ++line) {
+      const std::size_t at = (static_cast<std::size_t>(row * render::cellHeight + line) * render::textWidth) * 3;
+      const std::uint8_t* a = &pic[at];
+      const std::uint8_t* b = &shown_[at];
+      if (std::memcmp(a, b, render::textWidth * 3) == 0) continue;
+      for (int col = 0; col < render::textColumns; ++col) {
+        if (std::memcmp(a + col * cellBytes, b + col * cellBytes, cellBytes) == 0) continue;
+        left = std::min(left, col);
+        right = std::max(right, col);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+      }
+    }
+  }
+  if (right < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+std::string PixelScreen::Whole(const std::vector<std::uint8_t>& pic) {
+  shown_ = pic;
+  scaled_ = ScaleToCells(pic.data(), cellWidth_, cellHeight_);
+  parts_ = 0;
+  if (drawing_ == Drawing::kKitty) return "\x1b[H" + KittyImage(scaled_, render::textColumns, render::textRows);
+  return EncodeSixel(scaled_, {0, 0, scaled_.width, scaled_.height});
+}
+
+std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic) {
+  if (pic.size() != static_cast<std::size_t>(render::textWidth) * render::textHeight * 3) return {};
+  if (shown_.empty()) return Whole(pic);
+  const Rect cells = ChangedCells(pic);
+  if (cells.Empty()) return {};
+  // A part costs its own header and, in sixels, a picture the terminal
+  // keeps; past half the screen the whole is as cheap.
+  const bool most = cells.width * cells.height * 2 > render::textColumns * render::textRows;
+  if (most || (drawing_ == Drawing::kSixel && parts_ >= kSixelPartsBeforeWhole)) return Whole(pic);
+  shown_ = pic;
+  ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, cells, scaled_);
+  ++parts_;
+  const Rect px{cells.x * cellWidth_, cells.y * cellHeight_, cells.width * cellWidth_, cells.height * cellHeight_};
+  if (drawing_ == Drawing::kKitty) return KittyPart(scaled_, px);
+  return EncodeSixel(scaled_, px);
+}
+
+}  // namespace terminal

@@ -1,0 +1,53 @@
+#pragma once
+// The terminal host's pixel back-end: the card's 720x400 pictures as images
+// in the terminal, over the 80x25 cells at its top left, in kitty's protocol
+// or in sixels. It remembers the picture the terminal shows and sends only
+// the rectangle of cells that changed; a picture that changes most cells (a
+// palette fade) goes whole. The text back-end (FrameEncoder) stays beside it
+// for the picture left behind when the program leaves the terminal.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "terminal/pixels/graphics_setting.h"
+#include "terminal/pixels/picture.h"
+
+namespace terminal {
+
+class PixelScreen {
+ public:
+  PixelScreen(Drawing drawing, int cellWidth, int cellHeight);
+
+  Drawing Kind() const { return drawing_; }
+  int CellWidth() const { return cellWidth_; }
+  int CellHeight() const { return cellHeight_; }
+  // The terminal's cell changed size (a new font): the next frame is whole.
+  void SetCellSize(int cellWidth, int cellHeight);
+
+  // Bytes that take the terminal over for pictures: its cursor hidden (the
+  // picture has the card's), sixel pictures pinned to the top left.
+  std::string Enter() const;
+  // The bytes that bring the terminal from the picture it shows to `picture`
+  // (720x400 RGB); empty when nothing changed.
+  std::string Frame(const std::vector<std::uint8_t>& picture);
+  // The terminal's picture is unknown (cleared, resized, resumed).
+  void Invalidate() { shown_.clear(); }
+  // Bytes that take the picture away again, for the text picture to follow:
+  // the kitty image deleted, the sixel mode reset and the screen erased.
+  std::string Leave() const;
+
+  // Pieces sent since the last whole picture.
+  int PartsSinceWhole() const { return parts_; }
+
+ private:
+  Rect ChangedCells(const std::vector<std::uint8_t>& picture) const;
+  std::string Whole(const std::vector<std::uint8_t>& picture);
+
+  Drawing drawing_;
+  int cellWidth_, cellHeight_;
+  std::vector<std::uint8_t> shown_;  // 720x400: what the terminal shows
+  Picture scaled_;                   // the same, scaled to the cells
+  int parts_ = 0;
+};
+
+}  // namespace terminal
