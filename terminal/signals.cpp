@@ -40,8 +40,10 @@ int tty = -1;
 
 // Two buffers, so a handler always finds a whole one while the other is
 // being written.
+// Room for a whole text picture in 24-bit colour: when the host shows
+// pixels, it is what the terminal is left with.
 struct Leaving {
-  char bytes[64];
+  char bytes[128 * 1024];
   std::size_t size;
 };
 Leaving leaving[2];

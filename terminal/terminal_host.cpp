@@ -31,35 +31,15 @@
 #include "display/runtime.h"
 #include "display/textfile.h"
 #include "display/write_all.h"
+#include "terminal/mono_clock.h"
 #include "terminal/signals.h"
 #include "terminal/tty.h"
 
 namespace terminal {
 namespace {
 
-constexpr long kNs = 1'000'000'000L;
 constexpr long kEscapeWaitNs = 20'000'000L;  // a sequence's bytes come together; a lone Escape waits alone
 constexpr long kLateLimitNs = 100'000'000L;  // behind by more (a stall, a stop): start the clock afresh
-
-timespec Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t;
-}
-
-timespec Plus(timespec t, long ns) {
-  t.tv_nsec += ns % kNs;
-  t.tv_sec += ns / kNs;
-  if (t.tv_nsec >= kNs) {
-    t.tv_nsec -= kNs;
-    ++t.tv_sec;
-  }
-  return t;
-}
-
-long long Between(const timespec& from, const timespec& to) {
-  return (static_cast<long long>(to.tv_sec) - from.tv_sec) * kNs + (to.tv_nsec - from.tv_nsec);
-}
 
 const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
@@ -73,7 +53,11 @@ void TerminalHost::WriteStdout(const char* data, std::size_t size) { dos::WriteA
 void TerminalHost::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.data(), bytes.size()); }
 
 void TerminalHost::UpdateLeavingBytes() {
-  std::string bytes = "\x1b[0m";
+  std::string bytes;
+  // The pictures give way to the text picture of the same moment, which
+  // stays readable once the program has ended.
+  if (pixels_ && sizeOk_) bytes = pixels_->Leave() + FrameEncoder().Encode(Snapshot(pc_));
+  bytes += "\x1b[0m";
   if (sizeOk_) {
     bytes += "\x1b[" + std::to_string(pc_.cursorRow + 1) + ";" + std::to_string(pc_.cursorColumn + 1) + "H";
   }
@@ -90,7 +74,16 @@ void TerminalHost::Ring() {
   beeps_ = pc_.beeps;
 }
 
-void TerminalHost::Present() { Present(Snapshot(pc_)); }
+void TerminalHost::Present() {
+  if (pixels_) {
+    if (const monitor::Picture* picture = monitor_.Scan(pc_, monitor::RefreshAt(HostNs(Now())))) {
+      PresentPixels(*picture);
+    }
+    Ring();
+    return;
+  }
+  Present(Snapshot(pc_));
+}
 
 void TerminalHost::Present(const Screen& screen) {
   lastSeen_ = screen;
@@ -105,10 +98,16 @@ void TerminalHost::Repaint() {
   const Size size = SizeOf(tty_);
   sizeOk_ = size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
   encoder_.Invalidate();
+  if (pixels_) FitPixelsToWindow();
   if (sizeOk_) {
     Send(kClear);
+    if (pixels_) {
+      Send(pixels_->Enter());
+      if (!monitor_.Shown().empty()) PresentPixels(monitor_.Shown());
+    }
     Present();
   } else {
+    if (pixels_) Send(pixels_->Leave());
     // The program goes on; only its picture waits for room.
     Send(std::string(kClear) + "This program needs an 80x25 terminal; this one is " + std::to_string(size.columns) +
          "x" + std::to_string(size.rows) + ".");
@@ -135,7 +134,8 @@ void TerminalHost::HandleSignals() {
 
 void TerminalHost::Start() {
   EnterRawMode(tty_);
-  deadline_ = Now();
+  PickDrawing();
+  deadline_ = start_ = Now();
   Repaint();
 }
 
@@ -156,25 +156,36 @@ void TerminalHost::Read() {
     throw dos::ProgramExit{128 + SIGHUP};
   }
   codes_.clear();
-  decoder_.Feed(buffer, static_cast<std::size_t>(n), codes_);
+  if (replies_) {
+    std::string keys;
+    replies_->Feed(buffer, static_cast<std::size_t>(n), keys);
+    decoder_.Feed(keys, codes_);
+  } else {
+    decoder_.Feed(buffer, static_cast<std::size_t>(n), codes_);
+  }
   for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
-  if (decoder_.Pending()) escapeDeadline_ = Plus(Now(), kEscapeWaitNs);
+  if (InputPending()) escapeDeadline_ = Plus(Now(), kEscapeWaitNs);
 }
 
-void TerminalHost::ReadKeysUntil(const timespec& deadline, bool forever) {
+bool TerminalHost::ReadKeysUntil(const timespec* deadline, bool stopOnKey) {
   for (;;) {
     HandleSignals();
-    if (forever && !pc_.keyboard.Empty()) return;
+    if (stopOnKey && !pc_.keyboard.Empty()) return true;
     const timespec now = Now();
-    if (decoder_.Pending() && Between(escapeDeadline_, now) >= 0) {
+    if (InputPending() && Between(escapeDeadline_, now) >= 0) {
       codes_.clear();
+      if (replies_ && replies_->Pending()) {
+        std::string keys;
+        replies_->Flush(keys);
+        decoder_.Feed(keys, codes_);
+      }
       decoder_.Timeout(codes_);
       for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
       continue;
     }
-    long long waitNs = forever ? -1 : Between(now, deadline);
-    if (!forever && waitNs <= 0) return;
-    if (decoder_.Pending()) {
+    long long waitNs = deadline ? Between(now, *deadline) : -1;
+    if (deadline && waitNs <= 0) return false;
+    if (InputPending()) {
       const long long escNs = Between(now, escapeDeadline_);
       if (waitNs < 0 || escNs < waitNs) waitNs = escNs;
     }
@@ -187,28 +198,39 @@ void TerminalHost::ReadKeysUntil(const timespec& deadline, bool forever) {
 
 void TerminalHost::Delay(unsigned ms) {
   HandleSignals();
-  const Screen now = Snapshot(pc_);
-  const bool changed = !(now == lastSeen_);
-  if (SendBeforeWait(pacing_, pc_.clockMs, ms, changed)) {
-    Present(now);
-  } else {
-    lastSeen_ = now;
-    Ring();
+  if (!pixels_) {
+    const Screen now = Snapshot(pc_);
+    const bool changed = !(now == lastSeen_);
+    if (SendBeforeWait(pacing_, pc_.clockMs, ms, changed)) {
+      Present(now);
+    } else {
+      lastSeen_ = now;
+      Ring();
+    }
   }
   pc_.clockMs += ms;
   // The deadline runs on from the last one, not from now: what drawing took
   // is taken off this wait.
   if (Between(deadline_, Now()) > kLateLimitNs) deadline_ = Now();
+  const timespec from = deadline_;
   deadline_ = Plus(deadline_, static_cast<long>(ms) * 1'000'000L);
-  ReadKeysUntil(deadline_, false);
+  if (pixels_) {
+    ShowPixelsUntil(from, &deadline_);
+  } else {
+    ReadKeysUntil(&deadline_, false);
+  }
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline_, nullptr) == EINTR) HandleSignals();
 }
 
 void TerminalHost::WaitForKey() {
   HandleSignals();
-  Present();
-  FrameSent(pacing_, pc_.clockMs);
-  ReadKeysUntil({}, true);
+  if (pixels_) {
+    ShowPixelsUntil(Now(), nullptr);
+  } else {
+    Present();
+    FrameSent(pacing_, pc_.clockMs);
+    ReadKeysUntil(nullptr, true);
+  }
   deadline_ = Now();  // the time spent waiting for a key is no delay of the program's
 }
 

@@ -6,14 +6,18 @@
 // its waits.
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "display/host.h"
 #include "machine/machine.h"
+#include "monitor/monitor.h"
 #include "terminal/frame_encoder.h"
 #include "terminal/key_decoder.h"
 #include "terminal/pacing.h"
+#include "terminal/pixels/pixel_screen.h"
+#include "terminal/pixels/probe.h"
 
 namespace terminal {
 
@@ -38,10 +42,19 @@ class TerminalHost : public dos::Host {
   void Repaint();
   void HandleSignals();
   void Ring();
-  // Waits for input until `deadline` (or, with `forever`, for any input) and
-  // queues the keys read; returns when a key came in or the time is up.
-  void ReadKeysUntil(const timespec& deadline, bool forever);
+  // Waits for input until `deadline` (none: no end) and queues the keys read;
+  // with `stopOnKey` it returns true as soon as the keyboard holds a key.
+  bool ReadKeysUntil(const timespec* deadline, bool stopOnKey);
   void Read();
+  bool InputPending() const { return decoder_.Pending() || (replies_ && replies_->Pending()); }
+
+  // Drawing in pixels (terminal/pixel_host.cpp): the choice made at start,
+  // the wait shown refresh by refresh, a picture sent.
+  void PickDrawing();
+  void ShowPixelsUntil(const timespec& from, const timespec* until);
+  void PresentPixels(const monitor::Picture& picture);
+  void FitPixelsToWindow();
+  std::int64_t HostNs(const timespec& t) const;
   void Send(const std::string& bytes);
   void UpdateLeavingBytes();
 
@@ -57,6 +70,12 @@ class TerminalHost : public dos::Host {
   timespec deadline_{};
   timespec escapeDeadline_{};
   std::vector<std::uint8_t> codes_;
+
+  // Pixels instead of text cells when the terminal shows them.
+  std::optional<PixelScreen> pixels_;
+  monitor::Monitor monitor_;
+  std::optional<ReplySorter> replies_;  // once asked, the terminal's answers are no keys
+  timespec start_{};                     // the refreshes' clock starts here
 };
 
 }  // namespace terminal

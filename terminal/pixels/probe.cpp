@@ -1,11 +1,12 @@
 #include "terminal/pixels/probe.h"
 
+#include "display/write_all.h"
+
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -134,13 +135,13 @@ void ReplySorter::Feed(const char* data, std::size_t size, std::string& keys) {
         at = end;
         continue;
       }
-      // Keys end in a cursor or function key's final byte and carry no
-      // private marker; any other CSI coming in is a report.
+      // Reports end in c (attributes), t (window), n (status) or carry a
+      // private marker; keys never do (ESC [ [ A is the Linux console's F1).
       const char final = s[end - 1];
       const char marker = end - at > 3 ? s[at + 2] : '\0';
-      const bool key = std::strchr("ABCDEFHPQRSZ~", final) != nullptr && marker != '?' && marker != '>' &&
-                       marker != '=' && marker != '<';
-      if (!key) {
+      const bool reply = final == 'c' || final == 't' || final == 'n' || marker == '?' || marker == '>' ||
+                         marker == '=';
+      if (reply) {
         Reply(s.substr(at, end - at));
       } else {
         keys.append(s, at, end - at);
@@ -220,15 +221,10 @@ std::uint64_t NowMs() {
 
 Probe AskTerminal(int tty, std::string& keys) {
   Probe probe(NowMs());
-  const char* q = kProbeQueries;
-  std::size_t left = sizeof kProbeQueries - 1;
-  while (left > 0) {
-    const ssize_t n = ::write(tty, q, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    q += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  // A terminal that knows no APC strings prints the graphics query: the
+  // cursor is saved before and the line cleared after.
+  const std::string queries = std::string("\x1b" "7") + kProbeQueries;
+  dos::WriteAll(tty, queries.data(), queries.size());
   while (!probe.Closed(NowMs())) {
     const std::uint64_t now = NowMs();
     pollfd p{tty, POLLIN, 0};
@@ -242,6 +238,8 @@ Probe AskTerminal(int tty, std::string& keys) {
     }
     probe.Feed(std::string(buffer, static_cast<std::size_t>(n)), NowMs(), keys);
   }
+  const char restore[] = "\x1b" "8\x1b[K";
+  dos::WriteAll(tty, restore, sizeof restore - 1);
   return probe;
 }
 

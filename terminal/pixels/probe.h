@@ -28,8 +28,8 @@ struct TerminalAnswers {
 };
 
 // Splits terminal input into replies (escape strings: APC, DCS, OSC; CSI
-// reports: any CSI but a cursor or function key's) and everything else, which
-// is keys. A reply cut by a read waits for the rest.
+// reports: a private marker, or the final byte c, t or n) and everything
+// else, which is keys. A reply cut by a read waits for the rest.
 class ReplySorter {
  public:
   // Appends the bytes that are keys to `keys`; replies update the answers.

@@ -52,6 +52,7 @@ const AnswerCase kAnswers[] = {
     {"sixel, cell from the size report with a border", {{5, kAttrsSixel}}, Drawing::kSixel, 6, 13, "", 80, 24, 484, 316},
     {"keys typed around the answers", {{1, "a"}, {2, kKittyOk + "\x1b[A" + kCell9x18 + kAttrs + "\r"}, {200, "q"}},
      Drawing::kKitty, 9, 18, "a\x1b[A\rq"},
+    {"Linux console F1 is a key", {{1, "\x1b[[A" + kAttrs}}, Drawing::kText, 0, 0, "\x1b[[A"},
 };
 
 class AnswerTable : public testing::TestWithParam<AnswerCase> {};

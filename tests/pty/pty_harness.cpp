@@ -62,6 +62,13 @@ void VirtualTerminal::Feed(const std::string& bytes) {
   vterm_screen_flush_damage(impl_->screen);
 }
 
+std::string VirtualTerminal::TakeAnswers() {
+  std::string out;
+  char buffer[256];
+  for (std::size_t n; (n = vterm_output_read(impl_->vt, buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+  return out;
+}
+
 void VirtualTerminal::Resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
@@ -206,6 +213,10 @@ bool Session::ReadSome(int timeoutMs) {
   if (n <= 0) return false;
   bytes_ += static_cast<std::size_t>(n);
   screen_.Feed(std::string(buffer, static_cast<std::size_t>(n)));
+  // A terminal answers what it is asked (device attributes and the like) on
+  // the program's input.
+  const std::string answers = screen_.TakeAnswers();
+  if (!answers.empty()) [[maybe_unused]] const ssize_t sent = write(master_, answers.data(), answers.size());
   return true;
 }
 

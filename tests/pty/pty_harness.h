@@ -51,6 +51,8 @@ class VirtualTerminal {
 
   void Feed(const std::string& bytes);
   void Resize(int columns, int rows);
+  // What the emulator answered to the bytes fed (device attributes, ...).
+  std::string TakeAnswers();
 
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }

@@ -1,0 +1,86 @@
+// The terminal host drawing the card's own pixels: which drawing the run
+// gets, and a wait shown refresh by refresh as the card's monitor shows it.
+#include <sys/ioctl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "monitor/refresh.h"
+#include "terminal/mono_clock.h"
+#include "terminal/terminal_host.h"
+#include "terminal/tty.h"
+
+namespace terminal {
+namespace {
+
+// The cell's size from the terminal's own size report, when it gives pixels.
+bool WindowCellSize(int fd, int& width, int& height) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+  if (ws.ws_xpixel == 0 || ws.ws_ypixel == 0) return false;
+  width = ws.ws_xpixel / ws.ws_col;
+  height = ws.ws_ypixel / ws.ws_row;
+  return width > 0 && height > 0;
+}
+
+}  // namespace
+
+std::int64_t TerminalHost::HostNs(const timespec& t) const { return Between(start_, t); }
+
+void TerminalHost::PickDrawing() {
+  const ParsedSetting parsed = ParseGraphicsSetting(std::getenv("KAVREN_GRAPHICS"));
+  if (!parsed.warning.empty()) std::fprintf(stderr, "%s\n", parsed.warning.c_str());
+  if (parsed.setting == GraphicsSetting::kText) return;
+  const bool multiplexer = InsideMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+  if (parsed.setting == GraphicsSetting::kAuto && multiplexer) return;
+
+  std::string keys;
+  Probe probe = AskTerminal(tty_, keys);
+  replies_ = probe.Sorter();
+  codes_.clear();
+  decoder_.Feed(keys, codes_);
+  for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
+
+  winsize ws{};
+  ::ioctl(tty_, TIOCGWINSZ, &ws);
+  const DrawingChoice choice =
+      ChooseDrawing(parsed.setting, multiplexer, probe.Answers(), ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
+  if (choice.drawing != Drawing::kText) pixels_.emplace(choice.drawing, choice.cellWidth, choice.cellHeight);
+}
+
+void TerminalHost::FitPixelsToWindow() {
+  int width = 0, height = 0;
+  if (WindowCellSize(tty_, width, height)) pixels_->SetCellSize(width, height);
+  pixels_->Invalidate();
+}
+
+void TerminalHost::PresentPixels(const monitor::Picture& picture) {
+  if (sizeOk_) {
+    Send(pixels_->Frame(picture));
+    UpdateLeavingBytes();
+  }
+}
+
+void TerminalHost::ShowPixelsUntil(const timespec& from, const timespec* until) {
+  const std::int64_t untilNs = until ? HostNs(*until) : monitor::kNever;
+  std::int64_t n = monitor::FirstRefreshAtOrAfter(HostNs(from));
+  for (;;) {
+    n = monitor_.NextChange(pc_, n);
+    if (n == monitor::kNever || monitor::RefreshStartNs(n) >= untilNs) break;
+    const timespec at = Plus(start_, static_cast<long>(monitor::RefreshStartNs(n)));
+    if (ReadKeysUntil(&at, until == nullptr)) return;  // the key waited for
+    const std::int64_t nowNs = HostNs(Now());
+    // Drawing or the line is behind: a wait that is over by now is not shown
+    // at all, and of the refreshes gone by only the one under way is.
+    if (nowNs >= untilNs) break;
+    const std::int64_t current = monitor::RefreshAt(nowNs);
+    if (current > n) n = current;
+    if (const monitor::Picture* picture = monitor_.Scan(pc_, n)) PresentPixels(*picture);
+    Ring();
+    ++n;
+  }
+  Ring();
+  ReadKeysUntil(until, until == nullptr);
+}
+
+}  // namespace terminal
