@@ -14,6 +14,7 @@
 #include "render/text_mode.h"
 #include "terminal/pixels/kitty_encoder.h"
 #include "terminal/pixels/picture.h"
+#include "terminal/pixels/pixel_screen.h"
 #include "terminal/pixels/sixel_encoder.h"
 
 namespace {
@@ -373,6 +374,80 @@ TEST(Scale, CellsStayCellsDotsStayWhole) {
     EXPECT_EQ(p.At(0, 0)[2], 0);
     EXPECT_EQ(p.At(cw - 1, ch - 1)[2], 8 * 16 + 15);
   }
+}
+
+// ---- the back-end: what goes out for what changed ----
+
+std::vector<std::uint8_t> Card(std::uint8_t shade) {
+  return std::vector<std::uint8_t>(static_cast<std::size_t>(render::textWidth) * render::textHeight * 3, shade);
+}
+
+void PaintCell(std::vector<std::uint8_t>& pic, int column, int row, std::uint8_t v) {
+  for (int y = row * 16; y < row * 16 + 16; ++y)
+    for (int x = column * 9; x < column * 9 + 9; ++x)
+      for (int k = 0; k < 3; ++k) pic[(static_cast<std::size_t>(y) * render::textWidth + x) * 3 + k] = v;
+}
+
+// A whole picture is put at the top left: the cursor goes home first.
+std::vector<Apc> Sent(const std::string& bytes) {
+  if (bytes.rfind("\x1b[H", 0) == 0) return SplitApc(bytes.substr(3));
+  return SplitApc(bytes);
+}
+
+TEST(PixelScreen, SendsTheChangedCellsOrTheWhole) {
+  terminal::PixelScreen screen(terminal::Drawing::kKitty, 10, 20);
+  std::vector<std::uint8_t> pic = Card(0);
+  const std::string firstBytes = screen.Frame(pic);
+  EXPECT_EQ(firstBytes.substr(0, 3), "\x1b[H");
+  std::vector<Apc> first = Sent(firstBytes);
+  EXPECT_EQ(first.at(0).keys.at("a"), "T");
+  EXPECT_EQ(first.at(0).keys.at("s"), "800");
+  EXPECT_EQ(first.at(0).keys.at("v"), "500");
+  EXPECT_EQ(screen.Frame(pic), "");  // nothing changed, nothing sent
+
+  struct Case {
+    std::vector<std::pair<int, int>> cells;  // column, row from 0
+    Rect sent;                               // in the terminal's pixels
+  } cases[] = {
+      {{{5, 3}}, {50, 60, 10, 20}},
+      {{{0, 0}, {79, 24}}, {0, 0, 800, 500}},  // corners: the bounding rectangle is the whole
+      {{{10, 17}, {12, 17}, {11, 18}}, {100, 340, 30, 40}},
+  };
+  std::uint8_t v = 10;
+  for (const Case& c : cases) {
+    for (const auto& [col, row] : c.cells) PaintCell(pic, col, row, v);
+    v += 10;
+    const std::vector<Apc> got = Sent(screen.Frame(pic));
+    ASSERT_FALSE(got.empty());
+    const auto& k = got[0].keys;
+    if (c.sent == Rect{0, 0, 800, 500}) {
+      EXPECT_EQ(k.at("a"), "T");
+      continue;
+    }
+    EXPECT_EQ(k.at("a"), "f");
+    EXPECT_EQ(Rect(std::stoi(k.at("x")), std::stoi(k.at("y")), std::stoi(k.at("s")), std::stoi(k.at("v"))), c.sent);
+  }
+  // A fade step changes every cell: the whole picture.
+  const std::vector<Apc> fade = Sent(screen.Frame(Card(40)));
+  EXPECT_EQ(fade.at(0).keys.at("a"), "T");
+  // After the terminal lost its picture the next frame is whole again.
+  screen.Invalidate();
+  EXPECT_EQ(Sent(screen.Frame(Card(40))).at(0).keys.at("a"), "T");
+}
+
+TEST(PixelScreen, SixelPartsArePaintedOverNowAndThen) {
+  terminal::PixelScreen screen(terminal::Drawing::kSixel, 9, 16);
+  std::vector<std::uint8_t> pic = Card(0);
+  screen.Frame(pic);
+  int wholes = 0;
+  for (int i = 0; i < 200; ++i) {
+    PaintCell(pic, i % 80, i / 80, static_cast<std::uint8_t>(100 + i % 2));
+    const SixelImage img = DecodeSixel(screen.Frame(pic));
+    if (img.p2 == 0) ++wholes;
+    ASSERT_LE(screen.PartsSinceWhole(), 48);
+  }
+  EXPECT_GE(wholes, 3);
+  EXPECT_LE(wholes, 5);
 }
 
 }  // namespace
