@@ -67,6 +67,40 @@ TEST_F(PackTest, EveryScreenComesBackFromItsFiles) {
   }
 }
 
+// Only what ANSI.SYS and BBS terminals know: SGR with reset, bright and the
+// eight colours of foreground and background; no CR LF after a full row.
+TEST_F(PackTest, AnsiFilesUseOnlyBbsColourSequences) {
+  for (const auto& s : catalogue().screens) {
+    const std::string file = Path(s.program + "/" + Stem(s.source) + ".ans");
+    SCOPED_TRACE(file);
+    const assetc::SauceSplit split = assetc::SplitSauce(assetc::ReadBytes(file), file);
+    const std::string text(split.data.begin(), split.data.end());
+    int column = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\x1b') {
+        const std::size_t end = text.find('m', i);
+        ASSERT_NE(end, std::string::npos);
+        ASSERT_EQ(text[i + 1], '[');
+        std::istringstream params(text.substr(i + 2, end - i - 2));
+        for (std::string p; std::getline(params, p, ';');) {
+          ASSERT_FALSE(p.empty());
+          const int v = std::stoi(p);
+          EXPECT_TRUE(v == 0 || v == 1 || (v >= 30 && v <= 37) || (v >= 40 && v <= 47)) << v;
+        }
+        i = end;
+      } else if (text[i] == '\r') {
+        ASSERT_EQ(text[i + 1], '\n');
+        EXPECT_LT(column, 80);
+        column = 0;
+        ++i;
+      } else {
+        ASSERT_GE(static_cast<unsigned char>(text[i]), 32) << "byte " << i;
+        if (++column == 80) column = 0;
+      }
+    }
+  }
+}
+
 TEST_F(PackTest, EveryFontComesBackFromPsfAndF16) {
   for (const auto& f : catalogue().fonts) {
     SCOPED_TRACE(f.source);

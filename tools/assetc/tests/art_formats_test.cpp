@@ -84,6 +84,25 @@ TEST(Psf2, HeaderGlyphsAndCodePageTable) {
   EXPECT_EQ(assetc::ParsePsf(d, "x.psf", true), g);
 }
 
+// A PSF1 of 256 glyphs with a table that puts them in reverse code order:
+// glyph g is the character of code 255 - g.
+TEST(Psf1, GlyphsTakenInCodePageOrder) {
+  Bytes d = {0x36, 0x04, 0x02, 16};  // mode 2: a Unicode table follows
+  for (int g = 0; g < 256; ++g)
+    for (int r = 0; r < 16; ++r) d.push_back(static_cast<std::uint8_t>(g == 255 || g == 223 || g == 0 ? 0 : g));
+  const char16_t reversed[] = {u'\u00A0', u'\u25A0', u'\u00B2'};  // codes 255, 254, 253
+  for (int g = 0; g < 256; ++g) {
+    const char16_t u = g < 3 ? reversed[g] : static_cast<char16_t>(g == 223 ? 0x20 : g == 255 ? 0 : 0xE000 + g);
+    d.insert(d.end(), {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), 0xFF, 0xFF});
+  }
+  const assetc::Glyphs g = assetc::ImportGlyphs(d, "x.psf");
+  EXPECT_EQ(g[16 * 254], 1);   // the black square is glyph 1
+  EXPECT_EQ(g[16 * 253], 2);   // superscript two, glyph 2
+  EXPECT_EQ(g[16 * 255], 0);   // the no-break space, glyph 0
+  EXPECT_EQ(g[16 * 32], 0);    // the space, glyph 223
+  EXPECT_EQ(g[16 * 65 + 5], 65);  // no entry for 'A': glyph 65 as it stands
+}
+
 Bytes Repeat(std::size_t n, std::uint8_t v) { return Bytes(n, v); }
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
