@@ -82,11 +82,17 @@ Cell VirtualTerminal::At(int column, int row) const {
   out.glyph = c.chars[0] ? c.chars[0] : U' ';
   out.defaultFg = VTERM_COLOR_IS_DEFAULT_FG(&c.fg);
   out.defaultBg = VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
+  if (VTERM_COLOR_IS_INDEXED(&c.fg) && !out.defaultFg) out.fgIndex = c.fg.indexed.idx;
+  if (VTERM_COLOR_IS_INDEXED(&c.bg) && !out.defaultBg) out.bgIndex = c.bg.indexed.idx;
   vterm_screen_convert_color_to_rgb(impl_->screen, &c.fg);
   vterm_screen_convert_color_to_rgb(impl_->screen, &c.bg);
   out.fg = {c.fg.rgb.red, c.fg.rgb.green, c.fg.rgb.blue};
   out.bg = {c.bg.rgb.red, c.bg.rgb.green, c.bg.rgb.blue};
-  if (c.attrs.reverse) std::swap(out.fg, out.bg);
+  if (c.attrs.reverse) {  // shown the other way round, each colour with what it came from
+    std::swap(out.fg, out.bg);
+    std::swap(out.defaultFg, out.defaultBg);
+    std::swap(out.fgIndex, out.bgIndex);
+  }
   return out;
 }
 

@@ -39,6 +39,9 @@ struct Cell {
   char32_t glyph = U' ';  // U' ' for an empty cell
   Rgb fg, bg;             // the colours shown; the terminal's defaults when set to none
   bool defaultFg = true, defaultBg = true;
+  // The palette entry a colour was given as (SGR 30-37, 90-97, 38;5;n); -1
+  // for a colour given as RGB or left to the terminal's default.
+  int fgIndex = -1, bgIndex = -1;
 };
 
 // A terminal emulator's screen, fed with bytes.
