@@ -86,6 +86,8 @@ struct ArtInfo {
 // Today in UTC as CCYYMMDD, or the day of SOURCE_DATE_EPOCH when that is set.
 std::string SauceToday();
 enum class ScreenFormat { xbin, bin, ansi };
+// Whether `path` ends in `ext` (".xb"), letters in either case, as DOS names come.
+bool HasExtension(const std::string& path, const std::string& ext);
 // The format a file name's extension (.xb, .bin, .ans, any case) stands for.
 std::optional<ScreenFormat> ScreenFormatOf(const std::string& path);
 Sauce ScreenSauce(ScreenFormat format, const ArtInfo& info);

@@ -14,12 +14,14 @@ namespace {
 constexpr const char* kGroup = "KAVREN";
 constexpr const char* kAuthor = "Tallow";
 constexpr const char* kFontName = "IBM VGA";
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 }  // namespace
+
+bool HasExtension(const std::string& path, const std::string& ext) {
+  if (path.size() <= ext.size()) return false;
+  return std::equal(ext.begin(), ext.end(), path.end() - static_cast<std::ptrdiff_t>(ext.size()),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                std::tolower(static_cast<unsigned char>(b)); });
+}
 
 std::string SauceToday() {
   std::time_t t = std::time(nullptr);
@@ -33,11 +35,9 @@ std::string SauceToday() {
 }
 
 std::optional<ScreenFormat> ScreenFormatOf(const std::string& path) {
-  const std::string p = Lower(path);
-  auto ends = [&](const std::string& x) { return p.size() > x.size() && p.ends_with(x); };
-  if (ends(".xb")) return ScreenFormat::xbin;
-  if (ends(".bin")) return ScreenFormat::bin;
-  if (ends(".ans")) return ScreenFormat::ansi;
+  if (HasExtension(path, ".xb")) return ScreenFormat::xbin;
+  if (HasExtension(path, ".bin")) return ScreenFormat::bin;
+  if (HasExtension(path, ".ans")) return ScreenFormat::ansi;
   return std::nullopt;
 }
 

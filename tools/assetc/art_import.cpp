@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "render/cp437.h"
@@ -14,11 +13,6 @@
 namespace assetc {
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The rules every screen meets, with the place of the first cell that breaks one.
 void CheckScreen(const Screen& s, const std::string& name) {
@@ -78,11 +72,10 @@ Screen ImportScreen(const Bytes& file, const std::string& name, ScreenFormat for
 }
 
 Glyphs ImportGlyphs(const Bytes& file, const std::string& name) {
-  const std::string lower = Lower(name);
   Glyphs g{};
-  if (lower.ends_with(".f16")) {
+  if (HasExtension(name, ".f16")) {
     g = ReadF16(file, name);
-  } else if (lower.ends_with(".psf")) {
+  } else if (HasExtension(name, ".psf")) {
     g = ParsePsf(file, name, true);
   } else {
     throw Error(name + ": not a font file this takes (.psf or .f16)");

@@ -223,8 +223,8 @@ int Run(int argc, char** argv) {
     if (HasSuffix(in, ".font")) {
       const Glyphs glyphs = ShownRows(ReadFontFile(in));
       Bytes b;
-      if (HasSuffix(out, ".psf")) b = WritePsf2(glyphs);
-      else if (HasSuffix(out, ".f16")) b = WriteF16(glyphs);
+      if (HasExtension(out, ".psf")) b = WritePsf2(glyphs);
+      else if (HasExtension(out, ".f16")) b = WriteF16(glyphs);
       else throw Error(out + ": a font goes out as .psf or .f16");
       bytes.assign(b.begin(), b.end());
     } else {
