@@ -17,6 +17,17 @@ struct Error : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file that cannot be taken as a source: `reason` says why, for the line
+// that names it.
+struct ReadError : Error {
+  ReadError(const std::string& path, const std::string& why)
+      : Error(path + ": cannot be read: " + why), reason(why) {}
+  std::string reason;
+};
+
+// Sources are text of some kilobytes; anything near this is not one.
+constexpr long long kMaxSourceBytes = 16LL << 20;
+
 using Screen = std::array<std::uint8_t, 4000>;  // 2000 cells: character, attribute
 using Font = std::array<std::uint8_t, 8192>;    // 256 slots of 32 scan lines
 
@@ -81,6 +92,8 @@ BuildResult GenerateRomFont(const std::array<std::uint8_t, 4096>& glyphs, const 
                             const std::string& name, const std::string& headerName,
                             const std::string& from);
 
+// The whole of a regular file of at most kMaxSourceBytes; a folder, a device,
+// a pipe or a larger file is refused (ReadError).
 std::string ReadFile(const std::string& path);
 
 }  // namespace assetc

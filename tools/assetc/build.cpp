@@ -80,8 +80,8 @@ BuildResult Build(const Manifest& m) {
     if (line == m.lines.end()) return ReadFile(file);
     try {
       return ReadFile(file);
-    } catch (const Error&) {
-      Fail(m.path, line->second, std::string(what) + " file " + file + " cannot be read");
+    } catch (const ReadError& e) {
+      Fail(m.path, line->second, std::string(what) + " file " + file + " cannot be read: " + e.reason);
     }
   };
   for (const auto& item : m.screens)

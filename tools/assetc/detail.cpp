@@ -1,8 +1,14 @@
 #include "tools/assetc/detail.h"
 
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,16 +19,57 @@
 namespace assetc {
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error(path + ": cannot be read");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  const int fd = detail::OpenSource(path);
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw ReadError(path, std::strerror(error));
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    // The file may grow after it was measured.
+    if (static_cast<long long>(text.size()) > kMaxSourceBytes) {
+      ::close(fd);
+      throw ReadError(path, "larger than " + std::to_string(kMaxSourceBytes >> 20) + " MiB");
+    }
+  }
+  ::close(fd);
+  return text;
 }
 
 }  // namespace assetc
 
 namespace assetc::detail {
+
+int OpenSource(const std::string& path) {
+  // O_NONBLOCK: a pipe with no writer must not hold the open; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw ReadError(path, std::strerror(errno));
+  struct stat st {};
+  const char* why = nullptr;
+  if (::fstat(fd, &st) != 0)
+    why = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode))
+    why = "a folder, not a file";
+  else if (!S_ISREG(st.st_mode))
+    why = "not a regular file";
+  if (why) {
+    const std::string reason = why;
+    ::close(fd);
+    throw ReadError(path, reason);
+  }
+  if (st.st_size > kMaxSourceBytes) {
+    ::close(fd);
+    throw ReadError(path, std::to_string(st.st_size) + " bytes, larger than " +
+                              std::to_string(kMaxSourceBytes >> 20) + " MiB");
+  }
+  return fd;
+}
 
 void Fail(const std::string& file, int line, const std::string& message) {
   throw Error(file + ":" + std::to_string(line) + ": " + message);

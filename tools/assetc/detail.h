@@ -10,6 +10,10 @@
 
 namespace assetc::detail {
 
+// A descriptor open for reading on `path` once it is known to be a regular
+// file of at most kMaxSourceBytes; ReadError otherwise.
+int OpenSource(const std::string& path);
+
 [[noreturn]] void Fail(const std::string& file, int line, const std::string& message);
 [[noreturn]] void FailAt(const std::string& file, int line, int col, int row,
                          const std::string& message);

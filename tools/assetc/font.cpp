@@ -62,8 +62,8 @@ class FontBuilder {
         std::string text;
         try {
           text = ReadFile(path);
-        } catch (const Error&) {
-          Fail(file, lineNo, "included file " + path + " cannot be read");
+        } catch (const ReadError& e) {
+          Fail(file, lineNo, "included file " + path + " cannot be read: " + e.reason);
         }
         Apply(text, path);
       } else if (d == "tail") {

@@ -2,6 +2,7 @@
 // PSF2 (magic 72h B5h 4Ah 86h), optionally with a table of the Unicode code
 // points each glyph shows.
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -105,12 +106,23 @@ std::array<std::uint8_t, 4096> ParsePsf(const std::vector<std::uint8_t>& d, cons
 
 std::array<std::uint8_t, 4096> ReadPsfFile(const std::string& path) {
   // gzread passes files that are not compressed through unchanged.
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (!f) throw Error(path + ": cannot be read");
+  const int fd = detail::OpenSource(path);
+  gzFile f = gzdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    throw Error(path + ": cannot be read");
+  }
   std::vector<std::uint8_t> data;
   std::uint8_t buf[4096];
   int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
+  while ((n = gzread(f, buf, sizeof buf)) > 0) {
+    data.insert(data.end(), buf, buf + n);
+    // A small compressed file can unpack to any size.
+    if (static_cast<long long>(data.size()) > kMaxSourceBytes) {
+      gzclose(f);
+      throw ReadError(path, "unpacks to more than " + std::to_string(kMaxSourceBytes >> 20) + " MiB");
+    }
+  }
   bool bad = n < 0;
   gzclose(f);
   if (bad) throw Error(path + ": damaged gzip data");

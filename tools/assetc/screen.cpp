@@ -57,8 +57,8 @@ class ScreenBuilder {
         std::string text2;
         try {
           text2 = ReadFile(path);
-        } catch (const Error&) {
-          Fail(file, lineNo, "base file " + path + " cannot be read");
+        } catch (const ReadError& e) {
+          Fail(file, lineNo, "base file " + path + " cannot be read: " + e.reason);
         }
         Apply(text2, path);
       } else if (d == "chars" || d == "fg" || d == "bg") {

@@ -54,15 +54,18 @@ TEST(Build, ManifestReadsAndRefusesThroughItsRules) {
 TEST(Build, ManifestRefusalsNameTheirLine) {
   testsupport::TempDir dir;
   const std::string screen = dir.Write("s.screen", "fill 07\nattr 79 25 80 25 0F\n");
+  std::filesystem::create_directory(dir.path / "art");
   const struct {
     std::string manifest;
     std::string expected;
   } cases[] = {
       {"namespace t\nscreen one s.screen\nscreen two gone.screen\n",
-       ":3: screen file " + (dir.path / "gone.screen").string() + " cannot be read"},
-      {"namespace t\nfont f gone.font\n", ":2: font file " + (dir.path / "gone.font").string() + " cannot be read"},
+       ":3: screen file " + (dir.path / "gone.screen").string() + " cannot be read: No such file or directory"},
+      {"namespace t\nfont f gone.font\n",
+       ":2: font file " + (dir.path / "gone.font").string() + " cannot be read: No such file or directory"},
       {"namespace t\nscreen one s.screen\nrules gone.rules\n",
-       ":3: rules file " + (dir.path / "gone.rules").string() + " cannot be read"},
+       ":3: rules file " + (dir.path / "gone.rules").string() + " cannot be read: No such file or directory"},
+      {"namespace t\nscreen one art\n", ":2: screen file " + (dir.path / "art").string() + " cannot be read: a folder, not a file"},
       {"pad 0\nscreen one s.screen\n", ":2: no namespace"},
   };
   for (const auto& c : cases) {
