@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "display/runtime.h"
 #include "headless/headless_host.h"
@@ -18,12 +20,21 @@
 #include "tpal/tpal.h"
 
 namespace {
+// One folder for the whole run, removed when libFuzzer ends it with exit().
+// Its name is a plain array, which no destructor takes away before the
+// handler runs.
+char folder[] = "/tmp/load_palette_fuzz_XXXXXX";
+
 std::string Folder() {
-  static const std::string folder = [] {
-    char name[] = "/tmp/load_palette_fuzz_XXXXXX";
-    if (!::mkdtemp(name)) std::abort();
-    return std::string(name);
+  static const bool made = [] {
+    if (!::mkdtemp(folder)) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
+    return true;
   }();
+  (void)made;
   return folder;
 }
 
