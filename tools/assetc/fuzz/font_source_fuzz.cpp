@@ -6,21 +6,13 @@
 // bytes, unless its rows 16-31 hold a zero byte a tail cannot spell, which
 // the writer refuses.
 #include <cstdint>
-#include <regex>
 #include <string>
 
 #include "tools/assetc/art.h"
+#include "tools/assetc/fuzz/refusal.h"
 
-namespace {
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-bool IsRefusal(const assetc::Error& e) {
-  static const std::regex form("[^\\n]+:([0-9]+: |( cannot be read: )?)[^\\n]+");
-  return std::regex_match(e.what(), form);
-}
-}  // namespace
+using fuzzcheck::Check;
+using fuzzcheck::IsRefusal;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string name = KAVREN_SOURCE_DIR "/appgen/assets/fuzz-input.font";

@@ -5,21 +5,13 @@
 // clear, cells 1998 and 1999 a white-on-black blank. That screen dumped as a
 // source and read again gives the same bytes.
 #include <cstdint>
-#include <regex>
 #include <string>
 
 #include "tools/assetc/assets.h"
+#include "tools/assetc/fuzz/refusal.h"
 
-namespace {
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-bool IsRefusal(const assetc::Error& e) {
-  static const std::regex form("[^\\n]+:([0-9]+: |( cannot be read: )?)[^\\n]+");
-  return std::regex_match(e.what(), form);
-}
-}  // namespace
+using fuzzcheck::Check;
+using fuzzcheck::IsRefusal;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string name = KAVREN_SOURCE_DIR "/appgen/assets/fuzz-input.screen";
