@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "render/utf8.h"
+#include "tests/pty/child.h"
 
 namespace pty {
 
@@ -184,10 +185,7 @@ Session::Session(const std::vector<std::string>& argv, const Options& options)
 }
 
 Session::~Session() {
-  if (!ended_ && pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  if (!ended_) KillChild(pid_);
   close(master_);
   close(slave_);
 }
@@ -256,7 +254,13 @@ int Session::WaitExit(int timeoutMs) {
       break;
     }
     const long long now = NowMs();
-    if (now >= end) return -1;
+    if (now >= end) {
+      // Wedged: gone now, not at the end of the test.
+      KillChild(pid_);
+      ended_ = true;
+      status_ = -1;
+      return -1;
+    }
     ReadSome(static_cast<int>(std::min<long long>(end - now, 5)));
   }
   while (ReadSome(0)) {
@@ -270,7 +274,9 @@ termios Session::Modes() const {
   return t;
 }
 
-Outcome RunWithoutTerminal(const std::vector<std::string>& argv, const std::string& workingDirectory) {
+Outcome RunWithoutTerminal(const std::vector<std::string>& argv, const std::string& workingDirectory,
+                           int timeoutMs) {
+  const long long end = NowMs() + timeoutMs;
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = fork();
@@ -295,7 +301,8 @@ Outcome RunWithoutTerminal(const std::vector<std::string>& argv, const std::stri
   pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open = 2;
   while (open > 0) {
-    if (poll(p, 2, 10000) <= 0) break;
+    const long long left = end - NowMs();
+    if (left <= 0 || poll(p, 2, static_cast<int>(left)) <= 0) break;
     for (int i = 0; i < 2; ++i) {
       if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP))) continue;
       char buffer[4096];
@@ -309,7 +316,9 @@ Outcome RunWithoutTerminal(const std::vector<std::string>& argv, const std::stri
       }
     }
   }
-  waitpid(pid, &o.status, 0);
+  for (pollfd& f : p)
+    if (f.fd >= 0) close(f.fd);
+  o.status = WaitChild(pid, static_cast<int>(std::max<long long>(0, end - NowMs())));
   return o;
 }
 

@@ -101,7 +101,7 @@ class Session {
   bool WaitFor(const std::function<bool(const VirtualTerminal&)>& done, int timeoutMs);
   bool WaitForText(const std::string& utf8, int timeoutMs);
   // Reads the rest of the output and the child's status (as wait(2) gives
-  // it); -1 when it has not ended within the time.
+  // it); -1 when it has not ended within the time, and then it is killed.
   int WaitExit(int timeoutMs);
   // Reads what output there is, for up to `ms`.
   void Pump(int ms);
@@ -131,7 +131,9 @@ struct Outcome {
   std::string stdoutText;
   std::string stderrText;
 };
-Outcome RunWithoutTerminal(const std::vector<std::string>& argv, const std::string& workingDirectory = "");
+// Killed, with status -1, when it has not ended within `timeoutMs`.
+Outcome RunWithoutTerminal(const std::vector<std::string>& argv, const std::string& workingDirectory = "",
+                           int timeoutMs = 20000);
 
 // Modes a freshly opened terminal has (echo, line editing, CR to LF), the
 // ones every test terminal starts with.
