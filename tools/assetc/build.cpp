@@ -78,11 +78,7 @@ BuildResult Build(const Manifest& m) {
     r.read.insert(file);
     const auto line = m.lines.find(file);
     if (line == m.lines.end()) return ReadFile(file);
-    try {
-      return ReadFile(file);
-    } catch (const ReadError& e) {
-      Fail(m.path, line->second, std::string(what) + " file " + file + " cannot be read: " + e.reason);
-    }
+    return ReadAt(m.path, line->second, file, std::string(what) + " file");
   };
   for (const auto& item : m.screens)
     ordered.push_back(&(screens[item.name] = ParseScreen(read(item.path, "screen"), item.path, &r.read)));

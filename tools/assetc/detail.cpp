@@ -224,6 +224,25 @@ std::string JoinPath(const std::string& fromFile, const std::string& relative) {
   return (std::filesystem::path(fromFile).parent_path() / p).lexically_normal().string();
 }
 
+std::string ReadAt(const std::string& file, int line, const std::string& path, const std::string& what) {
+  try {
+    return ReadFile(path);
+  } catch (const ReadError& e) {
+    Fail(file, line, what + " " + path + " cannot be read: " + e.reason);
+  }
+}
+
+std::pair<std::string, std::string> ReadNamedSource(Lexer& lx, const std::vector<std::string>& open,
+                                                    std::set<std::string>* read, const std::string& what,
+                                                    const std::string& cycle) {
+  const std::string path = JoinPath(lx.file(), lx.Word("file name"));
+  lx.End();
+  for (const auto& key : open)
+    if (key == CanonicalKey(path)) Fail(lx.file(), lx.line(), what + " " + path + " " + cycle + " (cycle)");
+  if (read) read->insert(path);
+  return {path, ReadAt(lx.file(), lx.line(), path, what)};
+}
+
 std::string CanonicalKey(const std::string& path) {
   std::error_code ec;
   auto p = std::filesystem::weakly_canonical(path, ec);

@@ -2,8 +2,10 @@
 // Helpers the readers of the asset compiler share.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/assetc/assets.h"
@@ -64,5 +66,18 @@ std::vector<std::uint8_t> ToCp437(std::string_view utf8, const std::string& file
 
 std::string JoinPath(const std::string& fromFile, const std::string& relative);
 std::string CanonicalKey(const std::string& path);
+
+// The text of `path`, which line `line` of `file` names as a `what` ("base
+// file", "screen file", ...); refused at that line when it cannot be read.
+std::string ReadAt(const std::string& file, int line, const std::string& path, const std::string& what);
+
+// The source a `base` or `include` directive names, its last word, taken
+// relative to the file the directive is in: its path and text, added to
+// `read`. Refused at the directive's line when it cannot be read, and when it
+// is one of `open` (the files being applied around it, by CanonicalKey),
+// which would never end: "`what` PATH `cycle` (cycle)".
+std::pair<std::string, std::string> ReadNamedSource(Lexer& lx, const std::vector<std::string>& open,
+                                                    std::set<std::string>* read, const std::string& what,
+                                                    const std::string& cycle);
 
 }  // namespace assetc::detail

@@ -53,18 +53,7 @@ class FontBuilder {
       Lexer lx(t, file, lineNo);
       std::string d = lx.Word("directive");
       if (d == "include") {
-        std::string rel = lx.Word("file name");
-        lx.End();
-        std::string path = JoinPath(file, rel);
-        for (const auto& open : stack_)
-          if (open == CanonicalKey(path)) Fail(file, lineNo, "included file " + path + " includes this one (cycle)");
-        if (read_) read_->insert(path);
-        std::string text;
-        try {
-          text = ReadFile(path);
-        } catch (const ReadError& e) {
-          Fail(file, lineNo, "included file " + path + " cannot be read: " + e.reason);
-        }
+        const auto [path, text] = ReadNamedSource(lx, stack_, read_, "included file", "includes this one");
         Apply(text, path);
       } else if (d == "tail") {
         std::string s = lx.Quoted("tail text");

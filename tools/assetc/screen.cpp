@@ -48,18 +48,8 @@ class ScreenBuilder {
         lx.End();
         for (int n = 0; n < 2000; ++n) Put(n, 32, attr, file, lineNo);
       } else if (d == "base") {
-        std::string rel = lx.Word("file name");
-        lx.End();
-        std::string path = JoinPath(file, rel);
-        for (const auto& open : stack_)
-          if (open == CanonicalKey(path)) Fail(file, lineNo, "base file " + path + " takes this one as its base (cycle)");
-        if (read_) read_->insert(path);
-        std::string text2;
-        try {
-          text2 = ReadFile(path);
-        } catch (const ReadError& e) {
-          Fail(file, lineNo, "base file " + path + " cannot be read: " + e.reason);
-        }
+        const auto [path, text2] =
+            ReadNamedSource(lx, stack_, read_, "base file", "takes this one as its base");
         Apply(text2, path);
       } else if (d == "chars" || d == "fg" || d == "bg") {
         int col = 1, row = 1;
