@@ -1,8 +1,8 @@
 // The loader's whole run on a pseudo-terminal at 80x25, against the sum of
 // its waits: how far the wall time strays from the waits, how much CPU the
 // host spends, and how many bytes the terminal is sent, set against the cells
-// that the frames must change (the same run replayed on the headless host
-// under the host's own frame pacing).
+// that the frames must change. The waits and the frames come from the same run
+// replayed on the headless host under the terminal host's own frame plan.
 //   build/bin/terminal_bench [path/to/loader] [runs]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "display/runtime.h"
@@ -23,43 +24,51 @@
 #include "tests/pty/pty_harness.h"
 
 namespace {
-// 13,675 ms of the script's own delays and 501 ms of fade steps.
-constexpr double kWaitsMs = 14176.0;
-
 double Ms(const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; }
 
-struct FrameNeeds {
+struct Replayed {
+  std::uint64_t waitsMs = 0;  // every wait of the run, the fade steps' too
   std::size_t frames = 0;
   std::size_t changedCells = 0;
   std::size_t glyphBytes = 0;  // a changed cell costs at least its glyph, whatever changed
 };
 
-// Every frame the pacing sends, and what it changes from the frame before.
-FrameNeeds Replay() {
+// The run on the headless host, with the frames the terminal host sends (its
+// own FramePlan: the start, the waits it paces, the end), and what each frame
+// changes from the one before; the first changes every cell of a cleared
+// terminal.
+Replayed Replay() {
   machine::Machine pc;
   headless::HeadlessHost host(pc);
-  FrameNeeds needs;
-  terminal::PacingState pacing;
-  terminal::Screen sent{}, previous{};
-  bool first = true;
-  host.onDelay = [&](unsigned ms) {
-    const terminal::Screen now = terminal::Snapshot(pc);
-    const bool changed = first || !(now == previous);
-    previous = now;
-    if (!terminal::SendBeforeWait(pacing, pc.clockMs, ms, changed)) return;
-    ++needs.frames;
+  Replayed r;
+  terminal::FramePlan plan;
+  std::optional<terminal::Screen> sent;
+  auto frame = [&](const terminal::Screen& now) {
+    ++r.frames;
     for (std::size_t i = 0; i < now.cells.size(); ++i) {
-      if (!first && now.cells[i] == sent.cells[i]) continue;
-      ++needs.changedCells;
+      if (sent && now.cells[i] == sent->cells[i]) continue;
+      ++r.changedCells;
       std::string glyph;
       utf8::Append(glyph, now.cells[i].glyph);
-      needs.glyphBytes += glyph.size();
+      r.glyphBytes += glyph.size();
     }
     sent = now;
-    first = false;
   };
+  auto always = [&] {
+    const terminal::Screen now = terminal::Snapshot(pc);
+    plan.Sending(now, pc.clockMs);
+    frame(now);
+  };
+  host.onDelay = [&](unsigned ms) {
+    const terminal::Screen now = terminal::Snapshot(pc);
+    if (plan.AtWait(now, pc.clockMs, ms)) frame(now);
+  };
+  host.onKeyWanted = always;
+  always();
   dos::RunProgram(pc, host, loader::LoaderMain);
-  return needs;
+  always();
+  r.waitsMs = host.TotalDelayMs();
+  return r;
 }
 }  // namespace
 
@@ -71,8 +80,9 @@ int main(int argc, char** argv) {
     std::printf("skipped: %s is not built\n", loader.c_str());
     return 0;
   }
-  const FrameNeeds needs = Replay();
-  std::printf("loader on an 80x25 pseudo-terminal; waits %.0f ms\n", kWaitsMs);
+  const Replayed needs = Replay();
+  const double waitsMs = static_cast<double>(needs.waitsMs);
+  std::printf("loader on an 80x25 pseudo-terminal; waits %.0f ms\n", waitsMs);
   std::printf("frames %zu, changed cells %zu, at least %zu bytes of glyphs\n", needs.frames, needs.changedCells,
               needs.glyphBytes);
   std::printf("%4s %10s %9s %9s %9s %10s %8s\n", "run", "wall ms", "vs waits", "CPU ms", "CPU/wall", "bytes",
@@ -88,7 +98,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     const double cpuMs = Ms(s.Usage().ru_utime) + Ms(s.Usage().ru_stime);
-    std::printf("%4d %10.1f %+8.2f%% %9.1f %8.2f%% %10zu %8.2f\n", run, wallMs, (wallMs - kWaitsMs) / kWaitsMs * 100.0,
+    std::printf("%4d %10.1f %+8.2f%% %9.1f %8.2f%% %10zu %8.2f\n", run, wallMs, (wallMs - waitsMs) / waitsMs * 100.0,
                 cpuMs, cpuMs / wallMs * 100.0, s.BytesReceived(),
                 static_cast<double>(s.BytesReceived()) / static_cast<double>(needs.changedCells));
   }

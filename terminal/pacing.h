@@ -7,6 +7,8 @@
 // that without asking).
 #include <cstdint>
 
+#include "terminal/frame_encoder.h"
+
 namespace terminal {
 
 struct PacingState {
@@ -25,5 +27,31 @@ bool SendBeforeWait(PacingState& state, std::uint64_t nowMs, unsigned waitMs, bo
 
 // A frame went out for another reason (a key read, a repaint).
 void FrameSent(PacingState& state, std::uint64_t nowMs);
+
+// The frames of a run as the terminal host sends them: the first state when
+// the run starts, a state before a wait when SendBeforeWait asks for it, every
+// state before a key wait, and the last one when the run ends. The host and
+// the benchmark's replay both decide by it, so they count the same frames.
+class FramePlan {
+ public:
+  // At a wait of `waitMs`: true when `now` must go out as a frame first.
+  bool AtWait(const Screen& now, std::uint64_t clockMs, unsigned waitMs) {
+    const bool changed = !(now == lastSeen_);
+    lastSeen_ = now;
+    return SendBeforeWait(pacing_, clockMs, waitMs, changed);
+  }
+  // `now` goes out whatever it is: the start, a repaint, a key wait, the end.
+  void Sending(const Screen& now, std::uint64_t clockMs) {
+    lastSeen_ = now;
+    FrameSent(pacing_, clockMs);
+  }
+  // A frame's place taken by something else (the notice that the terminal is
+  // too small): the pacing starts over from it.
+  void Sent(std::uint64_t clockMs) { FrameSent(pacing_, clockMs); }
+
+ private:
+  PacingState pacing_;
+  Screen lastSeen_;  // the state at the previous wait or frame
+};
 
 }  // namespace terminal

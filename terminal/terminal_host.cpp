@@ -82,13 +82,14 @@ void TerminalHost::Present() {
     Ring();
     return;
   }
-  Present(Snapshot(pc_));
+  const Screen now = Snapshot(pc_);
+  plan_.Sending(now, pc_.clockMs);
+  Present(now);
 }
 
 void TerminalHost::Present(const Screen& screen) {
-  lastSeen_ = screen;
   if (sizeOk_) {
-    Send(encoder_.Encode(lastSeen_));
+    Send(encoder_.Encode(screen));
     UpdateLeavingBytes();
   }
   Ring();
@@ -112,8 +113,8 @@ void TerminalHost::Repaint() {
     Send(std::string(kClear) + "This program needs an 80x25 terminal; this one is " + std::to_string(size.columns) +
          "x" + std::to_string(size.rows) + ".");
     UpdateLeavingBytes();
+    plan_.Sent(pc_.clockMs);
   }
-  FrameSent(pacing_, pc_.clockMs);
 }
 
 void TerminalHost::HandleSignals() {
@@ -200,13 +201,8 @@ void TerminalHost::Delay(unsigned ms) {
   HandleSignals();
   if (!pixels_) {
     const Screen now = Snapshot(pc_);
-    const bool changed = !(now == lastSeen_);
-    if (SendBeforeWait(pacing_, pc_.clockMs, ms, changed)) {
-      Present(now);
-    } else {
-      lastSeen_ = now;
-      Ring();
-    }
+    if (plan_.AtWait(now, pc_.clockMs, ms)) Present(now);
+    else Ring();
   }
   pc_.clockMs += ms;
   // The deadline runs on from the last one, not from now: what drawing took
@@ -228,7 +224,6 @@ void TerminalHost::WaitForKey() {
     ShowPixelsUntil(Now(), nullptr);
   } else {
     Present();
-    FrameSent(pacing_, pc_.clockMs);
     ReadKeysUntil(nullptr, true);
   }
   deadline_ = Now();  // the time spent waiting for a key is no delay of the program's

@@ -37,7 +37,9 @@ class TerminalHost : public dos::Host {
   void Finish();
 
  private:
+  // The machine's state now, as a frame whatever the pacing says.
   void Present();
+  // `screen` as a frame (nothing while the terminal is too small), then bells.
   void Present(const Screen& screen);
   void Repaint();
   void HandleSignals();
@@ -64,8 +66,7 @@ class TerminalHost : public dos::Host {
   bool sizeOk_ = false;
   FrameEncoder encoder_;
   KeyDecoder decoder_;
-  PacingState pacing_;
-  Screen lastSeen_;     // the state at the previous wait
+  FramePlan plan_;
   unsigned beeps_ = 0;  // bells already rung
   timespec deadline_{};
   timespec escapeDeadline_{};
