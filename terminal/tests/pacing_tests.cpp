@@ -56,4 +56,22 @@ TEST(Pacing, NoMoreThanOneFramePerTenMillisecondsOfFastChanges) {
   EXPECT_EQ(frames, 86);
 }
 
+// The plan tells a changed state from an unchanged one by what it last saw,
+// at a wait or in a frame that went out anyway.
+TEST(FramePlan, AStateCountsAsChangedOnlyAgainstTheLastOneSeen) {
+  terminal::Screen blank, lettered;
+  lettered.cells[0].glyph = U'A';
+  terminal::FramePlan plan;
+  plan.Sending(blank, 0);                     // the start
+  EXPECT_FALSE(plan.AtWait(blank, 0, 100));   // the same state: no frame
+  EXPECT_TRUE(plan.AtWait(lettered, 100, 100));
+  EXPECT_FALSE(plan.AtWait(lettered, 200, 100));
+  EXPECT_TRUE(plan.AtWait(blank, 300, 4));
+  EXPECT_FALSE(plan.AtWait(lettered, 304, 4));  // changed, 4 ms after the last frame...
+  EXPECT_FALSE(plan.AtWait(lettered, 308, 4));  // ...and unchanged since, 8 ms after it
+  EXPECT_TRUE(plan.AtWait(lettered, 312, 4));   // still waiting to be seen, 12 ms after it
+  plan.Sending(blank, 316);                     // a key wait shows this one
+  EXPECT_FALSE(plan.AtWait(blank, 316, 100));
+}
+
 }  // namespace
