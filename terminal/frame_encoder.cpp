@@ -3,7 +3,8 @@
 // A frame is the cells that changed, in reading order, each written where the
 // terminal's cursor stands after the one before. To reach the next changed
 // cell the encoder sends the shortest of the moves it knows:
-// - CUP (ESC [ row ; column H, a 1 left out), which works from anywhere;
+// - CUP (ESC [ row ; column H, a first column left out, ESC [ H for the top
+//   left), which works from anywhere;
 // - CR, to the first column of the same row, and CR LF, to the first column of
 //   the next one (never from the last row, so it cannot scroll);
 // - CUF (ESC [ n C), forward on the same row;
