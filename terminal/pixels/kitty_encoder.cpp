@@ -49,8 +49,7 @@ std::vector<std::uint8_t> Pixels(const Picture& p, const Rect& r) {
   return raw;
 }
 
-std::string Chunked(const std::string& keys, const std::vector<std::uint8_t>& raw) {
-  const std::string payload = Base64(Deflate(raw));
+std::string Chunked(const std::string& keys, const std::string& payload) {
   std::string out;
   for (std::size_t at = 0; at < payload.size() || at == 0; at += kKittyChunk) {
     const bool last = at + kKittyChunk >= payload.size();
@@ -73,14 +72,19 @@ std::string KittyImage(const Picture& p, int columns, int rows) {
   const std::string keys = "a=T,f=24,o=z,q=2,C=1," + Id() + ",p=1,s=" + std::to_string(p.width) +
                            ",v=" + std::to_string(p.height) + ",c=" + std::to_string(columns) +
                            ",r=" + std::to_string(rows);
-  return Chunked(keys, Pixels(p, {0, 0, p.width, p.height}));
+  return Chunked(keys, Base64(Deflate(Pixels(p, {0, 0, p.width, p.height}))));
 }
 
 std::string KittyPart(const Picture& p, const Rect& r) {
-  // a=f with r=1 edits the image's first (and only) frame in place.
+  // a=f with r=1 edits the image's first (and only) frame in place. A frame
+  // edit cut into chunks loses its place in kitty (the chunks after the first
+  // replace the whole image), so a part goes as strips of one chunk each.
   const std::string keys = "a=f,r=1,f=24,o=z,q=2," + Id() + ",x=" + std::to_string(r.x) + ",y=" + std::to_string(r.y) +
                            ",s=" + std::to_string(r.width) + ",v=" + std::to_string(r.height);
-  return Chunked(keys, Pixels(p, r));
+  const std::string payload = Base64(Deflate(Pixels(p, r)));
+  if (payload.size() <= kKittyChunk || r.height == 1) return Chunked(keys, payload);
+  const int top = r.height / 2;
+  return KittyPart(p, {r.x, r.y, r.width, top}) + KittyPart(p, {r.x, r.y + top, r.width, r.height - top});
 }
 
 std::string KittyDelete() { return "\x1b_Ga=d,d=I,q=2," + Id() + "\x1b\\"; }

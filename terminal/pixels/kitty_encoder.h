@@ -4,7 +4,8 @@
 // (o=z) and in base64, cut into chunks of at most 4096 characters, every one
 // but the last marked m=1. One image id stands for the card's picture for the
 // whole run: sending it again replaces the image and its placement in place,
-// a part is written into the image's frame, and the image is deleted by id on
+// a part is written into the image's frame (in one chunk: kitty takes a
+// frame edit in several as a new image), and the image is deleted by id on
 // the way out, so no pictures pile up in the terminal. q=2 keeps the terminal
 // from answering, as its answers would arrive among the keys.
 #include <string>
@@ -19,7 +20,8 @@ inline constexpr int kKittyImageId = 1603;
 // The whole picture, put at the cursor over `columns` x `rows` cells; the
 // cursor does not move (C=1).
 std::string KittyImage(const Picture& picture, int columns, int rows);
-// `part` of the picture written over the same part of the image shown.
+// `part` of the picture written over the same part of the image shown, in
+// strips that each fit one chunk.
 std::string KittyPart(const Picture& picture, const Rect& part);
 // The image and its placements gone from the terminal.
 std::string KittyDelete();

@@ -311,20 +311,37 @@ TEST(Kitty, WholeImageInChunksReplacedById) {
   EXPECT_GT(SplitApc(terminal::KittyImage(Noise(120, 90), 80, 25)).size(), 5u);
 }
 
-TEST(Kitty, PartWrittenIntoTheFrame) {
-  const Picture p = Noise(100, 60);
-  const Rect r{17, 9, 41, 23};
-  const std::vector<Apc> chunks = SplitApc(terminal::KittyPart(p, r));
-  const auto& k = chunks.at(0).keys;
-  EXPECT_EQ(k.at("a"), "f");
-  EXPECT_EQ(k.at("r"), "1");
-  EXPECT_EQ(k.at("i"), std::to_string(terminal::kKittyImageId));
-  EXPECT_EQ(k.at("x"), "17");
-  EXPECT_EQ(k.at("y"), "9");
-  EXPECT_EQ(k.at("s"), "41");
-  EXPECT_EQ(k.at("v"), "23");
-  EXPECT_EQ(k.at("o"), "z");
-  EXPECT_EQ(Payload(chunks, 41 * 23 * 3), RawOf(p, r));
+TEST(Kitty, PartWrittenIntoTheFrameInStripsOfOneChunk) {
+  // Noise does not compress: the part needs many chunks' worth of data.
+  for (const Rect r : {Rect{17, 9, 41, 23}, Rect{0, 0, 100, 60}, Rect{99, 59, 1, 1}}) {
+    const Picture p = Noise(100, 60);
+    const std::vector<Apc> edits = SplitApc(terminal::KittyPart(p, r));
+    Picture canvas(100, 60);
+    std::vector<int> covered(100 * 60, 0);
+    for (const Apc& e : edits) {
+      const auto& k = e.keys;
+      EXPECT_EQ(k.at("a"), "f");
+      EXPECT_EQ(k.at("r"), "1");
+      EXPECT_EQ(k.at("m"), "0") << "one chunk each";
+      EXPECT_EQ(k.at("o"), "z");
+      EXPECT_EQ(k.at("i"), std::to_string(terminal::kKittyImageId));
+      const Rect strip{std::stoi(k.at("x")), std::stoi(k.at("y")), std::stoi(k.at("s")), std::stoi(k.at("v"))};
+      const std::vector<std::uint8_t> raw = Payload({e}, static_cast<std::size_t>(strip.width) * strip.height * 3);
+      ASSERT_EQ(raw.size(), static_cast<std::size_t>(strip.width) * strip.height * 3);
+      for (int y = 0; y < strip.height; ++y)
+        for (int x = 0; x < strip.width; ++x) {
+          ++covered[(strip.y + y) * 100 + strip.x + x];
+          for (int c = 0; c < 3; ++c) canvas.At(strip.x + x, strip.y + y)[c] = raw[(y * strip.width + x) * 3 + c];
+        }
+    }
+    EXPECT_GT(edits.size(), r.width * r.height > 1000 ? 1u : 0u);
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const bool inside = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+        ASSERT_EQ(covered[y * 100 + x], inside ? 1 : 0) << x << "," << y;
+      }
+    EXPECT_EQ(RawOf(canvas, r), RawOf(p, r));
+  }
 }
 
 TEST(Kitty, DeleteFreesTheImage) {

@@ -1,0 +1,247 @@
+// Both programs in real terminals that show pictures, on an X server of the
+// test's own: kitty (its graphics protocol) and xterm as a VT340 (sixels).
+// The host finds out by itself what each terminal shows. Screenshots of the
+// terminal's window at known moments must match the renderer's picture of
+// the card in the same state, scaled to the terminal's cells the same way;
+// keys typed with xdotool fill a form whose file must be byte-exact; once a
+// program has ended, no picture of the card is left on the screen.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "appgen/appgen.h"
+#include "appgen/tests/application_files.h"
+#include "loader/loader.h"
+#include "tests/real_terminals/card_pictures.h"
+#include "tests/real_terminals/processes.h"
+#include "tests/real_terminals/x_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace real_terminals;
+
+constexpr int kTimeoutMs = 60000;
+// Sixel registers hold percent; the rest is exact.
+constexpr int kTolerance = 3;
+
+enum class Term { kKitty, kXterm };
+
+struct Terminal {
+  pid_t pid = -1;
+  Window window;
+  int cellWidth = 0, cellHeight = 0;
+};
+
+std::string TermName(Term t) { return t == Term::kKitty ? "kitty" : "xterm"; }
+
+fs::path ArtifactFolder() {
+  const fs::path folder = fs::path(ARTIFACT_DIR);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// The program in the terminal, in `dir`; the window stays after it ends so
+// that what it left can be looked at.
+Terminal Open(const XServer& x, Term term, const std::string& program, const fs::path& dir) {
+  const std::string title = "kavren pixels " + TermName(term) + " " + std::to_string(::getpid());
+  const std::string command = "cd '" + dir.string() + "' && '" + program + "'; echo; exec sleep 600";
+  // The host must find out by itself: no setting, no multiplexer around it.
+  Environment env = {"DISPLAY=" + x.Display(), "KAVREN_GRAPHICS", "TMUX", "STY", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+  std::vector<std::string> argv;
+  if (term == Term::kKitty) {
+    env.push_back("LIBGL_ALWAYS_SOFTWARE=1");  // no GPU here: Mesa's software OpenGL
+    argv = {"/usr/bin/kitty", "--config", "NONE", "--title", title, "-o", "font_family=DejaVu Sans Mono",
+            "-o", "font_size=11", "-o", "initial_window_width=80c", "-o", "initial_window_height=25c",
+            "-o", "remember_window_size=no", "-o", "window_padding_width=0", "-o", "placement_strategy=top-left",
+            "/bin/sh", "-c", command};
+  } else {
+    argv = {"/usr/bin/xterm", "-ti", "vt340", "-T", title, "-fa", "DejaVu Sans Mono", "-fs", "11",
+            "-geometry", "80x26+0+0", "-bw", "0", "-b", "0", "+sb", "-e", "/bin/sh", "-c", command};
+  }
+  Terminal t;
+  t.pid = Start(argv, env, (dir / (TermName(term) + ".out")).string());
+  t.window = FindWindow(x, title, kTimeoutMs);
+  if (!t.window.id.empty()) {
+    t.cellWidth = t.window.width / 80;
+    t.cellHeight = t.window.height / (term == Term::kKitty ? 25 : 26);
+  }
+  return t;
+}
+
+// Screenshots until one matches a picture of `candidates` (scaled); the
+// index of that picture, or -1 when none came within the time.
+int WaitForAnyOf(const XServer& x, const Terminal& t, const std::vector<Image>& candidates, const fs::path& png,
+                 int timeoutMs = kTimeoutMs) {
+  const long long end = NowMs() + timeoutMs;
+  do {
+    const Image shot = Screenshot(x, t.window, png.string());
+    const long allowed = static_cast<long>(t.window.width) * t.window.height / 1000;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+      if (!shot.rgb.empty() && Differing(shot, candidates[i], kTolerance, allowed) <= allowed)
+        return static_cast<int>(i);
+    ::usleep(100'000);
+  } while (NowMs() < end);
+  return -1;
+}
+
+std::vector<Image> Scaled(const std::vector<CardPicture>& pictures, const Terminal& t) {
+  std::vector<Image> out;
+  for (const CardPicture& p : pictures) out.push_back(ScaleToCells(p, t.cellWidth, t.cellHeight));
+  return out;
+}
+
+void SaveExpected(const Image& want, const fs::path& png) {
+  // Written as PPM and turned into PNG by ImageMagick, for a person to compare.
+  const fs::path ppm = fs::path(png).replace_extension(".ppm");
+  std::ofstream out(ppm, std::ios::binary);
+  out << "P6\n" << want.width << " " << want.height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(want.rgb.data()), static_cast<std::streamsize>(want.rgb.size()));
+  out.close();
+  RunForOutput({"/usr/bin/convert", ppm.string(), png.string()});
+  fs::remove(ppm);
+}
+
+// Keys as a person types them: the pointer over the window (the X server's
+// focus follows it), then xdotool's keys.
+struct Key {
+  std::string xdotool;  // a key name, or text to type when `text`
+  bool text;
+  std::vector<std::uint8_t> codes;  // what the card's keyboard gets for it
+};
+Key Text(const std::string& s) { return {s, true, std::vector<std::uint8_t>(s.begin(), s.end())}; }
+const Key kReturn{"Return", false, {13}}, kBackspace{"BackSpace", false, {8}}, kTab{"Tab", false, {9}},
+    kDown{"Down", false, {0, 80}}, kSpace{"space", false, {32}};
+
+std::vector<std::uint8_t> Codes(const std::vector<Key>& keys) {
+  std::vector<std::uint8_t> out;
+  for (const Key& k : keys) out.insert(out.end(), k.codes.begin(), k.codes.end());
+  return out;
+}
+
+void Type(const std::vector<Key>& keys) {
+  for (const Key& k : keys) {
+    int status = -1;
+    if (k.text) {
+      RunForOutput({"/usr/bin/xdotool", "type", "--delay", "30", k.xdotool}, &status);
+    } else {
+      RunForOutput({"/usr/bin/xdotool", "key", "--delay", "30", k.xdotool}, &status);
+    }
+    ASSERT_EQ(status, 0) << "xdotool " << k.xdotool;
+  }
+}
+
+class PixelTerminal : public testing::TestWithParam<Term> {
+ protected:
+  void SetUp() override {
+    x_ = std::make_unique<XServer>();
+    ::setenv("DISPLAY", x_->Display().c_str(), 1);  // for xdotool
+  }
+  void TearDown() override {
+    if (terminal_.pid > 0) Stop(terminal_.pid);
+  }
+  fs::path Png(const std::string& what) const {
+    return ArtifactFolder() / ("pixels_" + TermName(GetParam()) + "_" + what + ".png");
+  }
+  // Waits for one of `pictures`; on failure the expected picture is saved
+  // beside the screenshot.
+  int Expect(const std::vector<CardPicture>& pictures, const std::string& what) {
+    const std::vector<Image> scaled = Scaled(pictures, terminal_);
+    const int got = WaitForAnyOf(*x_, terminal_, scaled, Png(what));
+    if (got < 0) SaveExpected(scaled.front(), Png(what + "_expected"));
+    return got;
+  }
+
+  std::unique_ptr<XServer> x_;
+  Terminal terminal_;
+};
+
+TEST_P(PixelTerminal, AppgenLoadingMenuAndATypedFormInTheCardsOwnFonts) {
+  testsupport::TempDir dir, cardDir;
+  // Down and Enter: the distro form. Three answers typed, the third half
+  // way; then the rest, the form's "press a key", the thank-you page's, and
+  // from the menu the exit item.
+  const std::vector<std::vector<Key>> stages = {
+      {kDown, kReturn},
+      {Text("Sysop"), kReturn, Text("4"), kReturn, Text("Bor")},
+      {kBackspace, Text("ard %n"), kReturn, Text("Turku/FI"), kReturn, kReturn, kReturn, kReturn, Text("555"),
+       kReturn, Text("999"), kReturn, Text("0000"), kReturn, Text("bbs@x"), kReturn, Text("none"), kReturn,
+       Text("2 yrs"), kReturn, Text("2 gig"), kReturn, Text("28800"), kReturn, kTab, kReturn, kReturn, Text("bye"),
+       kReturn},
+      {kSpace},
+      {kSpace},
+      {kDown, kDown, kDown, kReturn},
+  };
+  std::vector<std::vector<std::uint8_t>> codes;
+  for (const auto& s : stages) codes.push_back(Codes(s));
+  // The loading line's six pauses, in the group's font.
+  const CardRun card = RunOnCard(appgen::StartupSequence, codes, 6, cardDir.path.string());
+  ASSERT_EQ(card.atKeyWaits.size(), stages.size());
+
+  terminal_ = Open(*x_, GetParam(), APPGEN_BINARY, dir.path);
+  ASSERT_FALSE(terminal_.window.id.empty()) << "no window";
+  ASSERT_GE(terminal_.cellWidth, 6);
+  ASSERT_GE(terminal_.cellHeight, 12);
+  EXPECT_GE(Expect(card.atWaits, "loading"), 0) << "the loading text in appgen's font";
+  EXPECT_GE(Expect(card.atKeyWaits[0], "menu"), 0) << "the menu";
+  RunForOutput({"/usr/bin/xdotool", "mousemove", "--sync", "40", "40"});
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    Type(stages[i]);
+    if (i + 1 == stages.size()) break;
+    const std::string what = i == 1 ? "form_typed" : "key_wait_" + std::to_string(i + 1);
+    ASSERT_GE(Expect(card.atKeyWaits[i + 1], what), 0) << "key wait " << i + 1;
+    if (i == 2) {
+      std::ifstream in(dir.path / "kvrn_ds.APP", std::ios::binary);
+      const std::string file{std::istreambuf_iterator<char>(in), {}};
+      EXPECT_EQ(file, appgen_files::kDistroFile);
+    }
+  }
+  // Ended: the credits are left as text, no picture of the card over them.
+  std::vector<CardPicture> all = card.atWaits;
+  for (const auto& k : card.atKeyWaits) all.insert(all.end(), k.begin(), k.end());
+  const std::vector<Image> scaled = Scaled(all, terminal_);
+  bool gone = false;
+  const long long end = NowMs() + kTimeoutMs;
+  while (!gone && NowMs() < end) {
+    ::usleep(300'000);
+    gone = WaitForAnyOf(*x_, terminal_, scaled, Png("after_exit"), 0) < 0;
+  }
+  EXPECT_TRUE(gone) << "a picture of the card is still on the screen";
+}
+
+TEST_P(PixelTerminal, LoaderRunsInPixelsAndLeavesItsSignatureAsText) {
+  testsupport::TempDir dir, cardDir;
+  const CardRun card = RunOnCard(loader::LoaderMain, {}, 0, cardDir.path.string());
+  ASSERT_GT(card.atWaits.size(), 100u);
+  terminal_ = Open(*x_, GetParam(), LOADER_BINARY, dir.path);
+  ASSERT_FALSE(terminal_.window.id.empty()) << "no window";
+  const std::vector<Image> scaled = Scaled(card.atWaits, terminal_);
+  // Screenshots through the run: every one of them a state the card shows.
+  std::vector<int> matched;
+  const long long end = NowMs() + kTimeoutMs;
+  while (matched.size() < 6 && NowMs() < end) {
+    const int i = WaitForAnyOf(*x_, terminal_, scaled, Png("loader_" + std::to_string(matched.size())), 5000);
+    if (i >= 0 && (matched.empty() || matched.back() != i)) matched.push_back(i);
+  }
+  EXPECT_GE(matched.size(), 4u) << "screenshots of the run that match a state of the card";
+  // The end: the signature as text, the pictures gone.
+  bool gone = false;
+  const long long until = NowMs() + kTimeoutMs;
+  while (!gone && NowMs() < until) {
+    ::usleep(300'000);
+    gone = WaitForAnyOf(*x_, terminal_, scaled, Png("loader_end"), 0) < 0;
+  }
+  EXPECT_TRUE(gone) << "a picture of the card is still on the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PixelTerminal, testing::Values(Term::kKitty, Term::kXterm),
+                         [](const auto& info) { return TermName(info.param); });
+
+}  // namespace
