@@ -3,7 +3,9 @@
 // host spends, and how many bytes the terminal is sent, set against the cells
 // that the frames must change. The waits and the frames come from the same run
 // replayed on the headless host under the terminal host's own frame plan.
-//   build/bin/terminal_bench [path/to/loader] [runs]
+//   build/bin/terminal_bench [path/to/loader] [runs] [text|kitty|sixel]
+// The last names the drawing (KAVREN_GRAPHICS); the terminal's size report
+// gives cells of 10x20 pixels, a common size, to scale the pictures to.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,20 +78,25 @@ int main(int argc, char** argv) {
   const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
   const std::string loader = argc > 1 ? argv[1] : (self.parent_path() / "loader").string();
   const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+  const std::string drawing = argc > 3 ? argv[3] : "text";
+  ::setenv("KAVREN_GRAPHICS", drawing.c_str(), 1);
   if (access(loader.c_str(), X_OK) != 0) {
     std::printf("skipped: %s is not built\n", loader.c_str());
     return 0;
   }
   const Replayed needs = Replay();
   const double waitsMs = static_cast<double>(needs.waitsMs);
-  std::printf("loader on an 80x25 pseudo-terminal; waits %.0f ms\n", waitsMs);
+  std::printf("loader on an 80x25 pseudo-terminal, drawn as %s; waits %.0f ms\n", drawing.c_str(), waitsMs);
   std::printf("frames %zu, changed cells %zu, at least %zu bytes of glyphs\n", needs.frames, needs.changedCells,
               needs.glyphBytes);
   std::printf("%4s %10s %9s %9s %9s %10s %8s\n", "run", "wall ms", "vs waits", "CPU ms", "CPU/wall", "bytes",
               "B/cell");
   for (int run = 1; run <= runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    pty::Session s({loader});
+    pty::Session::Options options;
+    options.cellWidth = 10;
+    options.cellHeight = 20;
+    pty::Session s({loader}, options);
     const int status = s.WaitExit(60000);
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -147,6 +147,8 @@ Session::Session(const std::vector<std::string>& argv, const Options& options)
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(options.columns);
   ws.ws_row = static_cast<unsigned short>(options.rows);
+  ws.ws_xpixel = static_cast<unsigned short>(options.columns * options.cellWidth);
+  ws.ws_ypixel = static_cast<unsigned short>(options.rows * options.cellHeight);
   termios modes = CookedModes();
   if (openpty(&master_, &slave_, nullptr, &modes, &ws) != 0) throw std::runtime_error("openpty failed");
   fcntl(master_, F_SETFD, FD_CLOEXEC);

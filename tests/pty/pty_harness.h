@@ -81,6 +81,7 @@ class Session {
   struct Options {
     int columns = 80;
     int rows = 25;
+    int cellWidth = 0, cellHeight = 0;  // the pixels a cell has in the size report; 0: not told
     std::string workingDirectory;  // empty: the test's own
     std::string stdoutFile;        // non-empty: standard output redirected there
     bool stdoutReaderGone = false; // standard output a pipe whose reading end is closed

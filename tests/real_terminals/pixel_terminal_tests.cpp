@@ -48,11 +48,13 @@ fs::path ArtifactFolder() {
   return folder;
 }
 
-// The program in the terminal, in `dir`; the window stays after it ends so
-// that what it left can be looked at.
+// The program in the terminal, in `dir`, once Go is called (the pictures to
+// compare with are made for the window's cells first); the window stays
+// after it ends so that what it left can be looked at.
 Terminal Open(const XServer& x, Term term, const std::string& program, const fs::path& dir) {
   const std::string title = "kavren pixels " + TermName(term) + " " + std::to_string(::getpid());
-  const std::string command = "cd '" + dir.string() + "' && '" + program + "'; echo; exec sleep 600";
+  const std::string command = "cd '" + dir.string() + "' && while [ ! -e go ]; do sleep 0.05; done; '" + program +
+                              "'; echo; exec sleep 600";
   // The host must find out by itself: no setting, no multiplexer around it.
   Environment env = {"DISPLAY=" + x.Display(), "KAVREN_GRAPHICS", "TMUX", "STY", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
   std::vector<std::string> argv;
@@ -91,6 +93,8 @@ int WaitForAnyOf(const XServer& x, const Terminal& t, const std::vector<Image>& 
   } while (NowMs() < end);
   return -1;
 }
+
+void Go(const fs::path& dir) { std::ofstream(dir / "go").put('\n'); }
 
 std::vector<Image> Scaled(const std::vector<CardPicture>& pictures, const Terminal& t) {
   std::vector<Image> out;
@@ -189,7 +193,9 @@ TEST_P(PixelTerminal, AppgenLoadingMenuAndATypedFormInTheCardsOwnFonts) {
   ASSERT_FALSE(terminal_.window.id.empty()) << "no window";
   ASSERT_GE(terminal_.cellWidth, 6);
   ASSERT_GE(terminal_.cellHeight, 12);
-  EXPECT_GE(Expect(card.atWaits, "loading"), 0) << "the loading text in appgen's font";
+  const std::vector<Image> loading = Scaled(card.atWaits, terminal_);
+  Go(dir.path);
+  EXPECT_GE(WaitForAnyOf(*x_, terminal_, loading, Png("loading")), 0) << "the loading text in appgen's font";
   EXPECT_GE(Expect(card.atKeyWaits[0], "menu"), 0) << "the menu";
   RunForOutput({"/usr/bin/xdotool", "mousemove", "--sync", "40", "40"});
   for (std::size_t i = 0; i < stages.size(); ++i) {
@@ -223,6 +229,7 @@ TEST_P(PixelTerminal, LoaderRunsInPixelsAndLeavesItsSignatureAsText) {
   terminal_ = Open(*x_, GetParam(), LOADER_BINARY, dir.path);
   ASSERT_FALSE(terminal_.window.id.empty()) << "no window";
   const std::vector<Image> scaled = Scaled(card.atWaits, terminal_);
+  Go(dir.path);
   // Screenshots through the run: every one of them a state the card shows.
   std::vector<int> matched;
   const long long end = NowMs() + kTimeoutMs;
