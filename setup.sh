@@ -16,6 +16,8 @@ case "${1:-run}" in
     # Every fuzz target (cmake/Fuzz.cmake) at once, for a bounded time.
     bash tools/fuzz/run.sh 30
     ctest --test-dir build --output-on-failure -j"$(nproc)"
+    # The whole suite again under AddressSanitizer (leaks too) and UndefinedBehaviorSanitizer.
+    bash tools/sanitizers/run.sh
     ;;
   *) echo "usage: bash setup.sh [run|test]" >&2; exit 64 ;;
 esac
