@@ -218,6 +218,7 @@ bool Session::ReadSome(int timeoutMs) {
   const ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return false;
   bytes_ += static_cast<std::size_t>(n);
+  output_.append(buffer, static_cast<std::size_t>(n));
   screen_.Feed(std::string(buffer, static_cast<std::size_t>(n)));
   // A terminal answers what it is asked (device attributes and the like) on
   // the program's input.

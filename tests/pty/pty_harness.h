@@ -112,6 +112,7 @@ class Session {
   termios Modes() const;
   pid_t Pid() const { return pid_; }
   std::size_t BytesReceived() const { return bytes_; }
+  const std::string& Output() const { return output_; }  // every byte the program sent, as sent
   const rusage& Usage() const { return usage_; }  // the child's, once it has ended
 
  private:
@@ -124,6 +125,7 @@ class Session {
   bool ended_ = false;
   int status_ = -1;
   std::size_t bytes_ = 0;
+  std::string output_;
   rusage usage_{};
 };
 

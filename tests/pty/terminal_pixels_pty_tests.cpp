@@ -1,0 +1,155 @@
+// The terminal host drawing pixels (KAVREN_GRAPHICS set), seen from a
+// pseudo-terminal: every way out takes the pictures away (kitty's image
+// deleted, the sixel mode reset and the screen erased) and leaves the text
+// picture of the same moment, the terminal's cursor shown; Ctrl+Z does the
+// same and fg sends the picture whole again; a terminal made too small gets
+// the size notice instead of pictures.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/pty/pty_harness.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+using testsupport::TempDir;
+
+struct Drawing {
+  const char* setting;
+  std::string whole;  // how a whole picture starts
+  std::string gone;   // what takes the pictures away
+};
+
+const Drawing kKitty{"kitty", "\x1b_Ga=T,", "\x1b_Ga=d,d=I,q=2,i=1603\x1b\\"};
+const Drawing kSixel{"sixel", "\x1bP0;0;0q", "\x1b[?80l\x1b[H\x1b[2J"};
+
+pty::Session::Options In(const TempDir& dir) {
+  pty::Session::Options o;
+  o.workingDirectory = dir.path;
+  o.cellWidth = 10;
+  o.cellHeight = 20;
+  return o;
+}
+
+// The bytes from the last time the pictures were taken away, in a terminal
+// of their own: what the user is left with.
+void LeftBehind(const std::string& output, const Drawing& d, pty::VirtualTerminal& t) {
+  const std::size_t at = output.rfind(d.gone);
+  EXPECT_NE(at, std::string::npos) << "the pictures were never taken away";
+  if (at != std::string::npos) t.Feed(output.substr(at + d.gone.size()));
+}
+
+bool FileHolds(const TempDir& dir, const std::string& bytes) { return dir.Read("demo.txt") == bytes; }
+// The demo opens its file just before it asks for a name.
+bool AtNamePrompt(const TempDir& dir) { return std::filesystem::exists(dir.path / "demo.txt"); }
+
+class PixelHost : public testing::TestWithParam<Drawing> {
+ protected:
+  void SetUp() override { ::setenv("KAVREN_GRAPHICS", GetParam().setting, 1); }
+  void TearDown() override { ::unsetenv("KAVREN_GRAPHICS"); }
+};
+
+TEST_P(PixelHost, EveryWayOutLeavesTheTextPicture) {
+  const struct {
+    const char* name;
+    int signal;  // 0: the program's own end
+  } ways[] = {{"end", 0}, {"Ctrl+C", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempDir dir;
+    pty::Session s({DEMO_PROGRAM}, In(dir));
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return AtNamePrompt(dir); }, kTimeoutMs));
+    s.Type("ab\r");
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return FileHolds(dir, "header\r\nname: ab\r\n"); },
+                          kTimeoutMs));
+    s.Pump(200);
+    EXPECT_NE(s.Output().find(GetParam().whole), std::string::npos) << "no picture was sent";
+    if (way.signal == SIGINT) s.Type("\x03");
+    else if (way.signal != 0) s.Signal(way.signal);
+    else s.Type("q");
+    const int status = s.WaitExit(kTimeoutMs);
+    if (way.signal != 0) {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), way.signal);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 3);
+    }
+    pty::VirtualTerminal left;
+    LeftBehind(s.Output(), GetParam(), left);
+    EXPECT_EQ(left.Text(0), "KAVREN DEMO");
+    EXPECT_EQ(left.Text(4), "name: ab");
+    EXPECT_EQ(left.Text(5).substr(0, 5), "keys:");
+    EXPECT_TRUE(left.CursorVisible());
+    EXPECT_EQ(s.Output().rfind(GetParam().whole), s.Output().rfind(GetParam().whole, s.Output().rfind(GetParam().gone)))
+        << "no picture after the last one was taken away";
+  }
+}
+
+bool ShellPrompt(const pty::VirtualTerminal& t) {
+  for (int row = 0; row < t.Rows(); ++row)
+    if (t.Text(row) == "sh>") return true;
+  return false;
+}
+
+TEST_P(PixelHost, CtrlZLeavesTextAndFgSendsThePictureWhole) {
+  TempDir dir;
+  pty::Session s({"/bin/bash", "--norc", "--noprofile", "-i"}, In(dir));
+  s.Type("PS1='sh> '\r");
+  ASSERT_TRUE(s.WaitFor(ShellPrompt, kTimeoutMs));
+  s.Type(std::string(DEMO_PROGRAM) + "\r");
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return AtNamePrompt(dir); }, kTimeoutMs));
+  s.Type("ab");
+  s.Pump(300);
+  const std::size_t beforeStop = s.Output().size();
+  s.Type("\x1a");
+  ASSERT_TRUE(s.WaitForText("Stopped", kTimeoutMs));
+  const std::string stopped = s.Output().substr(beforeStop);
+  pty::VirtualTerminal left;
+  LeftBehind(stopped, GetParam(), left);
+  EXPECT_EQ(left.Text(0), "KAVREN DEMO");
+  EXPECT_EQ(left.Text(4), "name: ab");
+
+  const std::size_t beforeFg = s.Output().size();
+  s.Type("fg\r");
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+    return s.Output().find(GetParam().whole, beforeFg) != std::string::npos;
+  }, kTimeoutMs)) << "no whole picture after fg";
+  s.Type("c\r");
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return FileHolds(dir, "header\r\nname: abc\r\n"); },
+                        kTimeoutMs));
+  s.Type("q");
+  ASSERT_TRUE(s.WaitFor(ShellPrompt, kTimeoutMs)) << "the shell's prompt after the program";
+  s.Type("exit\r");
+  EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
+}
+
+TEST_P(PixelHost, TooSmallGetsTheNoticeThenThePictureAgain) {
+  TempDir dir;
+  pty::Session s({DEMO_PROGRAM}, In(dir));
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return AtNamePrompt(dir); }, kTimeoutMs));
+  const std::size_t beforeShrink = s.Output().size();
+  s.Resize(60, 20);
+  ASSERT_TRUE(s.WaitForText("needs an 80x25 terminal", kTimeoutMs));
+  const std::string shrunk = s.Output().substr(beforeShrink);
+  EXPECT_NE(shrunk.find(GetParam().gone), std::string::npos) << "pictures left under the notice";
+  EXPECT_LT(shrunk.find(GetParam().gone), shrunk.find("needs an 80x25"));
+  const std::size_t beforeGrow = s.Output().size();
+  s.Resize(80, 25);
+  EXPECT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+    return s.Output().find(GetParam().whole, beforeGrow) != std::string::npos;
+  }, kTimeoutMs)) << "no whole picture once the terminal is large enough";
+  s.Type("x\rq");
+  s.WaitExit(kTimeoutMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, PixelHost, testing::Values(kKitty, kSixel),
+                         [](const auto& info) { return std::string(info.param.setting); });
+
+}  // namespace
