@@ -58,15 +58,26 @@ fs::path ArtifactFolder() {
   return folder;
 }
 
-TEST(Xterm, DISABLED_TitleFullBlocksAreSolidEveryPixel) {
+// xterm as it comes (TERM=xterm) told of 24-bit colour, and xterm set up as a
+// 256-colour terminal.
+struct XtermSetUp {
+  const char* name;
+  const char* term;
+  const char* colorterm;  // "COLORTERM" alone: unset
+};
+
+class Xterm : public testing::TestWithParam<XtermSetUp> {};
+
+TEST_P(Xterm, DISABLED_TitleFullBlocksAreSolidEveryPixel) {
+  const XtermSetUp& setUp = GetParam();
   XServer x;
   char name[] = "/tmp/xterm_title_XXXXXX";
   const fs::path dir = ::mkdtemp(name);
   const fs::path log = dir / "sent.log";
-  const pid_t xterm = Start({"/usr/bin/xterm", "-display", x.Display(), "-T", kTitle, "-fa", "DejaVu Sans Mono", "-fs",
-                             "12", "-geometry", "80x25+0+0", "-bw", "0", "-b", "0", "+sb", "-l", "-lf", log.string(),
-                             "-e", APPGEN_BINARY},
-                            {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "COLORTERM"}, (dir / "xterm.out").string());
+  const pid_t xterm = Start({"/usr/bin/xterm", "-display", x.Display(), "-T", kTitle, "-tn", setUp.term, "-fa",
+                             "DejaVu Sans Mono", "-fs", "12", "-geometry", "80x25+0+0", "-bw", "0", "-b", "0", "+sb",
+                             "-l", "-lf", log.string(), "-e", APPGEN_BINARY},
+                            {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", setUp.colorterm}, (dir / "xterm.out").string());
   const Window window = FindWindow(x, kTitle, kTimeoutMs);
   ASSERT_FALSE(window.id.empty()) << "no xterm window";
   ASSERT_EQ(window.width % kColumns, 0) << window.width;
@@ -87,7 +98,7 @@ TEST(Xterm, DISABLED_TitleFullBlocksAreSolidEveryPixel) {
   ASSERT_EQ(program.size(), 1u);
 
   // xterm draws what it has read; two screenshots alike show it has done so.
-  const fs::path png = ArtifactFolder() / "xterm_title.png";
+  const fs::path png = ArtifactFolder() / ("xterm_title_" + std::string(setUp.name) + ".png");
   Image shot = Screenshot(x, window, png.string());
   for (int tries = 0; tries < 50; ++tries) {
     ::usleep(100'000);
@@ -128,5 +139,10 @@ TEST(Xterm, DISABLED_TitleFullBlocksAreSolidEveryPixel) {
   for (pid_t p : program) ::kill(p, SIGKILL);  // gone already with its terminal, normally
   fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(SetUps, Xterm,
+                         testing::Values(XtermSetUp{"truecolor", "xterm", "COLORTERM=truecolor"},
+                                         XtermSetUp{"256colour", "xterm-256color", "COLORTERM"}),
+                         [](const testing::TestParamInfo<XtermSetUp>& i) { return std::string(i.param.name); });
 
 }  // namespace
