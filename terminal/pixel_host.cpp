@@ -1,6 +1,7 @@
 // The terminal host drawing the card's own pixels: which drawing the run
 // gets, and a wait shown refresh by refresh as the card's monitor shows it.
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,8 @@ std::int64_t TerminalHost::HostNs(const timespec& t) const { return Between(star
 
 void TerminalHost::PickDrawing() {
   const ParsedSetting parsed = ParseGraphicsSetting(std::getenv("KAVREN_GRAPHICS"));
-  if (!parsed.warning.empty()) std::fprintf(stderr, "%s\n", parsed.warning.c_str());
+  settingWarning_ = parsed.warning;
+  if (!::isatty(STDERR_FILENO)) TellSettingWarning();
   if (parsed.setting == GraphicsSetting::kText) return;
   const bool multiplexer = InsideMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
   if (parsed.setting == GraphicsSetting::kAuto && multiplexer) return;
@@ -46,6 +48,12 @@ void TerminalHost::PickDrawing() {
   const DrawingChoice choice =
       ChooseDrawing(parsed.setting, multiplexer, probe.Answers(), ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
   if (choice.drawing != Drawing::kText) pixels_.emplace(choice.drawing, choice.cellWidth, choice.cellHeight);
+}
+
+void TerminalHost::TellSettingWarning() {
+  if (settingWarning_.empty()) return;
+  std::fprintf(stderr, "%s\n", settingWarning_.c_str());
+  settingWarning_.clear();
 }
 
 void TerminalHost::FitPixelsToWindow() {

@@ -144,6 +144,7 @@ void TerminalHost::Finish() {
   HandleSignals();
   Present();
   LeaveTerminal();
+  TellSettingWarning();
 }
 
 void TerminalHost::Read() {

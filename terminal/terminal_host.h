@@ -53,6 +53,10 @@ class TerminalHost : public dos::Host {
   // Drawing in pixels (terminal/pixel_host.cpp): the choice made at start,
   // the wait shown refresh by refresh, a picture sent.
   void PickDrawing();
+  // A KAVREN_GRAPHICS value not understood is told on standard error: at
+  // once when that is not the terminal, else once the terminal is given
+  // back, where the first picture would have wiped it.
+  void TellSettingWarning();
   void ShowPixelsUntil(const timespec& from, const timespec* until);
   void PresentPixels(const monitor::Picture& picture);
   void FitPixelsToWindow();
@@ -77,6 +81,7 @@ class TerminalHost : public dos::Host {
   monitor::Monitor monitor_;
   std::optional<ReplySorter> replies_;  // once asked, the terminal's answers are no keys
   timespec start_{};                     // the refreshes' clock starts here
+  std::string settingWarning_;
 };
 
 }  // namespace terminal

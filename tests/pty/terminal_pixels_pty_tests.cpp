@@ -153,3 +153,25 @@ INSTANTIATE_TEST_SUITE_P(Drawings, PixelHost, testing::Values(kKitty, kSixel),
                          [](const auto& info) { return std::string(info.param.setting); });
 
 }  // namespace
+
+namespace {
+
+// A value the host does not know: told once, after the run on the terminal
+// (where the first picture would have wiped it), and the terminal asked as
+// with auto; libvterm shows no pictures, so the text picture it is.
+TEST(PixelSetting, UnknownValueToldOnceAndTreatedAsAuto) {
+  ::setenv("KAVREN_GRAPHICS", "pixels", 1);
+  TempDir dir;
+  pty::Session s({DEMO_PROGRAM}, In(dir));
+  ::unsetenv("KAVREN_GRAPHICS");
+  ASSERT_TRUE(s.WaitForText("name:", kTimeoutMs));
+  EXPECT_EQ(s.Screen().Text(0), "KAVREN DEMO");
+  s.Type("x\rq");
+  s.WaitExit(kTimeoutMs);
+  const std::string told = "KAVREN_GRAPHICS=pixels is not one of auto, kitty, sixel, text; using auto";
+  EXPECT_TRUE(s.Screen().Contains(told));
+  const std::string& out = s.Output();
+  EXPECT_EQ(out.find(told), out.rfind(told)) << "told more than once";
+}
+
+}  // namespace
