@@ -12,6 +12,7 @@ Machine::Machine() : window_(planes, sequencer, graphics) {
     planes.Write(0, n * 2, ' ');
     planes.Write(1, n * 2, 0x07);
   }
+  planes.ForgetWrites();
 }
 
 void Machine::Out(std::uint16_t port, std::uint8_t value) {
@@ -68,6 +69,8 @@ render::Rgb Machine::ColourOf(std::uint8_t colour) const {
 void Machine::ScrollUp(int top, int left, int bottom, int right, int lines, std::uint8_t fill) {
   const int height = bottom - top + 1;
   if (lines <= 0 || lines > height) lines = height;  // AL=0 clears the window
+  const bool wholeScreen = top == 0 && left == 0 && bottom == kRows - 1 && right == kColumns - 1 && lines < kRows;
+  const Planes::WriteMarks before = planes.Marks();
   auto cell = [](int row, int col) { return kTextBase + static_cast<std::uint32_t>((row * kColumns + col) * 2); };
   for (int row = top; row <= bottom; ++row) {
     for (int col = left; col <= right; ++col) {
@@ -80,6 +83,10 @@ void Machine::ScrollUp(int top, int left, int bottom, int right, int lines, std:
         MemWrite(cell(row, col) + 1, fill);
       }
     }
+  }
+  if (wholeScreen) {
+    planes.ScrollWrites(before, lines);
+    screenScrolls += static_cast<std::uint32_t>(lines);
   }
 }
 

@@ -71,6 +71,7 @@ class Machine {
 
   std::uint64_t clockMs = 0;  // advanced by whoever makes the program wait
   unsigned beeps = 0;         // bell characters written to the screen
+  std::uint32_t screenScrolls = 0;  // rows the whole screen has scrolled up (int 10h AH=06h, teletype)
 
   bool logPorts = false;
   std::vector<PortAccess> portLog;

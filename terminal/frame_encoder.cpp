@@ -14,56 +14,106 @@
 // column a terminal either waits to wrap or, wider than 80 columns, moves on,
 // so the place is taken as unknown there and the next move is a CUP. Colours
 // go out only when they change, and the foreground of a space or the
-// background of a full block not at all.
+// background of a full block not at all. Where the terminal has them, a run of
+// like cells goes out as one glyph and a repeat (REP) or, for blanks, an
+// erase (ECH). The only scroll ever sent is the real one that moves the
+// shell's earlier lines up with the screen.
 
-#include "render/utf8.h"
+#include <algorithm>
+
 #include "terminal/glyphs.h"
 
 namespace terminal {
 namespace {
 
+constexpr char32_t kFullBlock = U'\u2588';
+
 void AppendNumber(std::string& out, unsigned n) { out += std::to_string(n); }
 
-void AppendRgb(std::string& out, const Rgb& c) {
-  AppendNumber(out, c.r);
-  out += ';';
-  AppendNumber(out, c.g);
-  out += ';';
-  AppendNumber(out, c.b);
-}
-
 // CUP; rows and columns from 1, 1 left out.
-std::string CursorPosition(int column, int row) {
-  std::string s = "\x1b[";
+void AppendCursorPosition(std::string& s, int column, int row) {
+  s += "\x1b[";
   if (row > 0 || column > 0) AppendNumber(s, static_cast<unsigned>(row + 1));
   if (column > 0) {
     s += ';';
     AppendNumber(s, static_cast<unsigned>(column + 1));
   }
   s += 'H';
-  return s;
+}
+
+// A control with a count, the count left out when it is 1.
+void AppendCounted(std::string& s, int n, char final) {
+  s += "\x1b[";
+  if (n > 1) AppendNumber(s, static_cast<unsigned>(n));
+  s += final;
+}
+
+bool OnScreen(int column, int row) {
+  return column >= 0 && column < Screen::kColumns && row >= 0 && row < Screen::kRows;
 }
 
 }  // namespace
 
 Screen Snapshot(const machine::Machine& pc) {
-  Rgb colours[16];
-  for (int c = 0; c < 16; ++c) colours[c] = pc.ColourOf(static_cast<std::uint8_t>(c));
   Screen s;
+  for (int c = 0; c < 16; ++c) s.colours[c] = pc.ColourOf(static_cast<std::uint8_t>(c));
   for (int row = 0; row < Screen::kRows; ++row) {
     for (int column = 0; column < Screen::kColumns; ++column) {
       const std::uint8_t attr = pc.AttrAt(column + 1, row + 1);
       Cell& cell = s.cells[row * Screen::kColumns + column];
       cell.glyph = GlyphOf(pc.CharAt(column + 1, row + 1));
-      cell.fg = colours[attr & 0x0F];
-      cell.bg = colours[(attr >> 4) & 0x07];  // bit 7 is blink, never shown
-      if (ShowsOnlyBackground(cell.glyph)) cell.fg = cell.bg;
-      if (ShowsOnlyForeground(cell.glyph)) cell.bg = cell.fg;
+      cell.fgColour = attr & 0x0F;
+      cell.bgColour = (attr >> 4) & 0x07;  // bit 7 is blink, never shown
+      cell.fg = s.colours[cell.fgColour];
+      cell.bg = s.colours[cell.bgColour];
+      cell.known = pc.planes.Written(row * Screen::kColumns + column);
+      if (ShowsOnlyBackground(cell.glyph)) {
+        cell.fg = cell.bg;
+        cell.fgColour = cell.bgColour;
+      }
+      if (ShowsOnlyForeground(cell.glyph)) {
+        cell.bg = cell.fg;
+        cell.bgColour = cell.fgColour;
+      }
     }
   }
   s.cursorColumn = pc.cursorColumn;
   s.cursorRow = pc.cursorRow;
   s.cursorVisible = pc.cursorVisible;
+  s.scrolls = pc.screenScrolls;
+  return s;
+}
+
+Screen FrameEncoder::Canonical(const Screen& raw) const {
+  const ColourDepth depth = output_.depth;
+  const bool numbered = depth == ColourDepth::kLinuxPalette;
+  Screen s = raw;
+  if (!numbered) s.colours = {};
+  for (Cell& cell : s.cells) {
+    if (!cell.known && !keepUnknown_) cell.known = true;
+    if (!cell.known) {
+      cell = Cell{};
+      cell.known = false;
+      continue;
+    }
+    // A full block drawn by the font leaves seams in many terminal fonts; a
+    // blank on the block's colour fills the cell whatever the font.
+    if (cell.glyph == kFullBlock && ShowableAsBackground(depth, cell.fg, cell.fgColour)) {
+      cell.glyph = U' ';
+      cell.bg = cell.fg;
+      cell.bgColour = cell.fgColour;
+    }
+    cell.fg = ShownColour(depth, cell.fg, false);
+    cell.bg = ShownColour(depth, cell.bg, true);
+    if (!numbered) cell.fgColour = cell.bgColour = 0;
+    if (ShowsOnlyBackground(cell.glyph)) {
+      cell.fg = cell.bg;
+      cell.fgColour = cell.bgColour;
+    } else if (ShowsOnlyForeground(cell.glyph)) {
+      cell.bg = cell.fg;
+      cell.bgColour = cell.fgColour;
+    }
+  }
   return s;
 }
 
@@ -73,29 +123,79 @@ void FrameEncoder::Invalidate() {
   fg_.reset();
   bg_.reset();
   cursorShown_.reset();
+  paletteSent_ = false;
+}
+
+void FrameEncoder::StartOver(int column, int row) {
+  Invalidate();
+  keepUnknown_ = true;
+  Screen unknown;
+  for (Cell& cell : unknown.cells) cell.known = false;
+  shown_ = unknown;
+  if (column >= 0 && row >= 0) {
+    column_ = column;
+    row_ = row;
+  }
+}
+
+void FrameEncoder::Palette(std::string& out, const Screen& next) {
+  if (output_.depth != ColourDepth::kLinuxPalette) return;
+  for (int v = 0; v < 16; ++v) {
+    if (paletteSent_ && shown_ && shown_->colours[v] == next.colours[v]) continue;
+    out += LinuxPaletteEntry(AnsiOf(static_cast<std::uint8_t>(v)), next.colours[v]);
+  }
+  paletteSent_ = true;
+}
+
+void FrameEncoder::Scroll(std::string& out, const Screen& next) {
+  if (!shown_ || next.scrolls == shown_->scrolls) return;
+  const int lines = static_cast<int>(std::min<std::uint32_t>(next.scrolls - shown_->scrolls, Screen::kRows));
+  shown_->scrolls = next.scrolls;
+  const bool anyUnknown =
+      std::any_of(shown_->cells.begin(), shown_->cells.end(), [](const Cell& c) { return !c.known; });
+  // With every cell known the new rows are drawn as any change is; lines the
+  // terminal had before the program move up with the screen, as they did on
+  // the CRT, and go into the terminal's own history.
+  if (!anyUnknown) return;
+  out += "\x1b[0m";  // the new rows take the terminal's own background
+  fg_.reset();
+  bg_.reset();
+  AppendCursorPosition(out, 0, output_.rows - 1);
+  out.append(static_cast<std::size_t>(lines), '\n');
+  column_ = row_ = -1;
+  auto& cells = shown_->cells;
+  std::move(cells.begin() + lines * Screen::kColumns, cells.end(), cells.begin());
+  Cell gone;
+  gone.known = false;
+  std::fill(cells.end() - lines * Screen::kColumns, cells.end(), gone);
 }
 
 void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& next) {
   if (row == row_ && column == column_) return;
-  std::string move = CursorPosition(column, row);
+  std::string move;
+  AppendCursorPosition(move, column, row);
+  const bool known = row_ >= 0 && column_ >= 0;
   if (row == row_ && column == 0) move = "\r";
-  if (row == row_ + 1 && column == 0 && row_ >= 0 && column_ >= 0) move = "\r\n";
-  if (row == row_ && column > column_ && column_ >= 0) {
-    const int gap = column - column_;
-    std::string forward = "\x1b[";
-    if (gap > 1) AppendNumber(forward, static_cast<unsigned>(gap));
-    forward += 'C';
+  // A line feed from above the last row never scrolls.
+  if (known && row == row_ + 1 && row < Screen::kRows && column == 0) move = "\r\n";
+  if (known && row == row_ && column > column_) {
+    std::string forward;
+    AppendCounted(forward, column - column_, 'C');
     if (forward.size() < move.size()) move = forward;
     // Writing the unchanged cells again may be shorter still, when they need
     // no colour change.
-    std::string rewrite;
+    std::size_t length = 0;
     bool plain = true;
-    for (int c = column_; c < column && plain; ++c) {
+    for (int c = column_; c < column && plain && length < move.size(); ++c) {
       const Cell& cell = next.cells[row * Screen::kColumns + c];
-      plain = bg_ && *bg_ == cell.bg && (ShowsOnlyBackground(cell.glyph) || (fg_ && *fg_ == cell.fg));
-      utf8::Append(rewrite, cell.glyph);
+      plain = cell.known && bg_ && bg_->rgb == cell.bg && bg_->number == cell.bgColour &&
+              (ShowsOnlyBackground(cell.glyph) || (fg_ && fg_->rgb == cell.fg && fg_->number == cell.fgColour));
+      length += output_.glyphs.Length(cell.glyph);
     }
-    if (plain && rewrite.size() < move.size()) move = rewrite;
+    if (plain && length < move.size()) {
+      move.clear();
+      for (int c = column_; c < column; ++c) output_.glyphs.Append(move, next.cells[row * Screen::kColumns + c].glyph);
+    }
   }
   out += move;
   row_ = row;
@@ -103,37 +203,71 @@ void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& n
 }
 
 void FrameEncoder::Put(std::string& out, const Cell& cell) {
-  const bool needFg = !ShowsOnlyBackground(cell.glyph) && (!fg_ || *fg_ != cell.fg);
-  const bool needBg = !ShowsOnlyForeground(cell.glyph) && (!bg_ || *bg_ != cell.bg);
+  const Ink fg{cell.fg, cell.fgColour}, bg{cell.bg, cell.bgColour};
+  const bool needFg = !ShowsOnlyBackground(cell.glyph) && fg_ != fg;
+  const bool needBg = !ShowsOnlyForeground(cell.glyph) && bg_ != bg;
   if (needFg || needBg) {
     out += "\x1b[";
     if (needFg) {
-      out += "38;2;";
-      AppendRgb(out, cell.fg);
-      fg_ = cell.fg;
+      AppendColour(out, output_.depth, cell.fg, cell.fgColour, false);
+      fg_ = fg;
     }
     if (needBg) {
-      out += needFg ? ";48;2;" : "48;2;";
-      AppendRgb(out, cell.bg);
-      bg_ = cell.bg;
+      if (needFg) out += ';';
+      AppendColour(out, output_.depth, cell.bg, cell.bgColour, true);
+      bg_ = bg;
     }
     out += 'm';
   }
-  utf8::Append(out, cell.glyph);
+  output_.glyphs.Append(out, cell.glyph);
   // At the last column the terminal's cursor waits to wrap (or, in a wider
   // terminal, moves on): either way its place is taken as unknown.
   if (column_ + 1 >= Screen::kColumns) column_ = row_ = -1;
   else ++column_;
 }
 
-std::string FrameEncoder::Encode(const Screen& next) {
+// The changed cell at `column` and, where the terminal repeats or erases,
+// the run of cells like it that follows; `column` is left at the run's last.
+void FrameEncoder::PutRun(std::string& out, const Screen& next, int row, int& column) {
+  const Cell* line = &next.cells[row * Screen::kColumns];
+  Put(out, line[column]);
+  if (!output_.repeat && !output_.erase) return;
+  const bool blank = ShowsOnlyBackground(line[column].glyph);
+  if (!output_.repeat && !blank) return;
+  int end = column + 1;
+  while (end < Screen::kColumns && line[end] == line[column]) ++end;
+  const int more = end - column - 1;
+  if (more <= 0) return;
+  const std::size_t plain = static_cast<std::size_t>(more) * output_.glyphs.Length(line[column].glyph);
+  std::string counted;
+  if (output_.repeat) {
+    AppendCounted(counted, more, 'b');
+  } else {
+    // Erased cells take the background in use; the cursor stays, so it
+    // moves on past them unless the row ends there.
+    AppendCounted(counted, more, 'X');
+    if (end < Screen::kColumns) AppendCounted(counted, more, 'C');
+  }
+  if (counted.size() >= plain) return;
+  out += counted;
+  column = end - 1;
+  if (end < Screen::kColumns) column_ = end;
+  else if (output_.repeat) column_ = row_ = -1;  // waits to wrap, as after the row's last glyph
+  // (an erase to the row's end leaves the cursor just after the glyph put)
+}
+
+std::string FrameEncoder::Encode(const Screen& raw) {
+  const Screen next = Canonical(raw);
   std::string cells;
+  Palette(cells, next);
+  Scroll(cells, next);
   for (int row = 0; row < Screen::kRows; ++row) {
     for (int column = 0; column < Screen::kColumns; ++column) {
       const int i = row * Screen::kColumns + column;
+      if (!next.cells[i].known) continue;
       if (shown_ && shown_->cells[i] == next.cells[i]) continue;
       MoveTo(cells, column, row, next);
-      Put(cells, next.cells[i]);
+      PutRun(cells, next, row, column);
     }
   }
   std::string out;
@@ -142,12 +276,8 @@ std::string FrameEncoder::Encode(const Screen& next) {
     cursorShown_ = false;
   }
   out += cells;
-  // int 10h AH=02h takes any row and column up to 255; the CRT shows no
-  // cursor outside the 80x25 cells, and the terminal is never sent one there
-  // (a move below the last row would scroll it).
-  const bool cursorOnScreen = next.cursorColumn >= 0 && next.cursorColumn < Screen::kColumns &&
-                              next.cursorRow >= 0 && next.cursorRow < Screen::kRows;
-  if (next.cursorVisible && cursorOnScreen) {
+  // A cursor the BIOS placed off the screen shows nowhere.
+  if (next.cursorVisible && OnScreen(next.cursorColumn, next.cursorRow)) {
     std::string place;
     MoveTo(place, next.cursorColumn, next.cursorRow, next);
     // A cursor being moved while shown would be seen jumping: hide it first.

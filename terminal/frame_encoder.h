@@ -1,24 +1,28 @@
 #pragma once
 // The machine's screen as a terminal shows it, and the bytes that bring a
-// terminal from the last frame it was sent to the next one. Colours go out as
-// 24-bit SGR: a cell's foreground (attribute bits 0-3) and background (bits
-// 4-6) pass through the attribute controller's palette and the DAC, so a
-// palette fade changes what the terminal shows as it changed the CRT.
+// terminal from the last frame it was sent to the next one. A cell's
+// foreground (attribute bits 0-3) and background (bits 4-6) pass through the
+// attribute controller's palette and the DAC, so a palette fade changes what
+// the terminal shows as it changed the CRT; how the colours are told depends
+// on the terminal's colour depth, how the glyphs are on its character set.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "machine/machine.h"
-#include "render/vga_colour.h"
+#include "terminal/charset_output.h"
+#include "terminal/colour_depth.h"
 
 namespace terminal {
-
-using Rgb = render::Rgb;
 
 struct Cell {
   char32_t glyph = U' ';
   Rgb fg, bg;
+  std::uint8_t fgColour = 0, bgColour = 0;  // the text mode's colour numbers
+  // False for a cell the program has not written since it started: the
+  // terminal still shows there what it showed before (the shell's lines).
+  bool known = true;
   bool operator==(const Cell&) const = default;
 };
 
@@ -29,6 +33,8 @@ struct Screen {
   int cursorColumn = 0;  // from 0
   int cursorRow = 0;
   bool cursorVisible = true;
+  std::array<Rgb, 16> colours{};  // each text colour as the DAC shows it
+  std::uint32_t scrolls = 0;      // rows the whole screen has scrolled up since start
   bool operator==(const Screen&) const = default;
 };
 
@@ -37,24 +43,52 @@ struct Screen {
 // that two screens that look the same compare equal.
 Screen Snapshot(const machine::Machine& pc);
 
+struct TerminalOutput {
+  ColourDepth depth = ColourDepth::kTrueColour;
+  GlyphOutput glyphs;
+  int rows = Screen::kRows;  // the terminal's own height, for its real scrolls
+  bool repeat = false;       // REP, CSI n b: the glyph before it n times more
+  bool erase = false;        // ECH, CSI n X: n blanks from the cursor on
+};
+
 class FrameEncoder {
  public:
+  FrameEncoder() = default;
+  explicit FrameEncoder(TerminalOutput output) : output_(std::move(output)) {}
+
   // The bytes that turn the terminal's picture into `next`: only the cells
   // that differ, then the cursor at its place. Empty when nothing changed.
   std::string Encode(const Screen& next);
   // The terminal's picture is unknown (cleared, resized, resumed): the next
   // frame draws every cell and sets colours and cursor afresh.
   void Invalidate();
+  // The terminal shows what it showed before the program, with its cursor
+  // at `column`, `row`: cells are drawn only once the program writes them,
+  // and the screen's scrolls go out as the terminal's own.
+  void StartOver(int column, int row);
+
+  const TerminalOutput& output() const { return output_; }
 
  private:
-  // Only to a place among the 80x25 cells.
+  struct Ink {
+    Rgb rgb;
+    std::uint8_t number = 0;
+    bool operator==(const Ink&) const = default;
+  };
+  Screen Canonical(const Screen& raw) const;
+  void Scroll(std::string& out, const Screen& next);
+  void Palette(std::string& out, const Screen& next);
   void MoveTo(std::string& out, int column, int row, const Screen& next);
   void Put(std::string& out, const Cell& cell);
+  void PutRun(std::string& out, const Screen& next, int row, int& column);
 
+  TerminalOutput output_;
   std::optional<Screen> shown_;
   int column_ = -1, row_ = -1;  // the terminal's cursor; -1 when not known
-  std::optional<Rgb> fg_, bg_;
+  std::optional<Ink> fg_, bg_;
   std::optional<bool> cursorShown_;
+  bool paletteSent_ = false;
+  bool keepUnknown_ = false;  // unwritten cells left as they are, since StartOver
 };
 
 }  // namespace terminal

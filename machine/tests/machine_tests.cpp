@@ -171,6 +171,48 @@ TEST(Bios, TeletypeKeepsCellAttributeAndScrollsOnLastRow) {
   EXPECT_EQ(pc.beeps, 1u);
 }
 
+// A host keeps what a terminal showed before the program in the cells not
+// yet written: the power-on blanks count as unwritten, a write through the
+// window marks its cell, a whole-screen scroll moves the marks with the rows.
+TEST(Bios, WrittenCellsAndScrollsOfTheWholeScreen) {
+  Machine pc;
+  for (int cell = 0; cell < 2000; ++cell) ASSERT_FALSE(pc.planes.Written(cell)) << cell;
+  pc.MemWrite(0xB8000 + (3 * 80 + 5) * 2 + 1, 0x1F);  // attribute only, row 4 column 6
+  EXPECT_TRUE(pc.planes.Written(3 * 80 + 5));
+  EXPECT_FALSE(pc.planes.Written(3 * 80 + 6));
+
+  machine::Registers r;
+  r.ax = 0x0602;  // two rows up, the whole screen
+  r.bx = 0x0700;
+  r.cx = 0x0000;
+  r.dx = 0x184F;
+  pc.Int10(r);
+  EXPECT_EQ(pc.screenScrolls, 2u);
+  EXPECT_TRUE(pc.planes.Written(1 * 80 + 5));
+  EXPECT_FALSE(pc.planes.Written(3 * 80 + 5));
+  EXPECT_FALSE(pc.planes.Written(24 * 80)) << "a row scrolled in is not the program's yet";
+
+  r.ax = 0x0601;  // a window that is not the whole screen: its cells are written, no scroll counted
+  r.cx = 0x0000;
+  r.dx = 0x1827;
+  pc.Int10(r);
+  EXPECT_EQ(pc.screenScrolls, 2u);
+  EXPECT_TRUE(pc.planes.Written(24 * 80));
+  EXPECT_FALSE(pc.planes.Written(24 * 80 + 40));
+
+  r.ax = 0x0600;  // AL=0 clears: no scroll
+  r.dx = 0x184F;
+  pc.Int10(r);
+  EXPECT_EQ(pc.screenScrolls, 2u);
+  EXPECT_TRUE(pc.planes.Written(24 * 80 + 79));
+
+  pc.cursorRow = 24;
+  r.ax = 0x0E0A;  // teletype line feed on the last row
+  pc.Int10(r);
+  EXPECT_EQ(pc.screenScrolls, 3u);
+  EXPECT_FALSE(pc.planes.Written(24 * 80 + 79));
+}
+
 TEST(Ports, LogRecordsEveryAccessInOrder) {
   Machine pc;
   pc.logPorts = true;

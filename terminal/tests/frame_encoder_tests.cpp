@@ -64,7 +64,7 @@ TEST(FrameEncoder, FirstFrameShowsWhatTheCrtShows) {
   } cases[] = {
       {0, 0, U'A', {0xFF, 0xFF, 0x55}, {0x00, 0x00, 0xAA}},
       {79, 0, U'\u263A', {0xFF, 0xFF, 0xFF}, {0xAA, 0x00, 0x00}},
-      {5, 12, U'\u2588', {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0x55}},
+      {5, 12, U' ', {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0x55}},  // a full block: a blank on its colour
       {6, 12, U' ', {40, 81, 121}, {40, 81, 121}},
       {79, 24, U'\u0398', {0x55, 0xFF, 0x55}, {0x00, 0x00, 0x00}},
       {40, 7, U' ', {0, 0, 0}, {0, 0, 0}},
@@ -75,9 +75,7 @@ TEST(FrameEncoder, FirstFrameShowsWhatTheCrtShows) {
     if (c.glyph != U' ') {
       EXPECT_EQ(got.fg, c.fg) << c.column << "," << c.row;
     }
-    if (c.glyph != U'\u2588') {
-      EXPECT_EQ(got.bg, c.bg) << c.column << "," << c.row;
-    }
+    EXPECT_EQ(got.bg, c.bg) << c.column << "," << c.row;
   }
   EXPECT_EQ(vt.CursorColumn(), 3);
   EXPECT_EQ(vt.CursorRow(), 10);

@@ -77,15 +77,18 @@ TEST(TerminalHost, ShowsTheScreenReadsKeysAndHandsTheTerminalBack) {
       {27, 20, U'\u2190', {0xAA, 0xAA, 0xAA}, {0, 0, 0}},
       {63, 21, U'\u2302', {0xAA, 0xAA, 0xAA}, {0, 0, 0}},
       {2, 22, U'\u00E9', {0xAA, 0xAA, 0xAA}, {0, 0, 0}},
-      {27, 23, U'\u2588', {0xAA, 0xAA, 0xAA}, {0xAA, 0xAA, 0xAA}},
+      {27, 23, U' ', {0xAA, 0xAA, 0xAA}, {0xAA, 0xAA, 0xAA}},  // the full block, 219
+      {28, 23, U'\u2584', {0xAA, 0xAA, 0xAA}, {0, 0, 0}},  // the half blocks carry both colours
+      {29, 23, U'\u258C', {0xAA, 0xAA, 0xAA}, {0, 0, 0}},
+      {30, 23, U'\u2590', {0xAA, 0xAA, 0xAA}, {0, 0, 0}},
+      {31, 23, U'\u2580', {0xAA, 0xAA, 0xAA}, {0, 0, 0}},
   };
   for (const auto& c : cells) {
     const pty::Cell got = t.At(c.column, c.row);
     EXPECT_EQ(got.glyph, c.glyph) << c.column << "," << c.row;
-    EXPECT_EQ(got.fg, c.fg) << c.column << "," << c.row;
-    if (c.glyph != U'\u2588') {
-      EXPECT_EQ(got.bg, c.bg) << c.column << "," << c.row;
-    }
+    if (c.glyph != U' ') EXPECT_EQ(got.fg, c.fg) << c.column << "," << c.row;
+    EXPECT_EQ(got.bg, c.bg) << c.column << "," << c.row;
+    EXPECT_FALSE(got.defaultBg) << c.column << "," << c.row;
   }
   EXPECT_EQ(t.At(0, 20).glyph, U' ');   // code 0
   EXPECT_EQ(t.At(63, 23).glyph, U' ');  // code 255

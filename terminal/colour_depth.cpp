@@ -1,0 +1,121 @@
+#include "terminal/colour_depth.h"
+
+#include <array>
+
+namespace terminal {
+namespace {
+
+// The xterm 256-colour cube's six levels per channel.
+constexpr std::uint8_t kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+int Distance(Rgb a, Rgb b) {
+  const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  // Weighted as the eye weighs the three: green most, blue least.
+  return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+}
+
+// The text mode's 16 colours as the BIOS sets them, in VGA order.
+constexpr std::array<Rgb, 16> kTextColours = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+int NearestTextColour(Rgb c, int count) {
+  int best = 0;
+  for (int i = 1; i < count; ++i)
+    if (Distance(c, kTextColours[i]) < Distance(c, kTextColours[best])) best = i;
+  return best;
+}
+
+Rgb CubeColour(int index) {
+  if (index >= 232) {
+    const auto v = static_cast<std::uint8_t>(8 + 10 * (index - 232));
+    return {v, v, v};
+  }
+  const int i = index - 16;
+  return {kCubeLevels[i / 36], kCubeLevels[i / 6 % 6], kCubeLevels[i % 6]};
+}
+
+int Nearest256(Rgb c) {
+  int best = 16;
+  for (int i = 17; i < 256; ++i)
+    if (Distance(c, CubeColour(i)) < Distance(c, CubeColour(best))) best = i;
+  return best;
+}
+
+struct Cache256 {
+  Rgb key;
+  int index = -1;
+};
+
+// Fades give long runs of one colour; the last answers are kept.
+int Nearest256Cached(Rgb c) {
+  static thread_local std::array<Cache256, 64> cache;
+  Cache256& slot = cache[(c.r * 7 + c.g * 3 + c.b) & 63];
+  if (slot.index < 0 || !(slot.key == c)) slot = {c, Nearest256(c)};
+  return slot.index;
+}
+
+void AppendHex(std::string& out, std::uint8_t v) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += kDigits[v >> 4];
+  out += kDigits[v & 15];
+}
+
+}  // namespace
+
+Rgb ShownColour(ColourDepth depth, Rgb c, bool background) {
+  switch (depth) {
+    case ColourDepth::kTrueColour: return c;
+    case ColourDepth::k256: return CubeColour(Nearest256Cached(c));
+    case ColourDepth::k16: return kTextColours[NearestTextColour(c, background ? 8 : 16)];
+    case ColourDepth::kLinuxPalette: return {};  // the colour number says it all
+  }
+  return c;
+}
+
+bool ShowableAsBackground(ColourDepth depth, Rgb c, std::uint8_t number) {
+  switch (depth) {
+    case ColourDepth::k16: return NearestTextColour(c, 16) < 8;
+    case ColourDepth::kLinuxPalette: return number < 8;
+    default: return true;
+  }
+}
+
+void AppendColour(std::string& out, ColourDepth depth, Rgb c, std::uint8_t number, bool background) {
+  switch (depth) {
+    case ColourDepth::kTrueColour:
+      out += background ? "48;2;" : "38;2;";
+      out += std::to_string(c.r);
+      out += ';';
+      out += std::to_string(c.g);
+      out += ';';
+      out += std::to_string(c.b);
+      return;
+    case ColourDepth::k256:
+      out += background ? "48;5;" : "38;5;";
+      out += std::to_string(Nearest256Cached(c));
+      return;
+    case ColourDepth::k16:
+      number = static_cast<std::uint8_t>(NearestTextColour(c, background ? 8 : 16));
+      break;
+    case ColourDepth::kLinuxPalette:
+      break;
+  }
+  const std::uint8_t ansi = AnsiOf(number);
+  const int base = background ? 40 : (ansi & 8 ? 90 : 30);
+  out += std::to_string(base + (ansi & 7));
+}
+
+std::string LinuxPaletteEntry(std::uint8_t ansi, Rgb c) {
+  std::string s = "\x1b]P";
+  s += "0123456789abcdef"[ansi & 15];
+  AppendHex(s, c.r);
+  AppendHex(s, c.g);
+  AppendHex(s, c.b);
+  return s;
+}
+
+}  // namespace terminal
