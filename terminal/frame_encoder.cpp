@@ -84,36 +84,38 @@ Screen Snapshot(const machine::Machine& pc) {
   return s;
 }
 
-Screen FrameEncoder::Canonical(const Screen& raw) const {
+Cell FrameEncoder::CanonicalCell(Cell cell) const {
   const ColourDepth depth = output_.depth;
-  const bool numbered = depth == ColourDepth::kLinuxPalette;
-  Screen s = raw;
-  if (!numbered) s.colours = {};
-  for (Cell& cell : s.cells) {
-    if (!cell.known && !keepUnknown_) cell.known = true;
-    if (!cell.known) {
-      cell = Cell{};
-      cell.known = false;
-      continue;
-    }
-    // A full block drawn by the font leaves seams in many terminal fonts; a
-    // blank on the block's colour fills the cell whatever the font.
-    if (cell.glyph == kFullBlock && ShowableAsBackground(depth, cell.fg, cell.fgColour)) {
-      cell.glyph = U' ';
-      cell.bg = cell.fg;
-      cell.bgColour = cell.fgColour;
-    }
-    cell.fg = ShownColour(depth, cell.fg, false);
-    cell.bg = ShownColour(depth, cell.bg, true);
-    if (!numbered) cell.fgColour = cell.bgColour = 0;
-    if (ShowsOnlyBackground(cell.glyph)) {
-      cell.fg = cell.bg;
-      cell.fgColour = cell.bgColour;
-    } else if (ShowsOnlyForeground(cell.glyph)) {
-      cell.bg = cell.fg;
-      cell.bgColour = cell.fgColour;
-    }
+  if (!cell.known && !keepUnknown_) cell.known = true;
+  if (!cell.known) {
+    cell = Cell{};
+    cell.known = false;
+    return cell;
   }
+  // A full block drawn by the font leaves seams in many terminal fonts; a
+  // blank on the block's colour fills the cell whatever the font.
+  if (cell.glyph == kFullBlock && ShowableAsBackground(depth, cell.fg, cell.fgColour)) {
+    cell.glyph = U' ';
+    cell.bg = cell.fg;
+    cell.bgColour = cell.fgColour;
+  }
+  cell.fg = ShownColour(depth, cell.fg, false);
+  cell.bg = ShownColour(depth, cell.bg, true);
+  if (depth != ColourDepth::kLinuxPalette) cell.fgColour = cell.bgColour = 0;
+  if (ShowsOnlyBackground(cell.glyph)) {
+    cell.fg = cell.bg;
+    cell.fgColour = cell.bgColour;
+  } else if (ShowsOnlyForeground(cell.glyph)) {
+    cell.bg = cell.fg;
+    cell.bgColour = cell.fgColour;
+  }
+  return cell;
+}
+
+Screen FrameEncoder::Canonical(const Screen& raw) const {
+  Screen s = raw;
+  if (output_.depth != ColourDepth::kLinuxPalette) s.colours = {};
+  for (Cell& cell : s.cells) cell = CanonicalCell(cell);
   return s;
 }
 
@@ -257,10 +259,20 @@ void FrameEncoder::PutRun(std::string& out, const Screen& next, int row, int& co
 }
 
 std::string FrameEncoder::Encode(const Screen& raw) {
-  const Screen next = Canonical(raw);
+  Screen next = Canonical(raw);
   std::string cells;
   Palette(cells, next);
   Scroll(cells, next);
+  // A row the screen scrolled in is the program's once the terminal shows
+  // something of the program's there.
+  if (shown_) {
+    for (std::size_t i = 0; i < next.cells.size(); ++i) {
+      if (next.cells[i].known || !shown_->cells[i].known) continue;
+      Cell c = raw.cells[i];
+      c.known = true;
+      next.cells[i] = CanonicalCell(c);
+    }
+  }
   for (int row = 0; row < Screen::kRows; ++row) {
     for (int column = 0; column < Screen::kColumns; ++column) {
       const int i = row * Screen::kColumns + column;

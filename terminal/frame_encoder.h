@@ -67,6 +67,8 @@ class FrameEncoder {
   // and the screen's scrolls go out as the terminal's own.
   void StartOver(int column, int row);
 
+  // The terminal's own height, where its last row is for a real scroll.
+  void SetTerminalRows(int rows) { output_.rows = rows; }
   const TerminalOutput& output() const { return output_; }
 
  private:
@@ -75,6 +77,7 @@ class FrameEncoder {
     std::uint8_t number = 0;
     bool operator==(const Ink&) const = default;
   };
+  Cell CanonicalCell(Cell raw) const;
   Screen Canonical(const Screen& raw) const;
   void Scroll(std::string& out, const Screen& next);
   void Palette(std::string& out, const Screen& next);

@@ -1,15 +1,17 @@
 #include "terminal/key_decoder.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "render/cp437.h"
-#include "render/utf8.h"
+#include "terminal/key_charset.h"
 
 namespace terminal {
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
-constexpr std::size_t kIncomplete = 0;
 constexpr std::size_t kTooLong = static_cast<std::size_t>(-1);
 constexpr std::size_t kLongest = KeyDecoder::kLongestSequence;
 
@@ -53,18 +55,12 @@ std::uint8_t ScanOfTilde(int n) {
   }
 }
 
-// The bytes one UTF-8 character at `at` takes: kIncomplete while it is cut
-// short, and a broken sequence's bytes are taken as one and give no key.
-std::size_t TakeUtf8(std::string_view s, std::size_t at, char32_t& u) {
-  const utf8::Decoded d = utf8::Decode(s, at);
-  if (d.status == utf8::Decoded::kIncomplete) return kIncomplete;
-  u = d.status == utf8::Decoded::kChar ? d.code : 0;
-  return d.length;
-}
-
 // CSI: ESC [ parameters (30h-3Fh) intermediates (20h-2Fh) final (40h-7Eh).
-std::size_t ParseCsi(std::string_view s, std::vector<std::uint8_t>& codes) {
+std::size_t ParseCsi(std::string_view s, std::vector<std::uint8_t>& codes, bool& reportAwaited) {
   if (s.size() < 3) return kIncomplete;
+  if (s[2] == 'M') {  // an X10 mouse report: ESC [ M, then button, column and row as one byte each
+    return s.size() < 6 ? kIncomplete : 6;
+  }
   if (s[2] == '[') {  // the Linux console's F1-F5: ESC [ [ A to E
     if (s.size() < 4) return kIncomplete;
     const unsigned char c = static_cast<unsigned char>(s[3]);
@@ -87,6 +83,17 @@ std::size_t ParseCsi(std::string_view s, std::vector<std::uint8_t>& codes) {
     if (c == ';' || c == ':') break;
     first = first * 10 + (c - '0');
     if (first > 9999) break;
+  }
+  if (final == 'R' && params.find(';') != std::string_view::npos) {
+    // ESC [ row ; column R answers the host's question where the cursor is;
+    // only ESC [ 1 ; modifier R is F3 with Shift, Alt or Ctrl.
+    const std::string second(params.substr(params.find(';') + 1));
+    const long modifier = std::strtol(second.c_str(), nullptr, 10);
+    const bool modifiedF3 = first == 1 && modifier >= 2 && modifier <= 16;
+    if (reportAwaited || !modifiedF3) {
+      reportAwaited = false;
+      return i + 1;
+    }
   }
   std::uint8_t scan = 0;
   if (final == '~') {
@@ -117,12 +124,13 @@ std::size_t ParseSs3(std::string_view s, std::vector<std::uint8_t>& codes) {
 
 // Decodes the key at the front of `s`; returns the bytes used, kIncomplete, or
 // kTooLong for the first kLongest bytes of a sequence that never ended there.
-std::size_t ParseOne(std::string_view s, std::vector<std::uint8_t>& codes) {
+std::size_t ParseOne(std::string_view s, std::vector<std::uint8_t>& codes, bool& reportAwaited,
+                     const KeyCharset& charset) {
   const unsigned char b = static_cast<unsigned char>(s[0]);
   if (b == kEsc) {
     if (s.size() < 2) return kIncomplete;
     const unsigned char c = static_cast<unsigned char>(s[1]);
-    if (c == '[') return ParseCsi(s, codes);
+    if (c == '[') return ParseCsi(s, codes, reportAwaited);
     if (c == 'O') return s.size() < 3 ? kIncomplete : ParseSs3(s, codes);
     if (c < 0x20 || c == 0x7F) {  // Escape, then a key of its own
       codes.push_back(27);
@@ -130,7 +138,7 @@ std::size_t ParseOne(std::string_view s, std::vector<std::uint8_t>& codes) {
     }
     if (c >= 0x80) {  // Alt with a non-ASCII letter: no DOS key
       char32_t u;
-      const std::size_t n = TakeUtf8(s, 1, u);
+      const std::size_t n = charset.Decode(s, 1, u);
       return n == kIncomplete ? kIncomplete : 1 + n;
     }
     return 2;  // Alt with an ASCII key: no DOS key either
@@ -138,11 +146,28 @@ std::size_t ParseOne(std::string_view s, std::vector<std::uint8_t>& codes) {
   if (b < 0x80) {
     if (b == 0x7F || b == 0x08) codes.push_back(8);  // either Backspace convention
     else if (b == 0x00) Extended(codes, 3);          // Ctrl+@, as the BIOS gives it
-    else codes.push_back(b);
+    else if (std::isalpha(b) && s.size() > 1 && static_cast<unsigned char>(s[1]) >= 0x80) {
+      // A letter and a combining accent after it: the accented letter.
+      char32_t mark;
+      const std::size_t n = charset.Decode(s, 1, mark);
+      if (n == kIncomplete) return kIncomplete;
+      const char32_t composed = Compose(static_cast<char32_t>(b), mark);
+      if (!composed) {
+        codes.push_back(b);
+        return 1;
+      }
+      const int code = cp437::fromUnicode(composed);
+      codes.push_back(code >= 0x80 ? static_cast<std::uint8_t>(code) : b);
+      return 1 + n;
+    } else codes.push_back(b);
+    return 1;
+  }
+  if (charset.charset() == Charset::kCp437) {  // the byte is the code
+    codes.push_back(b);
     return 1;
   }
   char32_t u;
-  const std::size_t n = TakeUtf8(s, 0, u);
+  const std::size_t n = charset.Decode(s, 0, u);
   if (n == kIncomplete) return kIncomplete;
   if (u >= 0x80) {
     const int code = cp437::fromUnicode(u);
@@ -153,7 +178,12 @@ std::size_t ParseOne(std::string_view s, std::vector<std::uint8_t>& codes) {
 
 }  // namespace
 
+void KeyDecoder::SetCharset(Charset charset, const std::string& codeset) {
+  charset_ = std::make_shared<KeyCharset>(charset, codeset);
+}
+
 void KeyDecoder::Feed(const char* data, std::size_t size, std::vector<std::uint8_t>& codes) {
+  if (!charset_) charset_ = std::make_shared<KeyCharset>();
   held_.append(data, size);
   const std::string_view s(held_);
   std::size_t at = 0;
@@ -170,7 +200,7 @@ void KeyDecoder::Feed(const char* data, std::size_t size, std::vector<std::uint8
       if (c >= 0x40 && c <= 0x7E) ++at;
       continue;
     }
-    const std::size_t used = ParseOne(s.substr(at), codes);
+    const std::size_t used = ParseOne(s.substr(at), codes, reportAwaited_, *charset_);
     if (used == kIncomplete) break;
     if (used == kTooLong) {
       dropping_ = true;

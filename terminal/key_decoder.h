@@ -5,12 +5,16 @@
 // for the rest. The terminal's forms differ (xterm and VTE, tmux, the Linux
 // console, rxvt); all are accepted, modifiers included (Ctrl+Up is Up, as the
 // programs know no modified keys). A lone Escape is only known as one when
-// nothing follows it for a moment: the host calls Timeout then.
+// nothing follows it for a moment: the host calls Timeout then. Mouse
+// reports and the terminal's answers are taken whole and dropped; a letter
+// with a combining accent after it is the accented letter.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "machine/pc_keys.h"
+#include "terminal/charset_output.h"
 
 namespace terminal {
 
@@ -35,10 +39,17 @@ class KeyDecoder {
   // Nothing followed: a lone Escape is the Escape key, anything else cut
   // short is dropped.
   void Timeout(std::vector<std::uint8_t>& codes);
+  // Characters come in this character set (UTF-8 unless told).
+  void SetCharset(Charset charset, const std::string& codeset);
+  // The host asked where the cursor is and the answer may still come: the
+  // next cursor report is taken as that answer, never as a key.
+  void AwaitCursorReport() { reportAwaited_ = true; }
 
  private:
   std::string held_;
   bool dropping_ = false;  // inside an overlong sequence, up to its final byte
+  bool reportAwaited_ = false;
+  std::shared_ptr<const class KeyCharset> charset_;
 };
 
 }  // namespace terminal

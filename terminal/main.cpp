@@ -7,6 +7,7 @@
 
 #include "display/runtime.h"
 #include "machine/machine.h"
+#include "terminal/capabilities.h"
 #include "terminal/signals.h"
 #include "terminal/terminal_host.h"
 #include "terminal/tty.h"
@@ -19,10 +20,16 @@ int Main(const char* name, void (*entry)()) {
     std::fprintf(stderr, "%s: needs a terminal to show its screen and read keys, and has none\n", name);
     return 2;
   }
+  const Capabilities caps = Detect(DescribeEnvironment());
+  if (!caps.refusal.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name, caps.refusal.c_str());
+    ::close(tty);
+    return 2;
+  }
   InstallSignalHandlers(tty);
   machine::Machine pc;
   pc.logPorts = false;
-  TerminalHost host(pc, tty);
+  TerminalHost host(pc, tty, caps);
   host.Start();
   int status = 0;
   try {

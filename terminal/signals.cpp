@@ -42,9 +42,16 @@ int tty = -1;
 // being written.
 // Room for a whole text picture in 24-bit colour: when the host shows
 // pixels, it is what the terminal is left with.
-struct Leaving {
+struct Bytes {
   char bytes[128 * 1024];
   std::size_t size;
+  void Set(const std::string& s) {
+    size = std::min(s.size(), sizeof bytes);
+    std::memcpy(bytes, s.data(), size);
+  }
+};
+struct Leaving {
+  Bytes atExit, bySignal;
 };
 Leaving leaving[2];
 std::atomic<int> current{0};
@@ -56,9 +63,10 @@ long long MonotonicNs() {
   return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
 }
 
-void GiveBack() {
+void GiveBack(bool bySignal) {
   const Leaving& l = leaving[current.load()];
-  dos::WriteAll(tty, l.bytes, l.size);
+  const Bytes& b = bySignal ? l.bySignal : l.atExit;
+  dos::WriteAll(tty, b.bytes, b.size);
   RestoreModes();
 }
 
@@ -71,7 +79,7 @@ void Unblock(int sig) {
 
 void OnEnding(int sig) {
   dos::FlushOpenFilesNow();
-  GiveBack();
+  GiveBack(true);
   std::signal(sig, SIG_DFL);
   Unblock(sig);
   std::raise(sig);
@@ -88,7 +96,7 @@ void Install(int sig, void (*handler)(int)) {
 void OnStop(int) {
   const int saved = errno;
   const long long stopped = MonotonicNs();
-  GiveBack();
+  GiveBack(true);
   std::signal(SIGTSTP, SIG_DFL);
   Unblock(SIGTSTP);
   std::raise(SIGTSTP);  // stops here until SIGCONT
@@ -102,15 +110,14 @@ void OnContinue(int) { resumed = 1; }
 void OnResize(int) { resized = 1; }
 }  // namespace
 
-void SetLeavingBytes(const std::string& bytes) {
+void SetLeavingBytes(const std::string& atExit, const std::string& bySignal) {
   const int next = 1 - current.load();
-  const std::size_t n = std::min(bytes.size(), sizeof leaving[next].bytes);
-  std::memcpy(leaving[next].bytes, bytes.data(), n);
-  leaving[next].size = n;
+  leaving[next].atExit.Set(atExit);
+  leaving[next].bySignal.Set(bySignal);
   current.store(next);
 }
 
-void LeaveTerminal() { GiveBack(); }
+void LeaveTerminal() { GiveBack(false); }
 
 long long TakeStoppedNs() { return stoppedNs.exchange(0); }
 

@@ -13,8 +13,10 @@ namespace terminal {
 
 void InstallSignalHandlers(int ttyFd);
 // What the terminal is sent when the process leaves it, at any moment: the
-// cursor to its place, colours reset, the cursor shown.
-void SetLeavingBytes(const std::string& bytes);
+// cursor to its place, colours, palette and cursor shape reset, the cursor
+// shown. A program's own end leaves the cursor where the program put it; a
+// signal or a stop puts it below the picture, for the shell's prompt.
+void SetLeavingBytes(const std::string& atExit, const std::string& bySignal);
 // Writes those bytes and restores the modes (the normal way out).
 void LeaveTerminal();
 

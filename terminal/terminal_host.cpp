@@ -25,6 +25,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -39,33 +40,59 @@ namespace terminal {
 namespace {
 
 constexpr long kEscapeWaitNs = 20'000'000L;  // a sequence's bytes come together; a lone Escape waits alone
+constexpr int kCursorAnswerMs = 500;         // a terminal answers at once; a slow link may take a while
 constexpr long kLateLimitNs = 100'000'000L;  // behind by more (a stall, a stop): start the clock afresh
 
 const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
+std::string CursorAt(int column, int row) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+TerminalOutput OutputFor(const Capabilities& caps) {
+  TerminalOutput o;
+  o.depth = caps.depth;
+  o.glyphs = GlyphOutput(caps.charset, caps.codeset);
+  o.repeat = caps.repeat;
+  o.erase = caps.erase;
+  return o;
+}
+
 }  // namespace
 
-TerminalHost::TerminalHost(machine::Machine& pc, int tty)
-    : pc_(pc), tty_(tty), stdoutIsScreen_(::isatty(STDOUT_FILENO) == 1) {}
+TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Capabilities& caps)
+    : pc_(pc), tty_(tty), caps_(caps), stdoutIsScreen_(::isatty(STDOUT_FILENO) == 1), encoder_(OutputFor(caps)) {
+  decoder_.SetCharset(caps.charset, caps.codeset);
+}
+
+bool TerminalHost::InForeground() const { return ::tcgetpgrp(tty_) == ::getpgrp(); }
 
 void TerminalHost::WriteStdout(const char* data, std::size_t size) { dos::WriteAll(STDOUT_FILENO, data, size); }
 
 void TerminalHost::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.data(), bytes.size()); }
 
 void TerminalHost::UpdateLeavingBytes() {
-  std::string bytes;
+  std::string picture;
   // The pictures give way to the text picture of the same moment, which
   // stays readable once the program has ended.
-  if (pixels_ && sizeOk_) bytes = pixels_->Leave() + FrameEncoder().Encode(Snapshot(pc_));
-  bytes += "\x1b[0m";
-  if (sizeOk_) {
-    bytes += "\x1b[" + std::to_string(pc_.cursorRow + 1) + ";" + std::to_string(pc_.cursorColumn + 1) + "H";
-  }
-  bytes += "\x1b[?25h";
+  if (pixels_ && sizeOk_) picture = pixels_->Leave() + FrameEncoder(OutputFor(caps_)).Encode(Snapshot(pc_));
+  std::string reset = "\x1b[0m";
+  if (caps_.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
+  reset += caps_.cursorReset;
+  reset += "\x1b[?25h";
+  const int row = std::clamp(pc_.cursorRow, 0, Screen::kRows - 1);
+  const int column = std::clamp(pc_.cursorColumn, 0, Screen::kColumns - 1);
   // DOS left the cursor where the program put it and its prompt came there;
   // the shell's prompt starts a line, so a cursor within one takes a new one.
-  if (!sizeOk_ || pc_.cursorColumn != 0) bytes += "\r\n";
-  SetLeavingBytes(bytes);
+  std::string atExit = picture + reset;
+  if (sizeOk_) atExit += CursorAt(column, row);
+  if (!sizeOk_ || column != 0) atExit += "\r\n";
+  // Cut short, the program's cursor may stand anywhere in the picture: the
+  // prompt goes below its last row.
+  std::string bySignal = picture + reset;
+  if (sizeOk_ && rows_ > Screen::kRows) bySignal += CursorAt(0, Screen::kRows);
+  else bySignal += (sizeOk_ ? CursorAt(0, Screen::kRows - 1) : std::string()) + "\r\n";
+  SetLeavingBytes(atExit, bySignal);
 }
 
 void TerminalHost::Ring() {
@@ -88,6 +115,7 @@ void TerminalHost::Present() {
 }
 
 void TerminalHost::Present(const Screen& screen) {
+  if (background_) return;
   if (sizeOk_) {
     Send(encoder_.Encode(screen));
     UpdateLeavingBytes();
@@ -98,10 +126,12 @@ void TerminalHost::Present(const Screen& screen) {
 void TerminalHost::Repaint() {
   const Size size = SizeOf(tty_);
   sizeOk_ = size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
+  rows_ = size.rows;
+  encoder_.SetTerminalRows(size.rows);
   encoder_.Invalidate();
   if (pixels_) FitPixelsToWindow();
   if (sizeOk_) {
-    Send(kClear);
+    Send(kClear + caps_.cursorShape);
     if (pixels_) {
       Send(pixels_->Enter());
       if (!monitor_.Shown().empty()) PresentPixels(monitor_.Shown());
@@ -121,15 +151,20 @@ void TerminalHost::HandleSignals() {
   if (resumed) {
     resumed = 0;
     resized = 0;
-    EnterRawMode(tty_);
-    Repaint();
+    // Continued in the background the terminal is the shell's: nothing is
+    // drawn and its modes are left alone until `fg` continues it again.
+    background_ = !InForeground();
+    if (!background_) {
+      EnterRawMode(tty_);
+      Repaint();
+    }
     // The time stopped is no wait of the program's: what was left of the
     // wait under way is still waited after fg.
     deadline_ = Plus(deadline_, static_cast<long>(TakeStoppedNs()));
   }
   if (resized) {
     resized = 0;
-    Repaint();
+    if (!background_) Repaint();
   }
 }
 
@@ -137,7 +172,58 @@ void TerminalHost::Start() {
   EnterRawMode(tty_);
   PickDrawing();
   deadline_ = start_ = Now();
-  Repaint();
+  if (pixels_) Repaint();
+  else StartBelowEarlierOutput();
+}
+
+void TerminalHost::StartBelowEarlierOutput() {
+  const Size size = SizeOf(tty_);
+  std::string typed;
+  if (size.columns >= Screen::kColumns && size.rows >= Screen::kRows) QueryCursor(tty_, kCursorAnswerMs, caps_, typed);
+  if (caps_.startRow < 0) {
+    decoder_.AwaitCursorReport();  // should it come late, it is no key
+    Repaint();
+  } else {
+    sizeOk_ = true;
+    rows_ = size.rows;
+    encoder_.SetTerminalRows(size.rows);
+    std::string start = "\x1b[0m" + caps_.cursorShape;
+    int row = caps_.startRow;
+    const int column = std::min(caps_.startColumn, Screen::kColumns - 1);
+    if (row >= Screen::kRows) {
+      // Below the picture's rows: the terminal scrolls until the cursor's
+      // line is its 25th, the earlier lines above it.
+      start += CursorAt(0, size.rows - 1) + std::string(static_cast<std::size_t>(row - (Screen::kRows - 1)), '\n');
+      row = Screen::kRows - 1;
+      encoder_.StartOver(-1, -1);
+    } else {
+      encoder_.StartOver(column, row);
+    }
+    Send(start);
+    pc_.cursorColumn = column;
+    pc_.cursorRow = row;
+    UpdateLeavingBytes();
+  }
+  TakeKeys(typed.data(), typed.size());
+}
+
+void TerminalHost::Deliver() {
+  // Keys typed while the picture is not shown would act unseen: they are dropped.
+  if (!sizeOk_ || background_) return;
+  for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
+}
+
+void TerminalHost::TakeKeys(const char* data, std::size_t size) {
+  codes_.clear();
+  if (replies_) {
+    std::string keys;
+    replies_->Feed(data, size, keys);
+    decoder_.Feed(keys, codes_);
+  } else {
+    decoder_.Feed(data, size, codes_);
+  }
+  Deliver();
+  if (InputPending()) escapeDeadline_ = Plus(Now(), kEscapeWaitNs);
 }
 
 void TerminalHost::Finish() {
@@ -157,16 +243,7 @@ void TerminalHost::Read() {
     RestoreModes();
     throw dos::ProgramExit{128 + SIGHUP};
   }
-  codes_.clear();
-  if (replies_) {
-    std::string keys;
-    replies_->Feed(buffer, static_cast<std::size_t>(n), keys);
-    decoder_.Feed(keys, codes_);
-  } else {
-    decoder_.Feed(buffer, static_cast<std::size_t>(n), codes_);
-  }
-  for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
-  if (InputPending()) escapeDeadline_ = Plus(Now(), kEscapeWaitNs);
+  TakeKeys(buffer, static_cast<std::size_t>(n));
 }
 
 bool TerminalHost::ReadKeysUntil(const timespec* deadline, bool stopOnKey) {
@@ -182,7 +259,7 @@ bool TerminalHost::ReadKeysUntil(const timespec* deadline, bool stopOnKey) {
         decoder_.Feed(keys, codes_);
       }
       decoder_.Timeout(codes_);
-      for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
+      Deliver();
       continue;
     }
     long long waitNs = deadline ? Between(now, *deadline) : -1;
@@ -193,7 +270,9 @@ bool TerminalHost::ReadKeysUntil(const timespec* deadline, bool stopOnKey) {
     }
     timespec timeout{static_cast<time_t>(waitNs / kNs), static_cast<long>(waitNs % kNs)};
     pollfd p{tty_, POLLIN, 0};
-    const int ready = ::ppoll(&p, 1, waitNs < 0 ? nullptr : &timeout, nullptr);
+    // In the background a read would stop the process: only a signal (the
+    // SIGCONT of `fg`) or the time ends the wait.
+    const int ready = ::ppoll(&p, background_ ? 0 : 1, waitNs < 0 ? nullptr : &timeout, nullptr);
     if (ready > 0) Read();
   }
 }

@@ -13,6 +13,7 @@
 #include "display/host.h"
 #include "machine/machine.h"
 #include "monitor/monitor.h"
+#include "terminal/capabilities.h"
 #include "terminal/frame_encoder.h"
 #include "terminal/key_decoder.h"
 #include "terminal/pacing.h"
@@ -23,14 +24,16 @@ namespace terminal {
 
 class TerminalHost : public dos::Host {
  public:
-  TerminalHost(machine::Machine& pc, int tty);
+  TerminalHost(machine::Machine& pc, int tty, const Capabilities& caps);
 
   void Delay(unsigned ms) override;
   void WaitForKey() override;
   bool StdoutIsScreen() const override { return stdoutIsScreen_; }
   void WriteStdout(const char* data, std::size_t size) override;
 
-  // Clears the terminal and draws the first frame (or the size notice).
+  // Asks the terminal where its cursor is and starts the machine's cursor
+  // there, below what the terminal shows already (with no answer: a cleared
+  // terminal and the top left); or shows the size notice.
   void Start();
   // The last frame, then the terminal given back with its prompt after the
   // screen.
@@ -63,11 +66,18 @@ class TerminalHost : public dos::Host {
   std::int64_t HostNs(const timespec& t) const;
   void Send(const std::string& bytes);
   void UpdateLeavingBytes();
+  void TakeKeys(const char* data, std::size_t size);
+  void Deliver();  // the codes decoded to the keyboard
+  bool InForeground() const;
+  void StartBelowEarlierOutput();
 
   machine::Machine& pc_;
   int tty_;
+  Capabilities caps_;
   bool stdoutIsScreen_;
   bool sizeOk_ = false;
+  bool background_ = false;   // continued in the background: the shell has the terminal
+  int rows_ = Screen::kRows;  // the terminal's height
   FrameEncoder encoder_;
   KeyDecoder decoder_;
   FramePlan plan_;

@@ -59,6 +59,9 @@ const KeyCase kKeys[] = {
     {"overlong and surrogate forms are no key", "\xe0\x83\xa9\xc1\xa9" "a\xed\xa0\x80" "b", {'a', 'b'}},
     {"sequence broken by another", "\x1b[1\x1b[A", {0, 72}},
     {"keypad Enter", "\x1bOM", {13}},
+    {"X10 mouse reports dropped whole", "a\x1b[M !!b\x1b[M\xe0\xff\x80" "c", {'a', 'b', 'c'}},
+    {"cursor report is no key", "\x1b[12;40Rq\x1b[1;1Rr", {'q', 'r'}},
+    {"Ctrl+F3 is F3", "\x1b[1;5R", {0, 61}},
 };
 
 TEST(KeyDecoder, BytesGiveDosKeyCodes) {
@@ -72,6 +75,59 @@ TEST(KeyDecoder, SplitReadsGiveTheSameCodes) {
     terminal::KeyDecoder d;
     Codes out;
     for (char b : c.bytes) d.Feed(&b, 1, out);
+    d.Timeout(out);
+    EXPECT_EQ(out, c.codes) << c.name;
+  }
+}
+
+// A letter with a combining accent after it, as a terminal sends it in one
+// write, is the accented letter of code page 437, or the plain letter where
+// the code page has no such letter.
+TEST(KeyDecoder, CombiningAccentsCompose) {
+  const KeyCase cases[] = {
+      {"e acute", "e\xcc\x81", {130}},
+      {"E acute", "E\xcc\x81", {144}},
+      {"n tilde", "n\xcc\x83", {164}},
+      {"A ring", "A\xcc\x8a", {143}},
+      {"c cedilla", "c\xcc\xa7", {135}},
+      {"u diaeresis, then a", "u\xcc\x88" "a", {129, 'a'}},
+      {"A grave has no code", "A\xcc\x80", {'A'}},
+      {"x takes no accent", "x\xcc\x81", {'x'}},
+  };
+  for (const KeyCase& c : cases) EXPECT_EQ(Decode(c.bytes), c.codes) << c.name;
+}
+
+// Asked where its cursor is, the terminal may answer late: the answer is
+// dropped even where it looks like a key (row 1, column 5 as Ctrl+F3).
+TEST(KeyDecoder, LateCursorReportIsDropped) {
+  terminal::KeyDecoder d;
+  Codes out;
+  d.AwaitCursorReport();
+  d.Feed("x\x1b[1;5", out);
+  d.Feed("Ry\x1b[1;5R", out);
+  EXPECT_EQ(out, (Codes{'x', 'y', 0, 61}));
+}
+
+// Keys typed in a terminal of another character set come back as code page 437.
+TEST(KeyDecoder, CharacterSetsOfTheTerminal) {
+  const struct {
+    const char* name;
+    terminal::Charset charset;
+    const char* codeset;
+    std::string bytes;
+    Codes codes;
+  } cases[] = {
+      {"Latin-1", terminal::Charset::kOther, "ISO-8859-1", "\xe9\xc7\xfc\xa3", {130, 128, 129, 156}},
+      {"Latin-1 with no CP437 letter", terminal::Charset::kOther, "ISO-8859-1", "a\xc3" "b", {'a', 'b'}},
+      {"Latin-9 euro sign has none", terminal::Charset::kOther, "ISO-8859-15", "\xa4\xe9", {130}},
+      {"code page 437 raw", terminal::Charset::kCp437, "IBM437", "\x82\xdb\xb0" "a", {130, 219, 176, 'a'}},
+      {"code page 437 keeps sequences", terminal::Charset::kCp437, "IBM437", "\x1b[A\x82", {0, 72, 130}},
+  };
+  for (const auto& c : cases) {
+    terminal::KeyDecoder d;
+    d.SetCharset(c.charset, c.codeset);
+    Codes out;
+    d.Feed(c.bytes, out);
     d.Timeout(out);
     EXPECT_EQ(out, c.codes) << c.name;
   }

@@ -48,9 +48,10 @@ long long NowMs() {
 }
 }  // namespace
 
-VirtualTerminal::VirtualTerminal(int columns, int rows) : impl_(new Impl), columns_(columns), rows_(rows) {
+VirtualTerminal::VirtualTerminal(int columns, int rows, bool utf8)
+    : impl_(new Impl), columns_(columns), rows_(rows) {
   impl_->vt = vterm_new(rows, columns);
-  vterm_set_utf8(impl_->vt, 1);
+  vterm_set_utf8(impl_->vt, utf8 ? 1 : 0);
   impl_->screen = vterm_obtain_screen(impl_->vt);
   vterm_screen_set_callbacks(impl_->screen, &kCallbacks, this);
   vterm_screen_reset(impl_->screen, 1);
@@ -143,7 +144,8 @@ termios CookedModes() {
 }
 
 Session::Session(const std::vector<std::string>& argv, const Options& options)
-    : screen_(options.columns, options.rows) {
+    : screen_(options.columns, options.rows, options.utf8), answers_(options.answers) {
+  screen_.Feed(options.before);
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(options.columns);
   ws.ws_row = static_cast<unsigned short>(options.rows);
@@ -176,7 +178,14 @@ Session::Session(const std::vector<std::string>& argv, const Options& options)
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    setenv("TERM", "xterm-256color", 1);
+    auto set = [](const char* name, const std::string& value) {
+      if (value.empty()) unsetenv(name);
+      else setenv(name, value.c_str(), 1);
+    };
+    set("TERM", options.term);
+    set("COLORTERM", options.colorterm);
+    set("LC_ALL", options.locale);
+    for (const auto& [name, value] : options.environment) set(name.c_str(), value);
     if (options.beforeExec) options.beforeExec();
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -220,10 +229,10 @@ bool Session::ReadSome(int timeoutMs) {
   bytes_ += static_cast<std::size_t>(n);
   output_.append(buffer, static_cast<std::size_t>(n));
   screen_.Feed(std::string(buffer, static_cast<std::size_t>(n)));
-  // A terminal answers what it is asked (device attributes and the like) on
-  // the program's input.
+  // A terminal answers what it is asked (device attributes, where its cursor
+  // is) on the program's input, unless the test has it keep silent.
   const std::string answers = screen_.TakeAnswers();
-  if (!answers.empty()) [[maybe_unused]] const ssize_t sent = write(master_, answers.data(), answers.size());
+  if (answers_ && !answers.empty()) Type(answers);
   return true;
 }
 

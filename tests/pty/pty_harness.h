@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pty {
@@ -47,7 +48,9 @@ struct Cell {
 // A terminal emulator's screen, fed with bytes.
 class VirtualTerminal {
  public:
-  explicit VirtualTerminal(int columns = 80, int rows = 25);
+  // `utf8` false: a terminal of a single-byte character set (bytes A0h-FFh
+  // shown as the code points of the same number).
+  explicit VirtualTerminal(int columns = 80, int rows = 25, bool utf8 = true);
   ~VirtualTerminal();
   VirtualTerminal(const VirtualTerminal&) = delete;
   VirtualTerminal& operator=(const VirtualTerminal&) = delete;
@@ -88,6 +91,14 @@ class Session {
     // Run in the child just before the program starts (limits, signal
     // dispositions that survive exec); async-signal-safe calls only.
     std::function<void()> beforeExec;
+    // The terminal as the program finds it described; an empty value unsets.
+    std::string term = "xterm-256color";
+    std::string colorterm = "truecolor";
+    std::string locale = "C.UTF-8";  // LC_ALL
+    std::vector<std::pair<std::string, std::string>> environment;  // more variables
+    bool utf8 = true;        // the terminal's character set: UTF-8 or single bytes
+    bool answers = true;     // the terminal answers queries (where its cursor is)
+    std::string before;      // shown before the program starts, as a shell's lines
   };
   explicit Session(const std::vector<std::string>& argv) : Session(argv, Options{}) {}
   Session(const std::vector<std::string>& argv, const Options& options);
@@ -127,6 +138,7 @@ class Session {
   std::size_t bytes_ = 0;
   std::string output_;
   rusage usage_{};
+  bool answers_ = true;
 };
 
 struct Outcome {

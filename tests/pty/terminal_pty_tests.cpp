@@ -172,17 +172,23 @@ TEST(TerminalHost, RedirectedStandardOutputGoesToItsFile) {
 }
 
 // Ctrl+C typed and SIGTERM sent: the typed data is on disk, the terminal's
-// modes are back, the last screen stays, the process ends by the signal.
+// modes are back, the last screen stays with the shell's prompt on the line
+// below its last row (a 25-row terminal scrolls one row for it), the process
+// ends by the signal.
 TEST(TerminalHost, EndingSignalsRestoreTheTerminal) {
   const struct {
     const char* name;
     int signal;
     bool typed;
-  } cases[] = {{"Ctrl+C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false}};
+    int rows;
+  } cases[] = {{"Ctrl+C", SIGINT, true, 25},
+               {"SIGTERM", SIGTERM, false, 25},
+               {"SIGHUP", SIGHUP, false, 25},
+               {"SIGTERM in 30 rows", SIGTERM, false, 30}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    pty::Session s({DEMO_PROGRAM}, In(dir));
+    pty::Session s({DEMO_PROGRAM}, In(dir, 80, c.rows));
     ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs));
     s.Type("ab");
     ASSERT_TRUE(s.WaitForText("name: ab", kTimeoutMs));
@@ -193,8 +199,12 @@ TEST(TerminalHost, EndingSignalsRestoreTheTerminal) {
     EXPECT_EQ(WTERMSIG(status), c.signal);
     EXPECT_EQ(dir.Read("demo.txt"), "header\r\n");
     ExpectCookedModes(s.Modes());
-    EXPECT_EQ(s.Screen().Text(0), "KAVREN DEMO");
-    EXPECT_EQ(s.Screen().Text(4), "name: ab");
+    const int up = c.rows == 25 ? 1 : 0;
+    EXPECT_EQ(s.Screen().Text(1 - up), "blue on red");
+    EXPECT_EQ(s.Screen().Text(4 - up), "name: ab");
+    EXPECT_EQ(s.Screen().CursorRow(), 25 - up);
+    EXPECT_EQ(s.Screen().CursorColumn(), 0);
+    EXPECT_EQ(s.Screen().Text(25 - up), "");
     ExpectTerminalHandedBack(s);
   }
 }
@@ -213,7 +223,8 @@ TEST(TerminalHost, StandardOutputWithoutReaderRestoresTheTerminal) {
   EXPECT_EQ(WTERMSIG(status), SIGPIPE);
   EXPECT_EQ(dir.Read("demo.txt"), "header\r\nname: x\r\n");
   ExpectCookedModes(s.Modes());
-  EXPECT_EQ(s.Screen().Text(0), "KAVREN DEMO");
+  EXPECT_EQ(s.Screen().Text(0), "blue on red");  // the prompt's line below the picture scrolled it
+  EXPECT_EQ(s.Screen().CursorRow(), 24);
   ExpectTerminalHandedBack(s);
 }
 
@@ -227,16 +238,45 @@ TEST(TerminalHost, WithoutATerminalRefusesAndCreatesNothing) {
   EXPECT_TRUE(fs::is_empty(dir.path));
 }
 
+// A terminal that cannot place its cursor gets one line and status 2, as no
+// terminal at all does, and nothing of the picture.
+TEST(TerminalHost, TerminalWithoutCursorAddressingIsRefused) {
+  const struct {
+    const char* term;
+    const char* message;
+  } cases[] = {
+      {"dumb", "terminal_demo: needs a terminal that can place its cursor, and TERM=dumb cannot"},
+      {"", "terminal_demo: needs a terminal that can place its cursor, and TERM is not set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    TempDir dir;
+    pty::Session::Options o = In(dir);
+    o.term = c.term;
+    pty::Session s({DEMO_PROGRAM}, o);
+    const int status = s.WaitExit(kTimeoutMs);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(s.Screen().Text(0), c.message);
+    EXPECT_EQ(s.Screen().Text(1), "");
+    EXPECT_EQ(s.BytesReceived(), std::string(c.message).size() + 2) << "the message and its CR LF, nothing else";
+    EXPECT_TRUE(fs::is_empty(dir.path));
+  }
+}
+
 TEST(TerminalHost, SmallTerminalShowsANoticeUntilResized) {
   TempDir dir;
   pty::Session s({DEMO_PROGRAM}, In(dir, 60, 20));
   ASSERT_TRUE(s.WaitForText("needs an 80x25 terminal; this one is 60x20", kTimeoutMs)) << s.Screen().Text(0);
   EXPECT_FALSE(s.Screen().Contains("KAVREN"));
-  // The program runs on meanwhile and the keys wait for it.
+  // The program runs on meanwhile; keys typed unseen are dropped, not acted on.
   s.Type("zz\r");
   s.Resize(70, 25);
   ASSERT_TRUE(s.WaitForText("this one is 70x25", kTimeoutMs));
+  s.Type("yy\r");
   s.Resize(80, 25);
+  ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs)) << s.Screen().Text(4);
+  s.Type("zz\r");
   ASSERT_TRUE(s.WaitForText("keys:", kTimeoutMs));
   EXPECT_EQ(s.Screen().Text(0), "KAVREN DEMO");
   EXPECT_EQ(s.Screen().Text(4), "name: zz");

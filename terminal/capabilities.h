@@ -1,0 +1,50 @@
+#pragma once
+// What the terminal the program runs in can do, asked once at start and kept
+// here for the rest of the host to read: its colour depth and its character
+// set (from TERM, COLORTERM, the terminal description in the terminfo
+// database and the locale's codeset), the controls it has for repeating
+// and erasing, how its cursor is given the card's blinking underline, and
+// where its cursor stood when the program started.
+#include <string>
+
+#include "terminal/charset_output.h"
+#include "terminal/colour_depth.h"
+
+namespace terminal {
+
+// The process's surroundings that decide the answers.
+struct Description {
+  std::string term;       // TERM; empty when unset
+  std::string colorterm;  // COLORTERM
+  std::string locale;     // the character-type locale in use ("C", "en_US.UTF-8")
+  std::string codeset;    // its codeset, as nl_langinfo(CODESET) names it
+};
+
+// TERM, COLORTERM and the locale the user set (LC_ALL, LC_CTYPE, LANG).
+// Sets the process's character-type locale from them.
+Description DescribeEnvironment();
+
+struct Capabilities {
+  // Why the programs cannot be shown here; empty when they can.
+  std::string refusal;
+  ColourDepth depth = ColourDepth::kTrueColour;
+  Charset charset = Charset::kUtf8;
+  std::string codeset = "UTF-8";
+  bool repeat = false;  // REP (terminfo rep)
+  bool erase = false;   // ECH that fills with the background in use (ech and bce)
+  std::string cursorShape;  // asks for a blinking underline cursor
+  std::string cursorReset;  // gives the terminal its own cursor back
+  // Where the terminal's cursor stood at start (from 0); -1 when it did not say.
+  int startColumn = -1, startRow = -1;
+};
+
+// The answers for a terminal so described, its terminfo entry read through
+// the ncurses library.
+Capabilities Detect(const Description& d);
+
+// Asks the terminal on `tty` (in raw mode) where its cursor is, waiting at
+// most `timeoutMs` for the answer, and records it. Keys typed meanwhile are
+// appended to `typed`; the answer itself never is.
+void QueryCursor(int tty, int timeoutMs, Capabilities& caps, std::string& typed);
+
+}  // namespace terminal
