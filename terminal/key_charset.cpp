@@ -37,6 +37,13 @@ char32_t Compose(char32_t letter, char32_t mark) {
   return 0;
 }
 
+bool TakesAccents(char32_t letter) {
+  for (const Accent& a : kAccents)
+    for (std::size_t i = 0; a.letters[i]; ++i)
+      if (static_cast<char32_t>(a.letters[i]) == letter) return true;
+  return false;
+}
+
 KeyCharset::KeyCharset(Charset charset, const std::string& codeset) : charset_(charset) {
   if (charset_ != Charset::kOther) return;
   iconv_t cd = iconv_open("UTF-32LE", codeset.c_str());

@@ -31,5 +31,7 @@ class KeyCharset {
 // A letter and a combining accent (U+0300-U+0327) as one character; 0 when
 // the two do not compose.
 char32_t Compose(char32_t letter, char32_t mark);
+// The letter composes with some accent.
+bool TakesAccents(char32_t letter);
 
 }  // namespace terminal

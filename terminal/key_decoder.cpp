@@ -146,8 +146,14 @@ std::size_t ParseOne(std::string_view s, std::vector<std::uint8_t>& codes, bool&
   if (b < 0x80) {
     if (b == 0x7F || b == 0x08) codes.push_back(8);  // either Backspace convention
     else if (b == 0x00) Extended(codes, 3);          // Ctrl+@, as the BIOS gives it
-    else if (std::isalpha(b) && s.size() > 1 && static_cast<unsigned char>(s[1]) >= 0x80) {
-      // A letter and a combining accent after it: the accented letter.
+    else if (TakesAccents(static_cast<char32_t>(b))) {
+      // A letter and a combining accent after it: the accented letter. The
+      // letter waits for the byte after it, or for the pause that ends input.
+      if (s.size() < 2) return kIncomplete;
+      if (static_cast<unsigned char>(s[1]) < 0x80) {
+        codes.push_back(b);
+        return 1;
+      }
       char32_t mark;
       const std::size_t n = charset.Decode(s, 1, mark);
       if (n == kIncomplete) return kIncomplete;
@@ -212,8 +218,13 @@ void KeyDecoder::Feed(const char* data, std::size_t size, std::vector<std::uint8
   held_.erase(0, at);
 }
 
+bool KeyDecoder::HoldsLetter() const {
+  return !dropping_ && !held_.empty() && TakesAccents(static_cast<unsigned char>(held_[0]));
+}
+
 void KeyDecoder::Timeout(std::vector<std::uint8_t>& codes) {
   if (held_.size() == 1 && held_[0] == static_cast<char>(kEsc)) codes.push_back(27);
+  if (HoldsLetter()) codes.push_back(static_cast<std::uint8_t>(held_[0]));  // no accent came
   held_.clear();
   dropping_ = false;
 }

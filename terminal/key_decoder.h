@@ -44,6 +44,9 @@ class KeyDecoder {
   // The host asked where the cursor is and the answer may still come: the
   // next cursor report is taken as that answer, never as a key.
   void AwaitCursorReport() { reportAwaited_ = true; }
+  // What is held is a letter that an accent may still follow: a short wait
+  // is enough, as a terminal sends the two together.
+  bool HoldsLetter() const;
 
  private:
   std::string held_;

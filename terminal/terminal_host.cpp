@@ -40,6 +40,7 @@ namespace terminal {
 namespace {
 
 constexpr long kEscapeWaitNs = 20'000'000L;  // a sequence's bytes come together; a lone Escape waits alone
+constexpr long kAccentWaitNs = 3'000'000L;   // a combining accent comes in the letter's own write
 constexpr int kCursorAnswerMs = 500;         // a terminal answers at once; a slow link may take a while
 constexpr long kLateLimitNs = 100'000'000L;  // behind by more (a stall, a stop): start the clock afresh
 
@@ -223,7 +224,7 @@ void TerminalHost::TakeKeys(const char* data, std::size_t size) {
     decoder_.Feed(data, size, codes_);
   }
   Deliver();
-  if (InputPending()) escapeDeadline_ = Plus(Now(), kEscapeWaitNs);
+  if (InputPending()) escapeDeadline_ = Plus(Now(), decoder_.HoldsLetter() ? kAccentWaitNs : kEscapeWaitNs);
 }
 
 void TerminalHost::Finish() {

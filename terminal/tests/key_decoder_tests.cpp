@@ -149,6 +149,7 @@ TEST(KeyDecoder, EscapeWaitsUntilNothingFollows) {
   d.Feed("\x1b", out);
   d.Timeout(out);
   d.Feed("[A", out);  // after the Escape key: two plain characters
+  d.Timeout(out);     // (the A waits a moment for an accent)
   EXPECT_EQ(out, (Codes{27, '[', 'A'}));
 }
 
