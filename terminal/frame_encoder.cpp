@@ -94,10 +94,21 @@ Cell FrameEncoder::CanonicalCell(Cell cell) const {
   }
   // A full block drawn by the font leaves seams in many terminal fonts; a
   // blank on the block's colour fills the cell whatever the font.
-  if (cell.glyph == kFullBlock && ShowableAsBackground(depth, cell.fg, cell.fgColour)) {
+  if (cell.glyph == kFullBlock) {
     cell.glyph = U' ';
-    cell.bg = cell.fg;
-    cell.bgColour = cell.fgColour;
+    if (ShowableAsBackground(depth, cell.fg, cell.fgColour)) {
+      cell.bg = cell.fg;
+      cell.bgColour = cell.fgColour;
+    } else {
+      // Bright colours are foregrounds only there: reverse video makes the
+      // foreground the cell's fill.
+      cell.reverse = true;
+      cell.fg = ShownColour(depth, cell.fg, false);
+      if (depth != ColourDepth::kLinuxPalette) cell.fgColour = 0;
+      cell.bg = cell.fg;
+      cell.bgColour = cell.fgColour;
+      return cell;
+    }
   }
   cell.fg = ShownColour(depth, cell.fg, false);
   cell.bg = ShownColour(depth, cell.bg, true);
@@ -124,6 +135,7 @@ void FrameEncoder::Invalidate() {
   column_ = row_ = -1;
   fg_.reset();
   bg_.reset();
+  reverse_ = false;  // every way the picture is lost goes with SGR 0
   cursorShown_.reset();
   paletteSent_ = false;
 }
@@ -162,6 +174,7 @@ void FrameEncoder::Scroll(std::string& out, const Screen& next) {
   out += "\x1b[0m";  // the new rows take the terminal's own background
   fg_.reset();
   bg_.reset();
+  reverse_ = false;
   AppendCursorPosition(out, 0, output_.rows - 1);
   out.append(static_cast<std::size_t>(lines), '\n');
   column_ = row_ = -1;
@@ -190,8 +203,10 @@ void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& n
     bool plain = true;
     for (int c = column_; c < column && plain && length < move.size(); ++c) {
       const Cell& cell = next.cells[row * Screen::kColumns + c];
-      plain = cell.known && bg_ && bg_->rgb == cell.bg && bg_->number == cell.bgColour &&
-              (ShowsOnlyBackground(cell.glyph) || (fg_ && fg_->rgb == cell.fg && fg_->number == cell.fgColour));
+      const bool fgSet = fg_ && fg_->rgb == cell.fg && fg_->number == cell.fgColour;
+      const bool bgSet = bg_ && bg_->rgb == cell.bg && bg_->number == cell.bgColour;
+      plain = cell.known && cell.reverse == reverse_ &&
+              (cell.reverse ? fgSet : bgSet && (ShowsOnlyBackground(cell.glyph) || fgSet));
       length += output_.glyphs.Length(cell.glyph);
     }
     if (plain && length < move.size()) {
@@ -206,10 +221,16 @@ void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& n
 
 void FrameEncoder::Put(std::string& out, const Cell& cell) {
   const Ink fg{cell.fg, cell.fgColour}, bg{cell.bg, cell.bgColour};
-  const bool needFg = !ShowsOnlyBackground(cell.glyph) && fg_ != fg;
-  const bool needBg = !ShowsOnlyForeground(cell.glyph) && bg_ != bg;
-  if (needFg || needBg) {
+  const bool needFg = (cell.reverse || !ShowsOnlyBackground(cell.glyph)) && fg_ != fg;
+  const bool needBg = !cell.reverse && !ShowsOnlyForeground(cell.glyph) && bg_ != bg;
+  const bool needReverse = cell.reverse != reverse_;
+  if (needFg || needBg || needReverse) {
     out += "\x1b[";
+    if (needReverse) {
+      out += cell.reverse ? "7" : "27";
+      reverse_ = cell.reverse;
+      if (needFg || needBg) out += ';';
+    }
     if (needFg) {
       AppendColour(out, output_.depth, cell.fg, cell.fgColour, false);
       fg_ = fg;
@@ -234,7 +255,7 @@ void FrameEncoder::PutRun(std::string& out, const Screen& next, int row, int& co
   const Cell* line = &next.cells[row * Screen::kColumns];
   Put(out, line[column]);
   if (!output_.repeat && !output_.erase) return;
-  const bool blank = ShowsOnlyBackground(line[column].glyph);
+  const bool blank = ShowsOnlyBackground(line[column].glyph) && !line[column].reverse;
   if (!output_.repeat && !blank) return;
   int end = column + 1;
   while (end < Screen::kColumns && line[end] == line[column]) ++end;

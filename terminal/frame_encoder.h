@@ -23,6 +23,9 @@ struct Cell {
   // False for a cell the program has not written since it started: the
   // terminal still shows there what it showed before (the shell's lines).
   bool known = true;
+  // Shown in reverse video: a blank whose foreground fills the cell, for a
+  // full block in a colour the terminal has only as a foreground.
+  bool reverse = false;
   bool operator==(const Cell&) const = default;
 };
 
@@ -89,6 +92,7 @@ class FrameEncoder {
   std::optional<Screen> shown_;
   int column_ = -1, row_ = -1;  // the terminal's cursor; -1 when not known
   std::optional<Ink> fg_, bg_;
+  bool reverse_ = false;  // SGR 7 in use
   std::optional<bool> cursorShown_;
   bool paletteSent_ = false;
   bool keepUnknown_ = false;  // unwritten cells left as they are, since StartOver

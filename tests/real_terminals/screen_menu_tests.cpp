@@ -30,7 +30,7 @@ std::string ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(GnuScreen, DISABLED_MenuHighlightToldApartByItsColour) {
+TEST(GnuScreen, MenuHighlightToldApartByItsColour) {
   e2e::TempDir dir;
   const fs::path sockets = dir.path / "sockets";
   fs::create_directory(sockets);

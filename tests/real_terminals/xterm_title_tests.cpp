@@ -68,7 +68,7 @@ struct XtermSetUp {
 
 class Xterm : public testing::TestWithParam<XtermSetUp> {};
 
-TEST_P(Xterm, DISABLED_TitleFullBlocksAreSolidEveryPixel) {
+TEST_P(Xterm, TitleFullBlocksAreSolidEveryPixel) {
   const XtermSetUp& setUp = GetParam();
   XServer x;
   char name[] = "/tmp/xterm_title_XXXXXX";
