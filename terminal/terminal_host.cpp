@@ -23,6 +23,7 @@
 // was under way goes on for what was left of it.
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -132,6 +133,10 @@ void TerminalHost::Repaint() {
   encoder_.Invalidate();
   if (pixels_) FitPixelsToWindow();
   if (sizeOk_) {
+    // Keys typed while the notice showed and not yet read were typed unseen
+    // as well: they go before the picture comes back.
+    if (noticeShown_) ::tcflush(tty_, TCIFLUSH);
+    noticeShown_ = false;
     Send(kClear + caps_.cursorShape);
     if (pixels_) {
       Send(pixels_->Enter());
@@ -141,6 +146,7 @@ void TerminalHost::Repaint() {
   } else {
     if (pixels_) Send(pixels_->Leave());
     // The program goes on; only its picture waits for room.
+    noticeShown_ = true;
     Send(std::string(kClear) + "This program needs an 80x25 terminal; this one is " + std::to_string(size.columns) +
          "x" + std::to_string(size.rows) + ".");
     UpdateLeavingBytes();

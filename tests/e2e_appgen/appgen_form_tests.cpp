@@ -76,7 +76,9 @@ TEST(AppgenForms, BothFormsFilledInAndTheirFiles) {
   // Again, with one answer: the artist's file is replaced, the distro's stays.
   s.Type(kEnter + "again" + kEnter + std::string(17, '\r') + "  ");
   ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) {
-    return MenuWith(1, t) && dir.Read("kvrn_an.APP").size() < kArtistFile.size();
+    // The form empties the file when it starts and fills it at its end.
+    const std::size_t size = dir.Read("kvrn_an.APP").size();
+    return MenuWith(1, t) && size > 0 && size < kArtistFile.size();
   }, kTimeoutMs));
   EXPECT_EQ(dir.Read("kvrn_an.APP"), kArtistAgainFile);
   EXPECT_EQ(dir.Read("kvrn_ds.APP"), kDistroFile);
