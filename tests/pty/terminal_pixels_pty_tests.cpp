@@ -83,9 +83,13 @@ TEST_P(PixelHost, EveryWayOutLeavesTheTextPicture) {
     }
     pty::VirtualTerminal left;
     LeftBehind(s.Output(), GetParam(), left);
-    EXPECT_EQ(left.Text(0), "KAVREN DEMO");
-    EXPECT_EQ(left.Text(4), "name: ab");
-    EXPECT_EQ(left.Text(5).substr(0, 5), "keys:");
+    // Cut short by a signal, the shell's prompt goes on the line below the
+    // picture, which scrolls the 25 rows up by one.
+    const int up = way.signal != 0 ? 1 : 0;
+    if (!up) EXPECT_EQ(left.Text(0), "KAVREN DEMO");
+    EXPECT_EQ(left.Text(1 - up), "blue on red");
+    EXPECT_EQ(left.Text(4 - up), "name: ab");
+    EXPECT_EQ(left.Text(5 - up).substr(0, 5), "keys:");
     EXPECT_TRUE(left.CursorVisible());
     EXPECT_EQ(s.Output().rfind(GetParam().whole), s.Output().rfind(GetParam().whole, s.Output().rfind(GetParam().gone)))
         << "no picture after the last one was taken away";
@@ -113,8 +117,14 @@ TEST_P(PixelHost, CtrlZLeavesTextAndFgSendsThePictureWhole) {
   const std::string stopped = s.Output().substr(beforeStop);
   pty::VirtualTerminal left;
   LeftBehind(stopped, GetParam(), left);
-  EXPECT_EQ(left.Text(0), "KAVREN DEMO");
-  EXPECT_EQ(left.Text(4), "name: ab");
+  // The shell's lines go below the picture, which scrolls up for them.
+  int name = -1;
+  for (int row = 0; row < left.Rows(); ++row)
+    if (left.Text(row) == "name: ab") name = row;
+  ASSERT_GE(name, 0) << left.Text(0);
+  // Row 21 of the picture, 16 below the name, begins with codes 0 and 1.
+  EXPECT_EQ(left.Text(name + 16).substr(0, 4), " \u263A") << "the picture's rows as they were, in order";
+  EXPECT_TRUE(left.Contains("Stopped"));
 
   const std::size_t beforeFg = s.Output().size();
   s.Type("fg\r");
