@@ -21,6 +21,9 @@ class Host {
   virtual void WriteStdout(const char* data, std::size_t size) = 0;
   // The folder that the program's current directory stands for.
   virtual std::string WorkingDirectory() const { return "."; }
+  // A file the program wrote has been closed, every byte of it on disk; the
+  // path is the one it was opened with in the working directory.
+  virtual void FileWritten(const std::string& path) { (void)path; }
 };
 
 }  // namespace dos

@@ -72,6 +72,10 @@ std::string PathOf(const char* name) {
   return Current().host.WorkingDirectory() + "/" + name;
 }
 
+void NotifyFileWritten(const std::string& path) {
+  if (current) current->host.FileWritten(path);
+}
+
 void exit(int status) {
   EndOfProgram();
   throw ProgramExit{status};

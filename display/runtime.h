@@ -32,6 +32,10 @@ int RunProgram(machine::Machine& pc, Host& host, const std::function<void()>& en
 // unless it is already a full path.
 std::string PathOf(const char* name);
 
+// Tells the running program's host that a file it wrote is closed and whole;
+// nothing when no program runs.
+void NotifyFileWritten(const std::string& path);
+
 // exit(): flushes standard output and open files, ends the program.
 [[noreturn]] void exit(int status);
 

@@ -24,6 +24,7 @@ struct File {
   int error = 0;  // errno of the first write that failed
   std::size_t used = 0;
   char buffer[512];
+  std::string path;  // as opened, in the working directory
 };
 
 namespace {
@@ -80,6 +81,7 @@ File* fopen(const char* name, const char* mode) {
   if (fd < 0) return nullptr;
   File* file = fdopen(fd, mode);
   if (!file) ::close(fd);
+  else file->path = path;
   return file;
 }
 
@@ -128,6 +130,7 @@ int fclose(File* file) {
     errno = closeError;
     return EOF;
   }
+  if (!file->path.empty()) NotifyFileWritten(file->path);
   return 0;
 }
 

@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "display/tests/fixture.h"
 #include "display/textfile.h"
@@ -92,6 +95,47 @@ TEST(TextFile, WriteFailureReportedByFerrorAndFclose) {
     EXPECT_EQ(dos::fclose(file), EOF);
     EXPECT_EQ(errno, ENOSPC);
   });
+}
+
+// A host that hands files on (the web page's download) hears of each file
+// once it is closed, and finds it whole on disk then; a file whose writing
+// failed is never handed on.
+struct FileWatchingHost : headless::HeadlessHost {
+  using HeadlessHost::HeadlessHost;
+  void FileWritten(const std::string& path) override {
+    std::ifstream in(path, std::ios::binary);
+    written.emplace_back(path, std::string{std::istreambuf_iterator<char>(in), {}});
+  }
+  std::vector<std::pair<std::string, std::string>> written;
+};
+
+TEST(TextFile, HostToldOfEachFileClosedWholeNeverOfAFailedOne) {
+  TempDir dir;
+  machine::Machine pc;
+  FileWatchingHost host(pc);
+  host.workingDirectory = dir.path;
+  dos::RunProgram(pc, host, [&] {
+    dos::File* file = dos::fopen("a.APP", "wt");
+    dos::fprintf(file, "one\n");
+    EXPECT_TRUE(host.written.empty());
+    dos::fflush(file);
+    EXPECT_TRUE(host.written.empty());
+    dos::fclose(file);
+    dos::fprintf(dos::fopen("b.APP", "wt"), "left open\n");
+  });
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {(dir.path / "a.APP").string(), "one\r\n"}, {(dir.path / "b.APP").string(), "left open\r\n"}};
+  EXPECT_EQ(host.written, expected);
+
+  if (!fs::exists("/dev/full")) return;
+  host.written.clear();
+  host.workingDirectory = "/dev";
+  dos::RunProgram(pc, host, [] {
+    dos::File* file = dos::fopen("full", "wt");
+    dos::fprintf(file, "%s", std::string(600, 'x').c_str());
+    dos::fclose(file);
+  });
+  EXPECT_TRUE(host.written.empty());
 }
 
 TEST(TextFile, ExitAndEmergencyFlushKeepWhatWasWritten) {
