@@ -1,0 +1,4 @@
+#include "loader/loader.h"
+#include "web/page_main.h"
+
+int main() { return web::Main(loader::LoaderMain); }

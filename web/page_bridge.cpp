@@ -1,0 +1,92 @@
+#include "web/page_bridge.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+// Every function looks for the page's object afresh: under node there is none.
+EM_JS(double, kavren_now, (), { return performance.now(); });
+
+EM_ASYNC_JS(void, kavren_sleep, (double untilMs, int wakeOnInput), {
+  await new Promise(resolve => {
+    let timer = null;
+    const done = () => {
+      if (timer !== null) clearTimeout(timer);
+      if (Module.kavrenWake === done) Module.kavrenWake = null;
+      resolve();
+    };
+    if (wakeOnInput) {
+      if (Module.kavrenInput && Module.kavrenInput.length) return resolve();
+      Module.kavrenWake = done;
+    }
+    if (untilMs >= 0) timer = setTimeout(done, Math.max(0, untilMs - performance.now()));
+  });
+});
+
+EM_JS(char*, kavren_take_input, (), {
+  const queue = Module.kavrenInput;
+  if (!queue || !queue.length) return 0;
+  const event = queue.shift();
+  const size = lengthBytesUTF8(event) + 1;
+  const text = _malloc(size);
+  stringToUTF8(event, text, size);
+  return text;
+});
+
+EM_JS(void, kavren_present, (const unsigned char* rgb, int size), {
+  if (Module.kavrenPage) Module.kavrenPage.present(HEAPU8.subarray(rgb, rgb + size));
+});
+
+EM_JS(void, kavren_bell, (int count), {
+  if (Module.kavrenPage) Module.kavrenPage.bell(count);
+});
+
+EM_JS(void, kavren_offer_file, (const char* path), {
+  if (!Module.kavrenPage) return;
+  const name = UTF8ToString(path);
+  Module.kavrenPage.offerFile(name.substring(name.lastIndexOf('/') + 1), FS.readFile(name));
+});
+
+EM_JS(void, kavren_status, (const char* state, double codesTaken), {
+  if (Module.kavrenPage) Module.kavrenPage.status(UTF8ToString(state), codesTaken);
+});
+
+EM_JS(void, kavren_ended, (int status, const char* fault), {
+  if (Module.kavrenPage) Module.kavrenPage.ended(status, fault ? UTF8ToString(fault) : "");
+});
+
+EM_ASYNC_JS(int, kavren_wait_for_replay, (), {
+  if (!Module.kavrenPage) return 0;
+  await Module.kavrenPage.replayWanted();
+  return 1;
+});
+
+namespace web {
+
+double PageNowMs() { return kavren_now(); }
+
+void PageSleepUntil(double untilMs, bool wakeOnInput) { kavren_sleep(untilMs, wakeOnInput ? 1 : 0); }
+
+bool PageTakeInput(std::string& event) {
+  char* text = kavren_take_input();
+  if (!text) return false;
+  event = text;
+  std::free(text);
+  return true;
+}
+
+void PagePresent(const std::uint8_t* rgb, std::size_t size) { kavren_present(rgb, static_cast<int>(size)); }
+
+void PageBell(unsigned count) { kavren_bell(static_cast<int>(count)); }
+
+void PageOfferFile(const std::string& path) { kavren_offer_file(path.c_str()); }
+
+void PageStatus(const char* state, std::uint64_t codesTaken) {
+  kavren_status(state, static_cast<double>(codesTaken));
+}
+
+void PageEnded(int status, const char* fault) { kavren_ended(status, fault); }
+
+bool PageWaitForReplay() { return kavren_wait_for_replay() != 0; }
+
+}  // namespace web
