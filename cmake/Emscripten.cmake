@@ -42,3 +42,4 @@ function(kavren_node_tests)
     endif()
   endforeach()
 endfunction()
+

@@ -3,6 +3,7 @@
 # loader.html, index.html and what they load); any static web server serves
 # that folder. The asset compiler comes from the native build in build/.
 #   bash web/build.sh          native tools, then the pages and the wasm tests
+#   bash web/build.sh test     the same, then the headless tests under node
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,20 @@ if [ ! -x build/bin/assetc ]; then
 fi
 cmake --build build --target assetc
 
+# The tests run under node as it is (emcmake would add a flag node 20 refuses).
 emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKAVREN_NATIVE_BIN="$PWD/build/bin" -DKAVREN_WEB_OUT="$PWD/build/web" >/dev/null
+  -DKAVREN_NATIVE_BIN="$PWD/build/bin" -DKAVREN_WEB_OUT="$PWD/build/web" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
 cmake --build build/wasm -j"$(nproc)"
 echo "web pages in build/web/: serve with  (cd build/web && python3 -m http.server)"
+
+if [ "${1:-}" = test ]; then
+  # Tests that make the operating system fail an open or a write (a file-size
+  # limit and its signal, /dev/full, a symbolic link to itself) or count its
+  # open descriptors in /proc: the page's in-memory file system has none of
+  # these, so they stay with the native build.
+  os_only='SignalDuringAFlushWritesNoByteTwice|PaletteFiles.FailedOpenGivesTheOpensOwnError'
+  os_only+='|ShortWriteWithoutErrorIsEio|DistroFileClosedOnlyAfterTheThankYouPage'
+  os_only+='|CannotCreate.*/LinkToItself|Faults/DiskFull'
+  ctest --test-dir build/wasm --output-on-failure -j"$(nproc)" -E "$os_only"
+fi

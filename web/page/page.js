@@ -25,7 +25,7 @@
 
   // The monitor is 4:3 whatever the mode's dots: 720x400 is stretched to fit.
   function fit() {
-    const side = document.getElementById('side').offsetWidth + 12;
+    const side = 2 * (document.getElementById("side").offsetWidth + 12);
     const h1 = document.querySelector('h1').offsetHeight + 16;
     const keys = document.getElementById('keys').offsetHeight + 16;
     const width = Math.max(320, Math.min(window.innerWidth - side - 16, (window.innerHeight - h1 - keys) * 4 / 3));
