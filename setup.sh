@@ -13,6 +13,9 @@ cmake --build build -j"$(nproc)"
 case "${1:-run}" in
   run) exec build/bin/appgen ;;
   test)
+    # The web pages and the headless tests compiled to WebAssembly, under node;
+    # the browser tests of the pages run with the rest below.
+    bash web/build.sh test
     # Every fuzz target (cmake/Fuzz.cmake) at once, for a bounded time.
     bash tools/fuzz/run.sh 30
     ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -3,6 +3,7 @@
 # this machine lacks.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang pkg-config libgtest-dev
+          emscripten nodejs chromium python3
           libvterm-dev libpng-dev libgif-dev zlib1g-dev console-data libclang-rt-dev
           ansilove kbd screen xterm xvfb x11-utils imagemagick fonts-dejavu-core
           kitty xdotool libgl1 libglx-mesa0 libgl1-mesa-dri

@@ -100,6 +100,11 @@ class Chromium:
                     raise CdpError("no event " + method)
                 self._cond.wait(left)
 
+    def events(self, method):
+        """The parameters of every event of this kind so far, oldest first."""
+        with self._cond:
+            return [e.get("params", {}) for e in self._events if e["method"] == method]
+
     def open_page(self):
         """Attaches to the page chromium opened; returns a Page."""
         deadline = time.monotonic() + 60

@@ -1,0 +1,497 @@
+"""Both pages in Debian's chromium, headless, as a visitor uses them.
+
+The pages are served from build/web by python's own static server on a free
+loopback port. Keys go in as the browser's own key events (DevTools Input
+domain), pasted text as a paste event. What the canvas shows is read back dot
+for dot and compared with the renderer's pictures of the same state, drawn on
+the headless host for the same key codes (web_expected_frames). The files the
+page hands over as downloads are compared byte for byte with the files the
+terminal host writes for the same keys, and with the bytes the form's format
+gives.
+
+    python3 browser_test.py --web build/web --bin build/bin [--out DIR] [unittest args]
+"""
+
+import argparse
+import base64
+import fcntl
+import os
+import pty
+import select
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+WIDTH, HEIGHT = 720, 400
+TIMEOUT = 60  # seconds for anything to appear, however loaded the machine is
+ARGS = None
+
+# Keys as the PC keyboard gives them to getch (the BIOS's codes): Enter,
+# Backspace and Tab as ASCII, the cursor keys as 0 and their scan code.
+BIOS = {"Enter": [13], "Backspace": [8], "Tab": [9], "ArrowUp": [0, 72], "ArrowDown": [0, 80],
+        "ArrowLeft": [0, 75]}
+# The same keys as a terminal (xterm) sends them.
+TERMINAL = {"Enter": b"\r", "Backspace": b"\x7f", "Tab": b"\t", "ArrowUp": b"\x1b[A",
+            "ArrowDown": b"\x1b[B", "ArrowLeft": b"\x1b[D"}
+# The DOM's code of each named key, as a keyboard reports it.
+DOM_CODE = {"Enter": "Enter", "Backspace": "Backspace", "Tab": "Tab", "ArrowUp": "ArrowUp",
+            "ArrowDown": "ArrowDown", "ArrowLeft": "ArrowLeft"}
+# Characters beyond ASCII in the scripts, and their code page 437 codes.
+CP437 = {"\u00e9": 0x82}
+
+
+def text(s):
+    return ("text", s)
+
+
+def key(name):
+    return ("key", name)
+
+
+def paste(s):
+    return ("paste", s)
+
+
+def codes_of(actions):
+    out = []
+    for kind, value in actions:
+        if kind == "key":
+            out += BIOS[value]
+            continue
+        for ch in value.replace("\r\n", "\n"):
+            if ch in "\r\n":
+                out.append(13)  # a line break in a paste is typed as Enter
+            elif ch == "\t":
+                out.append(9)
+            else:
+                out.append(CP437.get(ch, ord(ch)))
+    return out
+
+
+def terminal_bytes(actions):
+    out = b""
+    for kind, value in actions:
+        if kind == "key":
+            out += TERMINAL[value]
+        else:
+            # A terminal sends a pasted line break as CR.
+            out += value.replace("\r\n", "\r").replace("\n", "\r").encode("utf-8")
+    return out
+
+
+# A whole artist application with its mistakes mended, then a distro one,
+# in steps; after each step marked True the program waits for a key and the
+# canvas is compared with the renderer's picture.
+ARTIST_ANSWERS = [
+    [text("Tallx"), key("Backspace"), text("ow"), key("Enter")],
+    [text("TLX"), key("Enter")],
+    [text("Jon %s"), key("Enter")],
+    [text("Montr\u00e9al"), key("Enter")],
+    [text("555"), key("Enter"), text("123"), key("Enter"), text("45678"), key("Enter")],
+    [key("Enter"), key("Enter"), key("Enter")],
+    [text("a"), key("Tab"), text("b"), key("Enter")],
+    [key("Enter")],
+    [text("3 yearz"), key("ArrowLeft"), text("s"), key("Enter")],
+    [paste("ansi\n")],
+    [text("x" * 40), key("Enter")],
+    [text("line one"), key("Enter")],
+    [paste("c2\r\n\r\n")],
+]
+ARTIST_FILE = (b"\x09\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+               b"yOur handle: Tallow\r\n"
+               b"yOur alias abb: TL\r\n"
+               b"yOur real name: Jon %s\r\n"
+               b"yOur city stateprO: Montr\x82al\r\n"
+               b"yOur vOice numbah: 555-123-4567\r\n"
+               b"yOur data numbah: --\r\n"
+               b"your inet address: a\tb\r\n"
+               b"Other grOups yOur in:  \r\n"
+               b"hOw lOng to draw an ansi: 3 years \r\n"
+               b"what else dO yOu dO?: ansi \r\n"
+               b"yOur interests: " + b"x" * 33 + b" \r\n"
+               b"cOmments?:\r\n line one \r\n"
+               b"c2\r\n"
+               b"\r\n")
+DISTRO_ANSWERS = [text("Sysop\n4\nBor"), key("Backspace"), text("ard %n\nTurku/FI\n\n\n\n555\n999\n0000\n"
+                  "bbs@x\nnone\n2 yrs\n2 gig\n28800\n"), key("Tab"), text("\n\nbye\n")]
+DISTRO_FILE = (b"\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+               b"yOur alias: Sysop\r\n"
+               b"numbah Of nOdes: 4\r\n"
+               b"bOard name: Board %n\r\n"
+               b"yOur city state/prO: Turku/FI\r\n"
+               b"yOur vOice numbah: --\r\n"
+               b"yOur main data numbah: 555-999-0000\r\n"
+               b"your inet address: bbs@x\r\n"
+               b"Other grOups yOur in: none \r\n"
+               b"hOw lOng has da bOard been up: 2 yrs \r\n"
+               b"max storage: 2 gig \r\n"
+               b"max speed: 28800 \r\n"
+               b"aff/cOmments?:\r\n"
+               b" \t \r\n"
+               b"\r\n"
+               b"bye\r\n")
+
+
+def distro_typed(actions):
+    # Typed, not pasted: each line break of the text above is the Enter key.
+    out = []
+    for kind, value in actions:
+        if kind == "key":
+            out.append((kind, value))
+            continue
+        parts = value.split("\n")
+        for i, part in enumerate(parts):
+            if part:
+                out.append(text(part))
+            if i < len(parts) - 1:
+                out.append(key("Enter"))
+    return out
+
+
+# (name, actions, check the canvas afterwards)
+APPGEN_STEPS = (
+    [("menu", [], True), ("artist form", [key("Enter")], True)]
+    + [("artist answer %d" % i, a, i in (0, 8)) for i, a in enumerate(ARTIST_ANSWERS)]
+    + [("artist file named", [], True),
+       ("artist thanks", [text(" ")], True),
+       ("menu again", [text(" ")], True),
+       ("distro form", [key("ArrowDown"), key("Enter")] + distro_typed(DISTRO_ANSWERS), True),
+       ("distro thanks", [text(" ")], True),
+       ("menu after distro", [text(" ")], True),
+       ("exit", [key("ArrowUp"), key("Enter")], False)])
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Server:
+    """python3 -m http.server on build/web, as the README says to serve it."""
+
+    def __init__(self, folder):
+        self.port = free_port()
+        self.process = subprocess.Popen([sys.executable, "-m", "http.server", str(self.port), "--bind",
+                                         "127.0.0.1"], cwd=folder, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            try:
+                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
+                break
+            except OSError:
+                if time.monotonic() > deadline or self.process.poll() is not None:
+                    raise RuntimeError("the static server did not start")
+                time.sleep(0.05)
+
+    def url(self, page):
+        return "http://127.0.0.1:%d/%s" % (self.port, page)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def run_terminal_host(binary, keys, folder):
+    """Runs the terminal host's program in a pseudo-terminal of 80x25 in
+    `folder`, types `keys` once it has started and waits for it to end."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        try:
+            os.chdir(folder)
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            os.environ["TERM"] = "xterm-256color"
+            os.execv(binary, [binary])
+        finally:
+            os._exit(127)
+    sent = False
+    deadline = time.monotonic() + 4 * TIMEOUT
+    status = None
+    while status is None:
+        ready, _, _ = select.select([fd], [], [], 0.05)
+        if ready:
+            try:
+                if not os.read(fd, 65536):
+                    pass
+            except OSError:
+                pass
+            if not sent:
+                os.write(fd, keys)
+                sent = True
+        done, st = os.waitpid(pid, os.WNOHANG)
+        if done:
+            status = st
+        elif time.monotonic() > deadline:
+            os.kill(pid, 9)
+            os.waitpid(pid, 0)
+            raise RuntimeError("the terminal host did not end")
+    os.close(fd)
+    return os.waitstatus_to_exitcode(status)
+
+
+def expected_pictures(program, codes, moments, folder):
+    os.makedirs(folder, exist_ok=True)
+    codes_file = os.path.join(folder, "codes")
+    with open(codes_file, "wb") as f:
+        f.write(bytes(codes))
+    subprocess.run([os.path.join(ARGS.bin, "web_expected_frames"), program, codes_file, folder]
+                   + [str(m) for m in moments], check=True)
+
+    def load(name):
+        with open(os.path.join(folder, name), "rb") as f:
+            return f.read()
+
+    return {m: (load("%s-lit.rgb" % m), load("%s-dark.rgb" % m)) for m in list(moments) + ["end"]}
+
+
+CANVAS_RGB = """(() => {
+  const c = document.getElementById('screen');
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const rgb = new Uint8Array(c.width * c.height * 3);
+  for (let i = 0, j = 0; i < d.length; i += 4, j += 3) { rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2]; }
+  let s = '';
+  for (let i = 0; i < rgb.length; i += 8192) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
+  return [c.width, c.height, kavren.state, kavren.codesTaken, btoa(s)];
+})()"""
+
+
+def differing_dots(a, b):
+    return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="kavren-web-test-")
+        self.downloads = os.path.join(self.work, "downloads")
+        os.makedirs(self.downloads)
+        self.server = Server(ARGS.web)
+        self.browser = cdp.Chromium(width=1280, height=800)
+        # Each download kept under its own id, its name told by the events.
+        self.browser.send("Browser.setDownloadBehavior", {"behavior": "allowAndName", "downloadPath": self.downloads,
+                                                          "eventsEnabled": True})
+        self.page = self.browser.open_page()
+
+    def tearDown(self):
+        self.browser.close()
+        self.server.stop()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def act(self, actions):
+        for kind, value in actions:
+            if kind == "key":
+                self.page.key(value, code=DOM_CODE[value])
+            elif kind == "text":
+                for ch in value:
+                    self.page.key(ch, code="Key" + ch.upper() if ch.isalpha() and ch.isascii() else "",
+                                  text=ch)
+            else:
+                self.page.evaluate("(() => { const d = new DataTransfer(); d.setData('text/plain', %s); "
+                                   "document.getElementById('screen').dispatchEvent(new ClipboardEvent('paste', "
+                                   "{clipboardData: d, bubbles: true})); })()" % repr(value).replace("\\\\", "\\"))
+
+    def wait_for_key_wait(self, codes):
+        self.page.wait_for("window.kavren && kavren.state === 'key' && kavren.codesTaken === %d" % codes,
+                           timeout=TIMEOUT)
+
+    def canvas(self):
+        width, height, state, taken, data = self.page.evaluate(CANVAS_RGB)
+        self.assertEqual((width, height), (WIDTH, HEIGHT))
+        return state, taken, base64.b64decode(data)
+
+    def assert_shows(self, name, pictures, state=None, blinking=True):
+        """The canvas shows the expected picture; with a cursor, both of its
+        blink phases come by in turn. Once the program has ended (not
+        blinking) the last picture stays as it was, in either phase."""
+        lit, dark = pictures
+        wanted = {lit, dark}
+        seen = set()
+        deadline = time.monotonic() + TIMEOUT
+        last = b""
+        while seen != wanted:
+            now_state, _, dots = self.canvas()
+            if state:
+                self.assertEqual(now_state, state, name)
+            if dots in wanted:
+                seen.add(dots)
+                if not blinking:
+                    break
+            last = dots
+            if time.monotonic() > deadline:
+                self.fail("%s: the canvas never showed %s; %d dots differ from the lit picture" % (
+                    name, "the cursor's other phase" if seen else "the renderer's picture",
+                    differing_dots(last, lit)))
+            time.sleep(0.01)
+
+    def downloaded(self, name):
+        """The bytes of every finished download offered under `name`."""
+        names = {e["guid"]: e["suggestedFilename"] for e in self.browser.events("Browser.downloadWillBegin")}
+        done = [e["guid"] for e in self.browser.events("Browser.downloadProgress") if e["state"] == "completed"]
+        out = []
+        for guid in done:
+            if names.get(guid) == name:
+                with open(os.path.join(self.downloads, guid), "rb") as f:
+                    out.append(f.read())
+        return out
+
+    def wait_for_download(self, name, count=1):
+        """The bytes of the count-th download of `name`."""
+        deadline = time.monotonic() + TIMEOUT
+        while len(self.downloaded(name)) < count:
+            if time.monotonic() > deadline:
+                self.fail("download %d of %s never came; finished: %s" % (
+                    count, name, [e["suggestedFilename"] for e in self.browser.events("Browser.downloadWillBegin")]))
+            time.sleep(0.05)
+        return self.downloaded(name)[count - 1]
+
+    def click_link(self, name):
+        box = self.page.evaluate("(() => { const a = [...document.querySelectorAll('#files a')].find(a => "
+                                 "a.textContent === %r); if (!a || !a.offsetWidth) return null; const r = "
+                                 "a.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()" % name)
+        self.assertIsNotNone(box, "no visible link " + name)
+        self.page.click(*box)
+
+
+class AppgenPage(PageTest):
+    def test_both_forms_downloads_exit_and_replay(self):
+        all_actions = [a for _, actions, _ in APPGEN_STEPS for a in actions]
+        # The terminal host's files for the same keys, made while the page runs.
+        terminal_folder = os.path.join(self.work, "terminal")
+        os.makedirs(terminal_folder)
+        moments = []
+        taken = 0
+        for _, actions, check in APPGEN_STEPS:
+            taken += len(codes_of(actions))
+            moments.append(taken)
+        # Every step but the last (the exit) ends at a key wait.
+        pictures = expected_pictures("appgen", codes_of(all_actions), sorted(set(moments[:-1])),
+                                     os.path.join(self.work, "expected"))
+        terminal = {}
+        terminal_run = threading.Thread(target=lambda: terminal.update(status=run_terminal_host(
+            os.path.join(ARGS.bin, "appgen"), terminal_bytes(all_actions), terminal_folder)))
+        terminal_run.start()
+
+        self.page.navigate(self.server.url("appgen.html"))
+        self.page.wait_for("window.kavren && kavren.state !== 'loading'", timeout=TIMEOUT)
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "screen", "focus on the canvas")
+        taken = 0
+        screenshot_taken = False
+        for (name, actions, check), moment in zip(APPGEN_STEPS, moments):
+            self.act(actions)
+            taken = moment
+            if name == "exit":
+                break
+            self.wait_for_key_wait(taken)
+            if check:
+                self.assert_shows(name, pictures[taken], state="key")
+            if name == "artist answer 8" and ARGS.out and not screenshot_taken:
+                with open(os.path.join(ARGS.out, "web_appgen.png"), "wb") as f:
+                    f.write(self.page.screenshot())
+                screenshot_taken = True
+            if name == "artist file named":
+                # Offered once the file's name is on the form.
+                self.assertEqual(self.wait_for_download("kvrn_an.APP"), ARTIST_FILE)
+                self.assertEqual(self.page.evaluate("kavren.files['kvrn_an.APP']"), len(ARTIST_FILE))
+            if name == "menu after distro":
+                self.assertEqual(self.wait_for_download("kvrn_ds.APP"), DISTRO_FILE)
+            if name == "menu again":
+                # The link beside the canvas hands the same file over again,
+                # and the keys go on to the program afterwards.
+                self.click_link("kvrn_an.APP")
+                self.assertEqual(self.wait_for_download("kvrn_an.APP", 2), ARTIST_FILE)
+                self.assertEqual(self.page.evaluate("document.activeElement.id"), "screen")
+
+        # The end: the last picture stays, the page says so and offers a new run.
+        self.page.wait_for("kavren.state === 'ended'", timeout=TIMEOUT)
+        self.assertEqual(self.page.evaluate("kavren.status"), 0)
+        self.assert_shows("exit screen", pictures["end"], state="ended", blinking=False)
+        notice = self.page.evaluate("(() => { const e = document.getElementById('ended'); "
+                                    "return e.hidden ? '' : e.innerText; })()")
+        self.assertIn("the program has ended", notice)
+
+        terminal_run.join()
+        self.assertEqual(terminal.get("status"), 0)
+        for name, expected in (("kvrn_an.APP", ARTIST_FILE), ("kvrn_ds.APP", DISTRO_FILE)):
+            with open(os.path.join(terminal_folder, name), "rb") as f:
+                terminal_file = f.read()
+            self.assertEqual(self.downloaded(name)[0], terminal_file, name + ": the page's file and the terminal's")
+            self.assertEqual(terminal_file, expected, name)
+
+        box = self.page.evaluate("(() => { const r = document.getElementById('again').getBoundingClientRect(); "
+                                 "return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        self.page.click(*box)
+        self.page.wait_for("kavren.runs === 2", timeout=TIMEOUT)
+        self.wait_for_key_wait(0)
+        self.assert_shows("menu of the second run", pictures[0], state="key")
+        self.assertTrue(self.page.evaluate("document.getElementById('ended').hidden"))
+
+    def test_keys_stay_with_the_program(self):
+        self.page.navigate(self.server.url("appgen.html"))
+        self.wait_for_key_wait(0)
+        # Keys the browser would act on itself: none scrolls, leaves the
+        # canvas or navigates.
+        for name in ("ArrowDown", "Tab", "Backspace", "ArrowUp"):
+            prevented = self.page.evaluate(
+                "(() => { const e = new KeyboardEvent('keydown', {key: %r, bubbles: true, cancelable: true}); "
+                "document.getElementById('screen').dispatchEvent(e); return e.defaultPrevented; })()" % name)
+            self.assertTrue(prevented, name)
+        # A Ctrl chord (copy, paste, reload) stays the browser's.
+        prevented = self.page.evaluate(
+            "(() => { const e = new KeyboardEvent('keydown', {key: 'v', ctrlKey: true, bubbles: true, "
+            "cancelable: true}); document.getElementById('screen').dispatchEvent(e); return e.defaultPrevented; })()")
+        self.assertFalse(prevented)
+        # Down, Tab (no key of the menu's), Backspace, Up: 2 + 1 + 1 + 2 codes read.
+        self.wait_for_key_wait(6)
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "screen")
+
+
+class LoaderPage(PageTest):
+    def test_plays_for_its_waits_and_again(self):
+        pictures = expected_pictures("loader", [], [], os.path.join(self.work, "expected"))
+        self.page.navigate(self.server.url("loader.html"))
+        for run in (1, 2):
+            self.page.wait_for("window.kavren && kavren.runs === %d && kavren.state === 'ended'" % run,
+                               timeout=TIMEOUT)
+            self.assertEqual(self.page.evaluate("kavren.status"), 0)
+            lasted = self.page.evaluate("kavren.runEndMs - kavren.runStartMs")
+            # 13,675 ms of the script's own waits and 501 ms of fade steps.
+            self.assertLess(abs(lasted - 14176), 141.76, "run %d lasted %.1f ms" % (run, lasted))
+            self.assert_shows("the signature left on the screen", pictures["end"], state="ended", blinking=False)
+            self.assertGreater(self.page.evaluate("kavren.frames"), 100 * run, "the fades were shown")
+            if run == 1:
+                self.click_button("again")
+
+    def click_button(self, ident):
+        box = self.page.evaluate("(() => { const r = document.getElementById(%r).getBoundingClientRect(); "
+                                 "return [r.x + r.width / 2, r.y + r.height / 2]; })()" % ident)
+        self.page.click(*box)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--web", required=True, help="the folder of the pages (build/web)")
+    parser.add_argument("--bin", required=True, help="the native build's bin folder")
+    parser.add_argument("--out", help="where the page's screenshot is written")
+    ARGS, rest = parser.parse_known_args()
+    ARGS.web, ARGS.bin = os.path.abspath(ARGS.web), os.path.abspath(ARGS.bin)
+    for page in ("appgen.html", "loader.html", "appgen.wasm", "loader.wasm"):
+        if not os.path.exists(os.path.join(ARGS.web, page)):
+            sys.exit("%s has no %s: build the pages first (bash web/build.sh)" % (ARGS.web, page))
+    if ARGS.out:
+        os.makedirs(ARGS.out, exist_ok=True)
+    unittest.main(argv=[sys.argv[0]] + rest)
+
+
+if __name__ == "__main__":
+    main()
