@@ -45,7 +45,7 @@ dos::File* StartApplicationFile(const char* name, const char* backupName, StartF
   const std::string path = dos::PathOf(name);
   // Not emptied by the open: that waits until the lock is held.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  dos::File* file = fd < 0 ? nullptr : dos::fdopen(fd, "wt");
+  dos::File* file = fd < 0 ? nullptr : dos::fdopen(fd, "wt", path);
   if (!file) {
     fault = {name, std::strerror(errno), nothingWritten};
     if (fd >= 0) ::close(fd);

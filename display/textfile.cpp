@@ -24,7 +24,8 @@ struct File {
   int error = 0;  // errno of the first write that failed
   std::size_t used = 0;
   char buffer[512];
-  std::string path;  // as opened, in the working directory
+  std::string path;    // as opened, in the working directory; empty when not known
+  bool wrote = false;  // a byte has been written to it
 };
 
 namespace {
@@ -50,6 +51,7 @@ void Flush(File& f) {
 void Put(File& f, char c) {
   if (f.used == sizeof f.buffer) Flush(f);
   f.buffer[f.used] = c;
+  f.wrote = true;
   std::atomic_signal_fence(std::memory_order_seq_cst);  // the byte is in place before it is counted
   f.used = f.used + 1;
 }
@@ -79,9 +81,14 @@ File* fopen(const char* name, const char* mode) {
   const std::string path = PathOf(name);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  File* file = fdopen(fd, mode);
+  File* file = fdopen(fd, mode, path);
   if (!file) ::close(fd);
-  else file->path = path;
+  return file;
+}
+
+File* fdopen(int fd, const char* mode, const std::string& path) {
+  File* file = fdopen(fd, mode);
+  if (file) file->path = path;
   return file;
 }
 
@@ -130,7 +137,9 @@ int fclose(File* file) {
     errno = closeError;
     return EOF;
   }
-  if (!file->path.empty()) NotifyFileWritten(file->path);
+  // A file the program wrote nothing to (one it refused to use) is no file
+  // of its to hand on.
+  if (file->wrote && !file->path.empty()) NotifyFileWritten(file->path);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 // host's working directory. All files still open are flushed and closed when
 // the program exits, or when the host must end it at once (a signal).
 #include <cstddef>
+#include <string>
 
 namespace dos {
 
@@ -12,8 +13,10 @@ struct File;
 
 File* fopen(const char* name, const char* mode);  // null, with errno set, when it cannot be opened
 // A stream on a descriptor already open for writing, from its current offset;
-// fclose closes the descriptor.
+// fclose closes the descriptor. With the file's path, the host hears of the
+// file when it is closed whole, as of one opened by fopen.
 File* fdopen(int fd, const char* mode);
+File* fdopen(int fd, const char* mode, const std::string& path);
 int fprintf(File* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // fflush and fclose give EOF, with errno the reason, once any write to the
 // file has failed, and fclose when the close itself fails.

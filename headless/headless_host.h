@@ -21,6 +21,7 @@ class HeadlessHost : public dos::Host {
   bool StdoutIsScreen() const override { return stdoutIsScreen; }
   void WriteStdout(const char* data, std::size_t size) override { stdoutBytes.append(data, size); }
   std::string WorkingDirectory() const override { return workingDirectory; }
+  void FileWritten(const std::string& path) override { filesWritten.push_back(path); }
 
   // Settings.
   bool stdoutIsScreen = true;
@@ -34,6 +35,7 @@ class HeadlessHost : public dos::Host {
   // What happened.
   std::vector<unsigned> delays;  // every wait in order, in milliseconds
   std::string stdoutBytes;       // standard output when redirected
+  std::vector<std::string> filesWritten;  // files closed whole, in order
   unsigned keyWaits = 0;
 
   std::uint64_t TotalDelayMs() const;

@@ -26,11 +26,14 @@ echo "web pages in build/web/: serve with  (cd build/web && python3 -m http.serv
 
 if [ "${1:-}" = test ]; then
   # Tests that make the operating system fail an open or a write (a file-size
-  # limit and its signal, /dev/full, a symbolic link to itself) or count its
-  # open descriptors in /proc: the page's in-memory file system has none of
+  # limit and its signal, /dev/full, a symbolic link to itself), count its
+  # open descriptors in /proc, or hold a file locked from another process:
+  # the page's in-memory file system, in a page with one run, has none of
   # these, so they stay with the native build.
   os_only='SignalDuringAFlushWritesNoByteTwice|PaletteFiles.FailedOpenGivesTheOpensOwnError'
   os_only+='|ShortWriteWithoutErrorIsEio|DistroFileClosedOnlyAfterTheThankYouPage'
   os_only+='|CannotCreate.*/LinkToItself|Faults/DiskFull'
+  os_only+='|BackupThatCannotBeMadeLeavesTheApplicationAsItWas|FileInUseByAnotherRunIsLeftAlone'
+  os_only+='|FormHoldsItsLockFromOpeningToClosing'
   ctest --test-dir build/wasm --output-on-failure -j"$(nproc)" -E "$os_only"
 fi

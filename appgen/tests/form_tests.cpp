@@ -142,6 +142,40 @@ TEST_F(FormTest, DistroFileClosedOnlyAfterTheThankYouPage) {
   EXPECT_FALSE(Exists("kvrn_an.APP"));
 }
 
+// A host that hands files on (the web page's download) hears of each form's
+// file once: the artist's when its name is shown, the distro's once its
+// thank-you page has gone; never of the backup of an earlier application.
+TEST_F(FormTest, EachFinishedFileHandedOnOnceItsBackupNever) {
+  std::ofstream(dir / "kvrn_an.APP", std::ios::binary) << "an earlier application\r\n";
+  const std::string artist = (dir / "kvrn_an.APP").string();
+  const std::string distro = (dir / "kvrn_ds.APP").string();
+  using Paths = std::vector<std::string>;
+  Stages({
+      [&] { Choose(1); },
+      [&] {
+        EXPECT_EQ(host.filesWritten, Paths{});
+        Answer(artistKeys);
+      },
+      [&] {
+        EXPECT_EQ(host.filesWritten, Paths{artist}) << "with its name on the form";
+        Key(' ');
+        Key(' ');
+      },
+      [&] { Choose(2); },
+      [&] { Answer(distroKeys); },
+      [&] {
+        EXPECT_EQ(host.filesWritten, Paths{artist}) << "the distro file is still open";
+        Key(' ');
+        Key(' ');
+      },
+      [&] { EXPECT_TRUE(MenuShown()); },
+  });
+  EXPECT_EQ(Run(), kKeysRanOut);
+  EXPECT_EQ(stageDone, 7u);
+  EXPECT_EQ(host.filesWritten, (Paths{artist, distro}));
+  EXPECT_EQ(File("kvrn_an.BAK"), "an earlier application\r\n");
+}
+
 TEST_F(FormTest, RedirectedFileNameGoesToStandardOutput) {
   host.stdoutIsScreen = false;
   Stages({

@@ -99,7 +99,7 @@ TEST(TextFile, WriteFailureReportedByFerrorAndFclose) {
 
 // A host that hands files on (the web page's download) hears of each file
 // once it is closed, and finds it whole on disk then; a file whose writing
-// failed is never handed on.
+// failed, or that was never written to, is not handed on.
 struct FileWatchingHost : headless::HeadlessHost {
   using HeadlessHost::HeadlessHost;
   void FileWritten(const std::string& path) override {
@@ -121,6 +121,7 @@ TEST(TextFile, HostToldOfEachFileClosedWholeNeverOfAFailedOne) {
     dos::fflush(file);
     EXPECT_TRUE(host.written.empty());
     dos::fclose(file);
+    dos::fclose(dos::fopen("empty.APP", "wt"));  // nothing written: nothing to hand on
     dos::fprintf(dos::fopen("b.APP", "wt"), "left open\n");
   });
   const std::vector<std::pair<std::string, std::string>> expected = {
