@@ -259,6 +259,9 @@ void FrameEncoder::PutRun(std::string& out, const Screen& next, int row, int& co
   if (!output_.repeat && !blank) return;
   int end = column + 1;
   while (end < Screen::kColumns && line[end] == line[column]) ++end;
+  // libvterm (vim's and neovim's terminals) takes a repeat that ends just
+  // before the row's last column as ending at it: the next glyph would wrap.
+  if (output_.repeat && end == Screen::kColumns - 1) --end;
   const int more = end - column - 1;
   if (more <= 0) return;
   const std::size_t plain = static_cast<std::size_t>(more) * output_.glyphs.Length(line[column].glyph);

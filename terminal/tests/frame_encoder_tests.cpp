@@ -172,4 +172,27 @@ TEST(FrameEncoder, CursorOffTheScreenIsNotShownAndNothingScrolls) {
   }
 }
 
+// A terminal that repeats (REP) is sent runs of one cell as a glyph and a
+// count. libvterm, the terminal of vim and neovim, takes a run that stops one
+// column short of the row's end as reaching it, so the glyph after would
+// wrap to the next row. Runs stopping at every place near the end, read back
+// through libvterm: each row as drawn, the rows below untouched.
+TEST(FrameEncoder, RepeatedRunsEndWhereTheRowSaysInLibvterm) {
+  for (int last = 70; last < 80; ++last) {
+    machine::Machine pc;
+    pc.cursorVisible = false;
+    for (int column = 0; column < 80; ++column) Put(pc, column, 3, column <= last ? 'A' : 'a' + column % 26, 0x1E);
+    for (int column = 0; column < 80; ++column) Put(pc, column, 4, 'z', 0x07);
+    terminal::TerminalOutput output;
+    output.repeat = true;
+    FrameEncoder encoder(output);
+    pty::VirtualTerminal vt;
+    vt.Feed(encoder.Encode(Snapshot(pc)));
+    std::string row3(static_cast<std::size_t>(last + 1), 'A');
+    for (int column = last + 1; column < 80; ++column) row3 += static_cast<char>('a' + column % 26);
+    EXPECT_EQ(vt.Text(3), row3) << "run to column " << last;
+    EXPECT_EQ(vt.Text(4), std::string(80, 'z')) << "run to column " << last;
+  }
+}
+
 }  // namespace
