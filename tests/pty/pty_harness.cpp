@@ -22,6 +22,7 @@ namespace pty {
 struct VirtualTerminal::Impl {
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
+  bool singleBytes = false;
 };
 
 struct Callbacks {
@@ -51,7 +52,11 @@ long long NowMs() {
 VirtualTerminal::VirtualTerminal(int columns, int rows, bool utf8)
     : impl_(new Impl), columns_(columns), rows_(rows) {
   impl_->vt = vterm_new(rows, columns);
-  vterm_set_utf8(impl_->vt, utf8 ? 1 : 0);
+  // libvterm has no single-byte character set of its own beyond ASCII (it
+  // folds bytes A0h-FFh onto ASCII): Feed turns them into the characters of
+  // the same number and keeps libvterm on UTF-8.
+  impl_->singleBytes = !utf8;
+  vterm_set_utf8(impl_->vt, 1);
   impl_->screen = vterm_obtain_screen(impl_->vt);
   vterm_screen_set_callbacks(impl_->screen, &kCallbacks, this);
   vterm_screen_reset(impl_->screen, 1);
@@ -60,6 +65,23 @@ VirtualTerminal::VirtualTerminal(int columns, int rows, bool utf8)
 VirtualTerminal::~VirtualTerminal() { vterm_free(impl_->vt); }
 
 void VirtualTerminal::Feed(const std::string& bytes) {
+  if (impl_->singleBytes) {
+    std::string wide;
+    for (char ch : bytes) {
+      const unsigned char c = static_cast<unsigned char>(ch);
+      if (c < 0x80) {
+        wide += ch;
+      } else if (c < 0xA0) {  // C1 controls, as their 7-bit forms ESC 40h-5Fh
+        wide += '\x1b';
+        wide += static_cast<char>(c - 0x40);
+      } else {
+        utf8::Append(wide, c);
+      }
+    }
+    vterm_input_write(impl_->vt, wide.data(), wide.size());
+    vterm_screen_flush_damage(impl_->screen);
+    return;
+  }
   vterm_input_write(impl_->vt, bytes.data(), bytes.size());
   vterm_screen_flush_damage(impl_->screen);
 }
