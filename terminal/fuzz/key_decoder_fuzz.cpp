@@ -1,12 +1,16 @@
 // Terminal input as it arrives: bursts of bytes, some followed by a pause
 // long enough for the host to give up waiting for the rest of a sequence.
-// The input is a list of records, a header byte (bits 0-6 the burst's length,
-// bit 7 a pause after it) and then the burst. The same stream is decoded three
+// The input's first byte picks the terminal's character set (UTF-8, code
+// page 437 itself, Latin-1, or Shift JIS and GB18030, codesets of several
+// bytes a character, through iconv) and whether a cursor report is awaited;
+// then comes a list of records, a header byte (bits 0-6 the burst's length,
+// bit 7 a pause after it) and the burst. The same stream is decoded three
 // ways: every byte between two pauses in one read, each burst as one read,
 // and one byte a read. A terminal's reads split input anywhere, so all three
 // must give the same key codes; nothing held may grow past the longest key
 // sequence, and every extended key is a 0 and a scan code the keyboard has.
 #include <cstdint>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -63,10 +67,26 @@ bool IsScan(std::uint8_t s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<Burst> bursts = Parse(data, size);
+  if (size == 0) return 0;
+  struct Terminal {
+    terminal::Charset charset;
+    const char* codeset;
+  };
+  static const Terminal kTerminals[] = {
+      {terminal::Charset::kUtf8, "UTF-8"},          {terminal::Charset::kCp437, "IBM437"},
+      {terminal::Charset::kOther, "ISO-8859-1"},    {terminal::Charset::kOther, "SHIFT_JIS"},
+      {terminal::Charset::kOther, "GB18030"},
+  };
+  const Terminal& t = kTerminals[(data[0] & 0x7F) % std::size(kTerminals)];
+  const bool reportAwaited = (data[0] & 0x80) != 0;
+  const std::vector<Burst> bursts = Parse(data + 1, size - 1);
 
   std::vector<std::uint8_t> whole, byBurst, byByte;
   terminal::KeyDecoder a, b, c;
+  for (terminal::KeyDecoder* d : {&a, &b, &c}) {
+    d->SetCharset(t.charset, t.codeset);
+    if (reportAwaited) d->AwaitCursorReport();
+  }
   std::string sincePause;
   for (const Burst& burst : bursts) {
     sincePause += burst.bytes;
