@@ -27,6 +27,12 @@ function(kavren_node_tests_in dir)
   foreach(target ${targets})
     if(target MATCHES "_tests$")
       target_link_options(${target} PRIVATE -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
+      # The code is compiled as for the pages; linking without the full
+      # link-time optimisation saves most of the build's time. The web host's
+      # own tests run the programs linked exactly as the pages are.
+      if(NOT target STREQUAL web_host_tests)
+        target_link_options(${target} PRIVATE -O1)
+      endif()
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
