@@ -114,7 +114,10 @@
     const now = document.createElement('a');
     now.download = name;
     now.href = url;
+    now.hidden = true;
+    document.body.append(now);  // some browsers download only from a link in the page
     now.click();
+    now.remove();
   }
 
   const page = {
