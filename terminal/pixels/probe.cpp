@@ -99,8 +99,42 @@ void ReplySorter::Reply(const std::string& seq) {
   }
 }
 
+std::size_t ReplySorter::SkipRest(const char* data, std::size_t size) {
+  std::size_t i = 0;
+  if (skip_ == Skip::kAfterEscape) {
+    skip_ = Skip::kNone;
+    if (size > 0 && (data[0] == '_' || data[0] == 'P' || data[0] == ']')) {
+      skip_ = Skip::kToStringEnd;
+      i = 1;
+    } else if (size > 0 && data[0] == '[') {
+      skip_ = Skip::kToFinal;
+      i = 1;
+    }
+  }
+  while (i < size && skip_ != Skip::kNone) {
+    const unsigned char c = static_cast<unsigned char>(data[i]);
+    if (skip_ == Skip::kToFinal) {
+      if (c >= 0x20 && c <= 0x3F) {
+        ++i;
+      } else {
+        if (c >= 0x40 && c <= 0x7E) ++i;  // the final byte ends it
+        skip_ = Skip::kNone;
+      }
+    } else if (skip_ == Skip::kStringEscape) {
+      if (c == '\\') ++i;
+      skip_ = Skip::kNone;
+    } else {
+      ++i;
+      if (c == '\a') skip_ = Skip::kNone;
+      if (c == kEsc) skip_ = Skip::kStringEscape;
+    }
+  }
+  return i;
+}
+
 void ReplySorter::Feed(const char* data, std::size_t size, std::string& keys) {
-  held_.append(data, size);
+  const std::size_t skipped = SkipRest(data, size);
+  held_.append(data + skipped, size - skipped);
   std::size_t at = 0;
   const std::string& s = held_;
   while (at < s.size()) {
@@ -156,11 +190,17 @@ void ReplySorter::Feed(const char* data, std::size_t size, std::string& keys) {
 }
 
 void ReplySorter::Flush(std::string& keys) {
-  if (held_.size() >= 2 && (held_[1] == '_' || held_[1] == 'P' || held_[1] == ']')) {
-    held_.clear();
-    return;
+  // Only Escape sequences are held. One cut by the line is dropped, and what
+  // follows of it when it comes is dropped too; a lone Escape is the key,
+  // unless what comes next shows it began a reply.
+  if (held_ == "\x1b") {
+    keys += held_;
+    skip_ = Skip::kAfterEscape;
+  } else if (held_.size() >= 2 && held_[1] == '[') {
+    skip_ = Skip::kToFinal;
+  } else if (held_.size() >= 2) {
+    skip_ = held_.back() == kEsc ? Skip::kStringEscape : Skip::kToStringEnd;
   }
-  keys += held_;
   held_.clear();
 }
 

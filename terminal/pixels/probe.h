@@ -36,13 +36,18 @@ class ReplySorter {
   void Feed(const char* data, std::size_t size, std::string& keys);
   void Feed(const std::string& data, std::string& keys) { Feed(data.data(), data.size(), keys); }
   bool Pending() const { return !held_.empty(); }
-  // Nothing more came: a held Escape or CSI start is a key; a cut escape
-  // string is dropped.
+  // Nothing more came for a while: a held lone Escape is the key; a held
+  // sequence was cut by the line and is dropped, and so is its rest when it
+  // comes.
   void Flush(std::string& keys);
   const TerminalAnswers& Answers() const { return answers_; }
 
  private:
   void Reply(const std::string& sequence);
+  // Skips what is left of a sequence cut by a flush; returns the bytes skipped.
+  std::size_t SkipRest(const char* data, std::size_t size);
+  enum class Skip { kNone, kAfterEscape, kToFinal, kToStringEnd, kStringEscape };
+  Skip skip_ = Skip::kNone;
   std::string held_;
   TerminalAnswers answers_;
 };

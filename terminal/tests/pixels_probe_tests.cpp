@@ -95,17 +95,35 @@ TEST(Probe, ClosesAtTheDeadlineAndNotBefore) {
   EXPECT_TRUE(probe.Closed(500 + terminal::kProbeTimeoutMs));
 }
 
-TEST(Probe, AKeyCutShortIsStillAKey) {
-  terminal::ReplySorter s;
+// Input that stops in the middle of a sequence, then (after the host's wait
+// for the rest, a Flush) goes on: keys stay keys, no piece of a reply is one.
+struct CutCase {
+  const char* name;
+  std::string before, after;
   std::string keys;
-  s.Feed("x\x1b", keys);
-  EXPECT_TRUE(s.Pending());
-  s.Flush(keys);
-  EXPECT_EQ(keys, "x\x1b");
-  keys.clear();
-  s.Feed("\x1b_Gi=31;O", keys);  // a reply the line cut: never typed
-  s.Flush(keys);
-  EXPECT_EQ(keys, "");
+};
+
+const CutCase kCuts[] = {
+    {"lone Escape is the key", "x\x1b", "y", "x\x1by"},
+    {"graphics answer cut", "\x1b_Gi=31;O", "K\x1b\\q", "q"},
+    {"graphics answer cut in its terminator", "\x1b_Gi=31;OK\x1b", "\\q", "q"},
+    {"size report cut", "\x1b[4;500;", "800t\x1b[?62;4cq", "q"},
+    {"size report cut after CSI", "\x1b[", "6;20;10tq", "q"},
+    {"reply cut after its Escape", "\x1b", "_Gi=31;OK\x1b\\q", "\x1bq"},
+    {"attributes cut after their Escape", "\x1b", "[?62;4cq", "\x1bq"},
+    {"a key after a flushed Escape", "\x1b", "\x1b[A", "\x1b\x1b[A"},
+};
+
+TEST(Probe, SequencesCutByTheLine) {
+  for (const CutCase& c : kCuts) {
+    terminal::ReplySorter s;
+    std::string keys;
+    s.Feed(c.before, keys);
+    s.Flush(keys);
+    s.Feed(c.after, keys);
+    s.Flush(keys);
+    EXPECT_EQ(keys, c.keys) << c.name;
+  }
 }
 
 struct SettingCase {

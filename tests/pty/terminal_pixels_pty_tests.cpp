@@ -185,3 +185,31 @@ TEST(PixelSetting, UnknownValueToldOnceAndTreatedAsAuto) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal that answers only after the host has stopped waiting: the text
+// picture, and the answer, cut in two reads, never reaches the program as keys.
+TEST(PixelSetting, ALateAnswerIsNeverTyped) {
+  ::unsetenv("KAVREN_GRAPHICS");
+  TempDir dir;
+  pty::Session::Options o = In(dir);
+  o.answers = false;
+  pty::Session s({DEMO_PROGRAM}, o);
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) {
+    return t.Text(4) == "name:" && std::filesystem::exists(dir.path / "demo.txt");
+  }, kTimeoutMs)) << s.Screen().Text(4);
+  s.Type("\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[4;500;");
+  s.Pump(50);
+  s.Type("800t\x1b[?62;4c");
+  s.Type("ab\r");
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return FileHolds(dir, "header\r\nname: ab\r\n"); },
+                        kTimeoutMs))
+      << dir.Read("demo.txt");
+  s.Type("q");
+  s.WaitExit(kTimeoutMs);
+  EXPECT_EQ(s.Output().find("\x1b_Ga=T"), std::string::npos) << "pictures after a late answer";
+  EXPECT_EQ(s.Screen().Text(0), "KAVREN DEMO");
+}
+
+}  // namespace
