@@ -90,11 +90,14 @@ void RunForm(const Application& app) {
   int error = 0;
   for (const FormField& field : formFields) {
     ReadField(field.width, field.column, field.row);
+    // Once a write has failed nothing more goes in, so that the file never
+    // holds later answers after a gap where earlier ones were lost.
+    if (error != 0) continue;
     // The answer is data: it may hold '%' and must never act as a format.
     dos::fprintf(file, app.artist ? field.artistText : field.distroText, fieldAnswer);
     // Handed to the system as soon as it is confirmed (the header goes with
     // the first): a run that ends at any moment loses nothing already entered.
-    if (dos::fflush(file) != 0 && error == 0) error = errno;
+    if (dos::fflush(file) != 0) error = errno;
   }
   if (error != 0) {
     TellIncomplete();

@@ -125,7 +125,9 @@ struct FullDisk {
 };
 void PrintTo(const FullDisk& d, std::ostream* os) { *os << d.name; }
 
-class DiskFull : public AppgenTest, public testing::WithParamInterface<FullDisk> {
+// A file-size limit on this process for a while, and SIGXFSZ ignored so that
+// a write past it fails with EFBIG rather than ending the run.
+class FileSizeLimited : public AppgenTest {
  protected:
   rlimit before{};
   void (*xfsz)(int) = SIG_DFL;
@@ -134,11 +136,19 @@ class DiskFull : public AppgenTest, public testing::WithParamInterface<FullDisk>
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
   }
   void TearDown() override {
-    ::setrlimit(RLIMIT_FSIZE, &before);
+    Lift();
     ::signal(SIGXFSZ, xfsz);
     AppgenTest::TearDown();
   }
+  void Limit(rlim_t bytes) {
+    const rlimit limit{bytes, before.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    xfsz = ::signal(SIGXFSZ, SIG_IGN);
+  }
+  void Lift() { ::setrlimit(RLIMIT_FSIZE, &before); }
 };
+
+class DiskFull : public FileSizeLimited, public testing::WithParamInterface<FullDisk> {};
 
 TEST_P(DiskFull, FaultScreenInPlaceOfTheThankYouPage) {
   const FullDisk& p = GetParam();
@@ -152,11 +162,7 @@ TEST_P(DiskFull, FaultScreenInPlaceOfTheThankYouPage) {
         Key(kEnter);
       },
       [&] {
-        if (p.limit != 0) {
-          const rlimit limit{p.limit, before.rlim_max};
-          ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-          xfsz = ::signal(SIGXFSZ, SIG_IGN);  // EFBIG from the write, not the end of the run
-        }
+        if (p.limit != 0) Limit(p.limit);
         for (int i = 0; i < 18; ++i) {
           Type(p.answer);
           Key(kEnter);
@@ -177,7 +183,7 @@ TEST_P(DiskFull, FaultScreenInPlaceOfTheThankYouPage) {
       [&] { afterRow10 = Row(10); },
   });
   EXPECT_EQ(Run(), kKeysRanOut);
-  ::setrlimit(RLIMIT_FSIZE, &before);
+  Lift();
   EXPECT_EQ(stageDone, 5u);
   EXPECT_EQ(nameRow, "phile incOmplete!");
   const std::string title = std::string("the phile ") + p.file + " cOuld nOt be written whOle:";
@@ -210,6 +216,32 @@ INSTANTIATE_TEST_SUITE_P(
         // The limit falls inside the fourth answer: the first three stay whole.
         FullDisk{"ArtistFileSizeLimit", 1, "kvrn_an.APP", "x", 100, "File too large", kArtistStart.substr(0, 100)}),
     [](const testing::TestParamInfo<FullDisk>& i) { return std::string(i.param.name); });
+
+// Room on the disk again after a write has failed: the later answers do not
+// follow the cut one, which would leave a gap in the middle of the file.
+TEST_F(FileSizeLimited, NothingIsWrittenAfterAFailedWrite) {
+  Stages({
+      [&] { Key(kEnter); },
+      [&] {
+        Limit(100);  // inside the fourth answer
+        for (int i = 0; i < 4; ++i) {
+          Type("x");
+          Key(kEnter);
+        }
+      },
+      [&] {
+        Lift();
+        for (int i = 4; i < 18; ++i) {
+          Type("x");
+          Key(kEnter);
+        }
+      },
+  });
+  EXPECT_EQ(Run(), kKeysRanOut);
+  EXPECT_EQ(stageDone, 3u);
+  EXPECT_EQ(Row(18, 45, 61), "phile incOmplete!");
+  EXPECT_EQ(File("kvrn_an.APP"), kArtistStart.substr(0, 100));
+}
 
 // What an interrupted form leaves to an emergency flush (the one a terminal
 // host's signal handler calls): the form hands every answer to its file as it
