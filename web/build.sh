@@ -34,6 +34,6 @@ if [ "${1:-}" = test ]; then
   os_only+='|ShortWriteWithoutErrorIsEio|DistroFileClosedOnlyAfterTheThankYouPage'
   os_only+='|CannotCreate.*/LinkToItself|Faults/DiskFull'
   os_only+='|BackupThatCannotBeMadeLeavesTheApplicationAsItWas|FileInUseByAnotherRunIsLeftAlone'
-  os_only+='|FormHoldsItsLockFromOpeningToClosing'
+  os_only+='|FormHoldsItsLockFromOpeningToClosing|FileSizeLimited'
   ctest --test-dir build/wasm --output-on-failure -j"$(nproc)" -E "$os_only"
 fi
