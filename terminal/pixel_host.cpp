@@ -63,7 +63,8 @@ void TerminalHost::FitPixelsToWindow() {
 }
 
 void TerminalHost::PresentPixels(const monitor::Picture& picture) {
-  if (sizeOk_) {
+  // In the background the terminal is the shell's; fg repaints it whole.
+  if (sizeOk_ && !background_) {
     Send(pixels_->Frame(picture));
     UpdateLeavingBytes();
   }

@@ -44,6 +44,7 @@ constexpr long kEscapeWaitNs = 20'000'000L;  // a sequence's bytes come together
 constexpr long kAccentWaitNs = 3'000'000L;   // a combining accent comes in the letter's own write
 constexpr int kCursorAnswerMs = 500;         // a terminal answers at once; a slow link may take a while
 constexpr long kLateLimitNs = 100'000'000L;  // behind by more (a stall, a stop): start the clock afresh
+constexpr long long kForegroundCheckNs = 100'000'000LL;  // how often a job in the background looks for fg
 
 const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
@@ -173,6 +174,13 @@ void TerminalHost::HandleSignals() {
     resized = 0;
     if (!background_) Repaint();
   }
+  // `fg` of a job running in the background may send its SIGCONT before it
+  // hands the terminal over, or none at all: the terminal is looked at too.
+  if (background_ && InForeground()) {
+    background_ = false;
+    EnterRawMode(tty_);
+    Repaint();
+  }
 }
 
 void TerminalHost::Start() {
@@ -275,6 +283,7 @@ bool TerminalHost::ReadKeysUntil(const timespec* deadline, bool stopOnKey) {
       const long long escNs = Between(now, escapeDeadline_);
       if (waitNs < 0 || escNs < waitNs) waitNs = escNs;
     }
+    if (background_ && (waitNs < 0 || waitNs > kForegroundCheckNs)) waitNs = kForegroundCheckNs;
     timespec timeout{static_cast<time_t>(waitNs / kNs), static_cast<long>(waitNs % kNs)};
     pollfd p{tty_, POLLIN, 0};
     // In the background a read would stop the process: only a signal (the

@@ -140,6 +140,40 @@ TEST_P(PixelHost, CtrlZLeavesTextAndFgSendsThePictureWhole) {
   EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
 }
 
+// Continued in the background with bg, the program draws nothing, not even
+// its cursor's blink, until fg gives it the terminal again.
+TEST_P(PixelHost, InTheBackgroundNothingIsDrawn) {
+  TempDir dir;
+  pty::Session s({"/bin/bash", "--norc", "--noprofile", "-i"}, In(dir));
+  s.Type("PS1='sh> '\r");
+  ASSERT_TRUE(s.WaitFor(ShellPrompt, kTimeoutMs));
+  s.Type(std::string(DEMO_PROGRAM) + "\r");
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return AtNamePrompt(dir); }, kTimeoutMs));
+  s.Pump(300);
+  s.Type("\x1a");
+  ASSERT_TRUE(s.WaitForText("Stopped", kTimeoutMs));
+  s.Type("bg\r");
+  ASSERT_TRUE(s.WaitForText("&", kTimeoutMs));
+  s.Pump(200);
+  const std::size_t inBackground = s.Output().size();
+  s.Pump(800);  // seven turns of the cursor's blink
+  const std::string drawn = s.Output().substr(inBackground);
+  EXPECT_EQ(drawn.find("\x1b_G"), std::string::npos) << "kitty pictures from the background";
+  EXPECT_EQ(drawn.find("\x1bP"), std::string::npos) << "sixels from the background";
+  const std::size_t beforeFg = s.Output().size();
+  s.Type("fg\r");
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+    return s.Output().find(GetParam().whole, beforeFg) != std::string::npos;
+  }, kTimeoutMs)) << "no whole picture after fg";
+  s.Type("x\r");
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return FileHolds(dir, "header\r\nname: x\r\n"); },
+                        kTimeoutMs));
+  s.Type("q");
+  ASSERT_TRUE(s.WaitFor(ShellPrompt, kTimeoutMs)) << "the shell's prompt after the program";
+  s.Type("exit\r");
+  EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
+}
+
 TEST_P(PixelHost, TooSmallGetsTheNoticeThenThePictureAgain) {
   TempDir dir;
   pty::Session s({DEMO_PROGRAM}, In(dir));
