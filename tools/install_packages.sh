@@ -7,7 +7,8 @@ packages=(cmake ninja-build g++ clang pkg-config libgtest-dev
           libvterm-dev libpng-dev libgif-dev zlib1g-dev console-data libclang-rt-dev
           ansilove kbd screen xterm xvfb x11-utils imagemagick fonts-dejavu-core
           kitty xdotool libgl1 libglx-mesa0 libgl1-mesa-dri
-          libncurses-dev ncurses-term locales)
+          libncurses-dev ncurses-term locales
+          libsdl2-dev xauth x11-xkb-utils wmctrl openbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,270 @@
+// The window programs as a user meets them on a desktop: started under a
+// real X server with a window manager, typed into, resized, switched to full
+// screen and back, closed. Each screenshot of the window is held pixel for
+// pixel against the renderer's picture of the same state (the same program
+// run on the headless host with the same keys), scaled to the window.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "tests/e2e_appgen/e2e.h"
+#include "tests/window/expected.h"
+#include "tests/window/x_harness.h"
+
+namespace {
+namespace fs = std::filesystem;
+using expected::Batch;
+using expected::kBackspace;
+using expected::kDown;
+using expected::kEnter;
+using expected::kLeft;
+using expected::kSpace;
+using expected::kUp;
+using expected::Text;
+
+// Generous: the machine may be loaded by other tests.
+constexpr int kTimeoutMs = 40000;
+constexpr expected::Area kWholeWindow{0, 0, 1440, 1080};
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Folder {
+  fs::path path;
+  Folder() {
+    char name[] = "/tmp/e2e_window_XXXXXX";
+    path = ::mkdtemp(name);
+  }
+  ~Folder() { fs::remove_all(path); }
+};
+
+void Type(xtest::WindowProgram& p, const Batch& batch) {
+  for (const auto& s : batch) {
+    if (!s.text.empty()) p.Type(s.text);
+    else p.Key(s.keys);
+  }
+}
+
+// Takes screenshots until one is the state's picture; the last one taken
+// goes to `last` (and, named, beside the build's other outputs).
+bool WaitForPicture(const xtest::WindowProgram& p, const monitor::Snapshot& shot, const expected::Area& area,
+                    const std::string& name, xtest::Image* last = nullptr) {
+  const auto start = std::chrono::steady_clock::now();
+  xtest::Image image;
+  bool shown = false;
+  while (!shown && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kTimeoutMs)) {
+    image = p.Screenshot();
+    shown = expected::Shows(image, shot, area);
+  }
+  fs::create_directories(SHOTS_DIR);
+  xtest::SavePng(std::string(SHOTS_DIR) + "/" + name + (shown ? "" : "_unlike") + ".png", image);
+  if (!shown && !image.rgb.empty()) {
+    const bool lit = true;
+    xtest::SavePng(std::string(SHOTS_DIR) + "/" + name + "_expected.png",
+                   expected::InWindow(shot, lit, image.width, image.height, area));
+  }
+  if (last) *last = image;
+  return shown;
+}
+
+// Menu, the artist's form typed into (a mistake mended with Backspace, an e
+// acute), its file's name, the thank-you page, the menu, the info page, the
+// exit and its credits, which stay until a key.
+const std::vector<Batch> kAppgenTour = {
+    {kEnter},
+    {Text("Tallx"), kBackspace, Text("ow")},
+    {kEnter, Text("TLX"), kEnter, Text("Jon %s"), kEnter, Text("Montr\xc3\xa9" "al", {'M', 'o', 'n', 't', 'r', 0x82, 'a', 'l'}, "Montr\xc3\xa9" "al"),
+     kEnter, Text("555"), kEnter, Text("123"), kEnter, Text("45678"), kEnter, kEnter, kEnter, kEnter,
+     Text("a"), kEnter, kEnter, Text("3 yearz"), kLeft, Text("s"), kEnter, Text("ansi"), kEnter, kEnter, kEnter,
+     Text("c2"), kEnter, kEnter},
+    {kSpace},
+    {kSpace},
+    {kDown, kDown, kEnter},
+    {kSpace},
+    {kUp, kEnter},
+};
+
+TEST(AppgenWindow, EveryScreenAsTheRendererDrawsIt) {
+  const expected::Run want = expected::Headless("appgen", kAppgenTour);
+  ASSERT_EQ(want.keyWaits.size(), kAppgenTour.size());
+  ASSERT_TRUE(want.ended);
+  const monitor::Snapshot* title = want.DelayOf(2000);
+  ASSERT_NE(title, nullptr);
+
+  xtest::XServer x;
+  Folder dir;
+  xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  EXPECT_TRUE(WaitForPicture(p, *title, kWholeWindow, "appgen_title")) << "the title, faded in";
+  const char* const names[] = {"appgen_menu",       "appgen_artist_form", "appgen_artist_form_typed",
+                               "appgen_artist_file", "appgen_artist_thanks", "appgen_menu_again",
+                               "appgen_info",        "appgen_menu_last"};
+  static_assert(std::size(names) == 8);
+  for (std::size_t i = 0; i < kAppgenTour.size(); ++i) {
+    ASSERT_TRUE(WaitForPicture(p, want.keyWaits[i], kWholeWindow, names[i])) << names[i];
+    Type(p, kAppgenTour[i]);
+  }
+  ASSERT_TRUE(WaitForPicture(p, want.end, kWholeWindow, "appgen_credits")) << "the credits";
+  // The program has ended; its last picture stays until a key.
+  EXPECT_EQ(p.WaitExit(500), -1);
+  p.Key("space");
+  const int status = p.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(p.Stderr(), "");
+
+  // The terminal version, the same keys: the same file, byte for byte.
+  Folder terminal;
+  pty::Session s({APPGEN_BINARY}, [&] {
+    pty::Session::Options o;
+    o.workingDirectory = terminal.path.string();
+    return o;
+  }());
+  ASSERT_TRUE(s.WaitFor(e2e::MenuShown, kTimeoutMs));
+  for (std::size_t i = 0; i < 5; ++i)
+    for (const auto& stroke : kAppgenTour[i]) s.Type(stroke.terminalBytes);
+  // The file is closed before the thank-you page: once the menu is back it is whole.
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) {
+    return e2e::MenuWith(1, t) && !Read(terminal.path / "kvrn_an.APP").empty();
+  }, kTimeoutMs));
+  const std::string file = Read(dir.path / "kvrn_an.APP");
+  EXPECT_EQ(file, Read(terminal.path / "kvrn_an.APP"));
+  EXPECT_NE(file.find("yOur city stateprO: Montr\x82" "al\r\n"), std::string::npos) << file;
+}
+
+struct Ending {
+  const char* name;
+  int signal;  // 0: the window's close button
+};
+
+class AppgenWindowEnded : public testing::TestWithParam<Ending> {};
+
+// The distro form, three answers typed, the window closed (or a signal) while
+// the fourth is awaited: every answer so far is in the file.
+TEST_P(AppgenWindowEnded, MidFormEveryAnswerSoFarIsInTheFile) {
+  const std::vector<Batch> keys = {{kDown, kEnter}, {Text("Sysop"), kEnter, Text("4"), kEnter, Text("Node"), kEnter}};
+  const expected::Run want = expected::Headless("appgen", keys);
+  ASSERT_EQ(want.keyWaits.size(), 3u);
+
+  xtest::XServer x;
+  Folder dir;
+  xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  ASSERT_TRUE(WaitForPicture(p, want.keyWaits[0], kWholeWindow, std::string("ended_menu_") + GetParam().name));
+  Type(p, keys[0]);
+  ASSERT_TRUE(WaitForPicture(p, want.keyWaits[1], kWholeWindow, "appgen_distro_form"));
+  Type(p, keys[1]);
+  ASSERT_TRUE(WaitForPicture(p, want.keyWaits[2], kWholeWindow, std::string("ended_fourth_field_") + GetParam().name));
+  if (GetParam().signal) p.Signal(GetParam().signal);
+  else p.Close();
+  const int status = p.WaitExit(kTimeoutMs);
+  if (GetParam().signal) {
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), GetParam().signal);
+  } else {
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP) << "as a hang-up on the terminal";
+  }
+  EXPECT_EQ(Read(dir.path / "kvrn_ds.APP"),
+            "\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+            "yOur alias: Sysop\r\nnumbah Of nOdes: 4\r\nbOard name: Node\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AppgenWindowEnded,
+                         testing::Values(Ending{"Closed", 0}, Ending{"Term", SIGTERM}, Ending{"Interrupt", SIGINT}),
+                         [](const testing::TestParamInfo<Ending>& i) { return std::string(i.param.name); });
+
+// The menu in a window made smaller and wider than 4:3 (bars left and right),
+// then full screen on a 1600x1200 desktop and back, and the menu still answers.
+TEST(AppgenWindow, ResizedAndFullScreenKeepThePictureAt43) {
+  const std::vector<Batch> keys = {{kUp, kEnter}};
+  const expected::Run want = expected::Headless("appgen", keys);
+  ASSERT_TRUE(want.ended);
+
+  xtest::XServer x(1600, 1200);
+  Folder dir;
+  xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  ASSERT_TRUE(WaitForPicture(p, want.keyWaits[0], kWholeWindow, "resize_menu"));
+  p.Resize(1000, 600);
+  xtest::Image shot;
+  EXPECT_TRUE(WaitForPicture(p, want.keyWaits[0], {100, 0, 800, 600}, "resize_1000x600", &shot));
+  EXPECT_EQ(shot.width, 1000);
+  EXPECT_EQ(shot.height, 600);
+  p.Key("alt+Return");
+  EXPECT_TRUE(WaitForPicture(p, want.keyWaits[0], {0, 0, 1600, 1200}, "resize_full_screen", &shot));
+  p.Key("alt+Return");
+  EXPECT_TRUE(WaitForPicture(p, want.keyWaits[0], {100, 0, 800, 600}, "resize_back", &shot));
+  Type(p, keys[0]);
+  ASSERT_TRUE(WaitForPicture(p, want.end, {100, 0, 800, 600}, "resize_credits"));
+  p.Key("Return");
+  const int status = p.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The whole advertisement; its end (the title in the VGA's font, the
+// signature printed through the BIOS) stays until a key.
+TEST(LoaderWindow, PlaysToItsSignatureWhichStaysUntilAKey) {
+  const expected::Run want = expected::Headless("loader", {});
+  ASSERT_TRUE(want.ended);
+  xtest::XServer x;
+  xtest::WindowProgram p(LOADER_WINDOW, {});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  ASSERT_TRUE(WaitForPicture(p, want.end, kWholeWindow, "loader_end"));
+  EXPECT_EQ(p.WaitExit(500), -1);
+  p.Key("Escape");
+  const int status = p.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Standard output sent to a file: the signature goes there, not on the
+// screen, as the terminal version does; closing the window after the end
+// leaves the program's own status.
+TEST(LoaderWindow, RedirectedStandardOutputGoesToTheFile) {
+  const expected::Run want = expected::Headless("loader", {}, false);
+  Folder dir;
+  const std::string out = (dir.path / "out.txt").string();
+  xtest::XServer x;
+  xtest::WindowProgram p(LOADER_WINDOW, {"", out});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  ASSERT_TRUE(WaitForPicture(p, want.end, kWholeWindow, "loader_end_redirected"));
+  const std::string text = Read(out);
+  EXPECT_NE(text.find("TBL loader 06/96 by Tallow/KVRN"), std::string::npos) << text;
+  p.Close();
+  const int status = p.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// No X server: one line on standard error, naming the terminal version, and
+// status 2; nothing is created.
+TEST(WindowPrograms, WithoutADisplayRefuse) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  for (const char* binary : {APPGEN_WINDOW, LOADER_WINDOW}) {
+    Folder dir;
+    const pty::Outcome o = pty::RunWithoutTerminal({binary}, dir.path.string());
+    ASSERT_TRUE(WIFEXITED(o.status)) << binary;
+    EXPECT_EQ(WEXITSTATUS(o.status), 2) << binary;
+    EXPECT_EQ(o.stdoutText, "") << binary;
+    const std::string program = fs::path(binary).filename().string();
+    const std::string terminalVersion = program.substr(0, program.find("-window"));
+    EXPECT_EQ(o.stderrText.find(program + ": "), 0u) << o.stderrText;
+    EXPECT_NE(o.stderrText.find("run " + terminalVersion + " in a terminal"), std::string::npos) << o.stderrText;
+    EXPECT_EQ(std::count(o.stderrText.begin(), o.stderrText.end(), '\n'), 1) << o.stderrText;
+    EXPECT_TRUE(fs::is_empty(dir.path)) << binary;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "tests/window/x_harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "render/png.h"
+#include "tests/pty/pty_harness.h"
+
+namespace xtest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool Within(Clock::time_point start, int timeoutMs) {
+  return Clock::now() - start < std::chrono::milliseconds(timeoutMs);
+}
+
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& workingDirectory, const std::string& out,
+            const std::string& err, int keepFd = -1) {
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    setsid();
+    const int in = open("/dev/null", O_RDONLY);
+    const int o = open(out.empty() ? "/dev/null" : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open(err.empty() ? "/dev/null" : err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    for (int fd = 3; fd < 256; ++fd)
+      if (fd != keepFd) close(fd);
+    if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// A PPM (P6) as ImageMagick writes it: header words, maybe comments, then the dots.
+Image ReadPpm(const std::string& bytes) {
+  Image image;
+  std::size_t at = 0;
+  auto word = [&]() {
+    std::string w;
+    while (at < bytes.size()) {
+      const char c = bytes[at];
+      if (c == '#') {
+        while (at < bytes.size() && bytes[at] != '\n') ++at;
+      } else if (std::isspace(static_cast<unsigned char>(c))) {
+        if (!w.empty()) break;
+        ++at;
+      } else {
+        w += c;
+        ++at;
+      }
+    }
+    return w;
+  };
+  if (word() != "P6") return image;
+  const int width = std::atoi(word().c_str());
+  const int height = std::atoi(word().c_str());
+  if (word() != "255") return image;
+  ++at;  // the one white-space byte before the dots
+  const std::size_t size = static_cast<std::size_t>(width) * height * 3;
+  if (width <= 0 || height <= 0 || bytes.size() < at + size) return image;
+  image.width = width;
+  image.height = height;
+  image.rgb.assign(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + size));
+  return image;
+}
+
+// xdotool types a character its keyboard map lacks by binding it to a spare
+// key for a moment, and a client that reads the key after the binding is
+// undone sees nothing; so the map gets an e acute (on F13) of its own.
+void GiveTheKeyboardAnEAcute();
+
+}  // namespace
+
+std::string Run(const std::vector<std::string>& argv, int* status) {
+  std::vector<std::string> full = argv;
+  if (!full.empty() && full[0].find('/') == std::string::npos) full[0] = "/usr/bin/" + full[0];
+  const pty::Outcome o = pty::RunWithoutTerminal(full);
+  if (status) *status = o.status;
+  return o.stdoutText;
+}
+
+namespace {
+void GiveTheKeyboardAnEAcute() {
+  std::string map = Run({"setxkbmap", "-print"});
+  const std::size_t symbols = map.find("xkb_symbols");
+  const std::size_t end = symbols == std::string::npos ? symbols : map.find("};", symbols);
+  if (end == std::string::npos) throw std::runtime_error("no keyboard map to add to");
+  map.insert(end, " key <FK13> { [ eacute, Eacute ] }; ");
+  char name[] = "/tmp/window_keymap_XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0 || write(fd, map.data(), map.size()) != static_cast<ssize_t>(map.size()))
+    throw std::runtime_error("cannot write the keyboard map");
+  close(fd);
+  int status = -1;
+  Run({"xkbcomp", "-w", "0", name, std::getenv("DISPLAY")}, &status);
+  unlink(name);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("xkbcomp failed");
+}
+}  // namespace
+
+XServer::XServer(int width, int height) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  // Xvfb takes the first free display number itself and tells it on the pipe.
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+                "", "", "", fds[1]);
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) throw std::runtime_error("Xvfb did not start");
+  display_ = ":" + number;
+  setenv("DISPLAY", display_.c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  GiveTheKeyboardAnEAcute();
+  windowManager_ = Spawn({"openbox", "--sm-disable"}, "", "", "");
+  const auto start = Clock::now();
+  int status = -1;
+  while (Within(start, 30000)) {
+    Run({"wmctrl", "-m"}, &status);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    Pause();
+  }
+  throw std::runtime_error("the window manager did not start");
+}
+
+XServer::~XServer() {
+  Stop(windowManager_);
+  Stop(xvfb_);
+}
+
+WindowProgram::WindowProgram(const std::string& binary, const Options& options) {
+  char name[] = "/tmp/window_stderr_XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd >= 0) close(fd);
+  stderrFile_ = name;
+  pid_ = Spawn({binary}, options.workingDirectory, options.stdoutFile, stderrFile_);
+}
+
+WindowProgram::~WindowProgram() {
+  if (!ended_) Stop(pid_);
+  unlink(stderrFile_.c_str());
+}
+
+bool WindowProgram::WaitForWindow(int timeoutMs) {
+  const auto start = Clock::now();
+  while (Within(start, timeoutMs)) {
+    std::istringstream ids(Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)}));
+    if (ids >> window_) {
+      Run({"xdotool", "windowactivate", "--sync", window_});
+      for (; Within(start, timeoutMs); Pause()) {
+        std::istringstream focus(Run({"xdotool", "getwindowfocus"}));
+        std::string id;
+        if (focus >> id && id == window_) return true;
+        Run({"xdotool", "windowfocus", "--sync", window_});
+      }
+      return false;
+    }
+    Pause();
+  }
+  return false;
+}
+
+void WindowProgram::Key(const std::string& keys) {
+  std::vector<std::string> argv = {"xdotool", "key", "--delay", "20"};
+  std::istringstream in(keys);
+  for (std::string k; in >> k;) argv.push_back(k);
+  Run(argv);
+}
+
+void WindowProgram::Type(const std::string& utf8) { Run({"xdotool", "type", "--delay", "20", utf8}); }
+
+void WindowProgram::Resize(int width, int height) {
+  Run({"xdotool", "windowsize", "--sync", window_, std::to_string(width), std::to_string(height)});
+}
+
+void WindowProgram::Close() { Run({"wmctrl", "-i", "-c", window_}); }
+
+Image WindowProgram::Screenshot() const { return ReadPpm(Run({"import", "-window", window_, "-depth", "8", "ppm:-"})); }
+
+void WindowProgram::Signal(int sig) { kill(pid_, sig); }
+
+int WindowProgram::WaitExit(int timeoutMs) {
+  const auto start = Clock::now();
+  while (!ended_ && Within(start, timeoutMs)) {
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    else Pause();
+  }
+  return ended_ ? status_ : -1;
+}
+
+std::string WindowProgram::Stderr() const {
+  std::string text;
+  if (FILE* f = std::fopen(stderrFile_.c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+bool SavePng(const std::string& path, const Image& image) {
+  return render::WritePng(path, image.rgb, image.width, image.height);
+}
+
+}  // namespace xtest

@@ -1,0 +1,51 @@
+#pragma once
+// The desktop window that shows the card's picture: opened at its first size
+// (scaling.h), resizable, full screen on request; each picture is scaled on
+// the CPU into the window's own surface and only the window lines whose card
+// lines changed are sent to the display, so a frame costs what it changes.
+#include <SDL_video.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "monitor/monitor.h"
+#include "window/scaling.h"
+
+namespace window {
+
+class Presenter {
+ public:
+  // The window, titled `title`; null, with `error` set, when there is no
+  // display or SDL cannot open a window on it.
+  static std::unique_ptr<Presenter> Open(const char* title, std::string& error);
+  ~Presenter();
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  // Shows the card's 720x400 picture.
+  void Show(const monitor::Picture& picture);
+  // The window's surface is lost or stale (resized, exposed, full screen
+  // toggled): draws everything again.
+  void Redraw();
+  void ToggleFullScreen();
+
+  std::uint32_t WindowId() const { return SDL_GetWindowID(window_); }
+  Area PictureAreaNow() const { return area_; }
+
+ private:
+  explicit Presenter(SDL_Window* window) : window_(window) {}
+  bool Prepare();  // (re)takes the surface and the scaling tables for the window's size
+  void DrawRows(const std::vector<bool>& changed);
+
+  SDL_Window* window_;
+  SDL_Surface* surface_ = nullptr;
+  Area area_;
+  std::vector<int> sourceX_, sourceY_;
+  monitor::Picture shown_;          // the card's picture the window holds
+  std::vector<std::uint8_t> line_;  // one card line in the surface's pixel format
+  std::vector<SDL_Rect> rects_;
+};
+
+}  // namespace window

@@ -1,0 +1,36 @@
+#include "window/scaling.h"
+
+namespace window {
+
+Area PictureArea(int windowWidth, int windowHeight) {
+  Area a;
+  if (windowWidth <= 0 || windowHeight <= 0) return a;
+  // 4:3 by whole dots: width = height * 4 / 3 where the height limits.
+  if (static_cast<long long>(windowWidth) * 3 >= static_cast<long long>(windowHeight) * 4) {
+    a.height = windowHeight;
+    a.width = windowHeight * 4 / 3;
+  } else {
+    a.width = windowWidth;
+    a.height = windowWidth * 3 / 4;
+  }
+  a.x = (windowWidth - a.width) / 2;
+  a.y = (windowHeight - a.height) / 2;
+  return a;
+}
+
+Area InitialSize(int usableWidth, int usableHeight) {
+  constexpr Area steps[] = {{0, 0, 1440, 1080}, {0, 0, 1080, 810}, {0, 0, 720, 540}};
+  for (const Area& s : steps)
+    if (s.width <= usableWidth && s.height <= usableHeight) return s;
+  return steps[2];
+}
+
+std::vector<int> NearestSources(int to, int from) {
+  std::vector<int> sources(to > 0 ? to : 0);
+  // The centre of dot d, (d + 1/2) * from / to, in whole numbers.
+  for (int d = 0; d < to; ++d)
+    sources[d] = static_cast<int>((2LL * d + 1) * from / (2LL * to));
+  return sources;
+}
+
+}  // namespace window
