@@ -1,6 +1,7 @@
 #include "window/presenter.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,13 @@ void Presenter::Redraw() {
   if (!Prepare()) return;
   if (!shown_.empty()) DrawRows(std::vector<bool>(kHeight, true));
   SDL_UpdateWindowSurface(window_);  // the bars too
+}
+
+int Presenter::EventFd() const {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+  return ConnectionNumber(info.info.x11.display);
 }
 
 void Presenter::ToggleFullScreen() {

@@ -31,8 +31,9 @@ class Presenter {
   void Redraw();
   void ToggleFullScreen();
 
-  std::uint32_t WindowId() const { return SDL_GetWindowID(window_); }
-  Area PictureAreaNow() const { return area_; }
+  // The window system's connection, to sleep on until an event comes (a
+  // file descriptor); -1 where SDL's own event wait must do.
+  int EventFd() const;
 
  private:
   explicit Presenter(SDL_Window* window) : window_(window) {}

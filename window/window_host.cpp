@@ -1,6 +1,7 @@
 #include "window/window_host.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,8 +19,8 @@ namespace window {
 namespace {
 constexpr std::int64_t kMsNs = 1'000'000;
 constexpr std::int64_t kLateLimitNs = 100 * kMsNs;  // behind by more (a stall): the clock starts afresh
-// The longest the event wait sleeps at once, so a signal (which the wait
-// itself does not end) is seen soon.
+// The longest SDL's own event wait sleeps at once, so a signal (which that
+// wait does not end) is seen soon.
 constexpr std::int64_t kLongestSleepMs = 100;
 
 std::int64_t MonotonicNs() {
@@ -38,7 +39,7 @@ bool StdoutToScreen() {
 
 WindowHost::WindowHost(machine::Machine& pc, Presenter& presenter, Speaker& speaker)
     : pc_(pc), presenter_(presenter), speaker_(speaker), stdoutIsScreen_(StdoutToScreen()),
-      startNs_(MonotonicNs()) {}
+      startNs_(MonotonicNs()), eventFd_(presenter.EventFd()) {}
 
 std::int64_t WindowHost::Now() const { return MonotonicNs() - startNs_; }
 
@@ -94,6 +95,14 @@ bool WindowHost::WaitUntil(std::int64_t ns, bool stopOnKey) {
     if (stopOnKey && !pc_.keyboard.Empty()) return false;
     const std::int64_t left = ns == monitor::kNever ? monitor::kNever : ns - Now();
     if (left <= 0) return true;
+    if (eventFd_ >= 0) {
+      // Until the deadline, to the nanosecond, or until the window system
+      // sends something, or a signal comes; the events are read above.
+      pollfd p{eventFd_, POLLIN, 0};
+      const timespec t{static_cast<time_t>(left / monitor::kNsPerSecond), static_cast<long>(left % monitor::kNsPerSecond)};
+      ::ppoll(&p, 1, left == monitor::kNever ? nullptr : &t, nullptr);
+      continue;
+    }
     if (left >= kMsNs) {
       const std::int64_t ms = std::min(left / kMsNs, kLongestSleepMs);
       if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) Handle(e);

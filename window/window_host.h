@@ -57,6 +57,7 @@ class WindowHost : public dos::Host {
   std::int64_t deadlineNs_ = 0;  // on the host's clock, from its start
   unsigned beeps_ = 0;
   bool closed_ = false;
+  int eventFd_;
 };
 
 }  // namespace window

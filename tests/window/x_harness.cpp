@@ -175,20 +175,22 @@ WindowProgram::~WindowProgram() {
 
 bool WindowProgram::WaitForWindow(int timeoutMs) {
   const auto start = Clock::now();
-  while (Within(start, timeoutMs)) {
+  while (window_.empty() && Within(start, timeoutMs)) {
     std::istringstream ids(Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)}));
-    if (ids >> window_) {
-      Run({"xdotool", "windowactivate", "--sync", window_});
-      for (; Within(start, timeoutMs); Pause()) {
-        std::istringstream focus(Run({"xdotool", "getwindowfocus"}));
-        std::string id;
-        if (focus >> id && id == window_) return true;
-        Run({"xdotool", "windowfocus", "--sync", window_});
-      }
-      return false;
-    }
+    if (!(ids >> window_)) Pause();
+  }
+  // Keys typed with xdotool go to the window that has the input focus.
+  std::string focused;
+  while (!window_.empty() && Within(start, timeoutMs)) {
+    Run({"xdotool", "windowfocus", window_});
+    std::istringstream focus(Run({"xdotool", "getwindowfocus"}));
+    if (focus >> focused && focused == window_) return true;
     Pause();
   }
+  int status = 0;
+  const bool running = waitpid(pid_, &status, WNOHANG) == 0;
+  std::fprintf(stderr, "window %s, focus on %s; the program %s; the windows:\n%s\n", window_.c_str(), focused.c_str(),
+               running ? "runs" : "has ended", Run({"xwininfo", "-root", "-tree"}).c_str());
   return false;
 }
 
