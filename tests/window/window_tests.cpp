@@ -118,7 +118,7 @@ TEST(AppgenWindow, EveryScreenAsTheRendererDrawsIt) {
   EXPECT_EQ(p.WaitExit(500), -1);
   p.Key("space");
   const int status = p.WaitExit(kTimeoutMs);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_TRUE(WIFEXITED(status)) << status << p.Stderr();
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(p.Stderr(), "");
 
@@ -168,11 +168,11 @@ TEST_P(AppgenWindowEnded, MidFormEveryAnswerSoFarIsInTheFile) {
   else p.Close();
   const int status = p.WaitExit(kTimeoutMs);
   if (GetParam().signal) {
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_TRUE(WIFSIGNALED(status)) << status << p.Stderr();
     EXPECT_EQ(WTERMSIG(status), GetParam().signal);
   } else {
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP) << "as a hang-up on the terminal";
+    ASSERT_TRUE(WIFEXITED(status)) << status << p.Stderr();
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP) << "as a hang-up on the terminal; " << p.Stderr();
   }
   EXPECT_EQ(Read(dir.path / "kvrn_ds.APP"),
             "\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
@@ -208,7 +208,7 @@ TEST(AppgenWindow, ResizedAndFullScreenKeepThePictureAt43) {
   ASSERT_TRUE(WaitForPicture(p, want.end, {100, 0, 800, 600}, "resize_credits"));
   p.Key("Return");
   const int status = p.WaitExit(kTimeoutMs);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_TRUE(WIFEXITED(status)) << status << p.Stderr();
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
@@ -224,7 +224,7 @@ TEST(LoaderWindow, PlaysToItsSignatureWhichStaysUntilAKey) {
   EXPECT_EQ(p.WaitExit(500), -1);
   p.Key("Escape");
   const int status = p.WaitExit(kTimeoutMs);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_TRUE(WIFEXITED(status)) << status << p.Stderr();
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
@@ -243,7 +243,7 @@ TEST(LoaderWindow, RedirectedStandardOutputGoesToTheFile) {
   EXPECT_NE(text.find("TBL loader 06/96 by Tallow/KVRN"), std::string::npos) << text;
   p.Close();
   const int status = p.WaitExit(kTimeoutMs);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_TRUE(WIFEXITED(status)) << status << p.Stderr();
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -144,12 +144,19 @@ XServer::XServer(int width, int height) {
   setenv("DISPLAY", display_.c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
   GiveTheKeyboardAnEAcute();
-  windowManager_ = Spawn({"openbox", "--sm-disable"}, "", "", "");
+  // openbox runs its --startup command once it manages windows; a window
+  // mapped before then may never be.
+  char ready[] = "/tmp/window_manager_ready_XXXXXX";
+  const int fd = mkstemp(ready);
+  if (fd >= 0) close(fd);
+  unlink(ready);
+  windowManager_ = Spawn({"openbox", "--sm-disable", "--startup", std::string("touch ") + ready}, "", "", "");
   const auto start = Clock::now();
-  int status = -1;
   while (Within(start, 30000)) {
-    Run({"wmctrl", "-m"}, &status);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    if (access(ready, F_OK) == 0) {
+      unlink(ready);
+      return;
+    }
     Pause();
   }
   throw std::runtime_error("the window manager did not start");
