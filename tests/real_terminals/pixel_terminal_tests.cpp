@@ -185,8 +185,9 @@ TEST_P(PixelTerminal, AppgenLoadingMenuAndATypedFormInTheCardsOwnFonts) {
   };
   std::vector<std::vector<std::uint8_t>> codes;
   for (const auto& s : stages) codes.push_back(Codes(s));
-  // The loading line's six pauses, in the group's font.
-  const CardRun card = RunOnCard(appgen::StartupSequence, codes, 6, cardDir.path.string());
+  // The loading line's six pauses in the group's font, and the first 40 of
+  // the 62 steps of its fade-out, where it still shows plainly.
+  const CardRun card = RunOnCard(appgen::StartupSequence, codes, 6 + 40, cardDir.path.string());
   ASSERT_EQ(card.atKeyWaits.size(), stages.size());
 
   terminal_ = Open(*x_, GetParam(), APPGEN_BINARY, dir.path);
