@@ -80,6 +80,7 @@ Description DescribeEnvironment() {
   Description d;
   d.term = Env("TERM");
   d.colorterm = Env("COLORTERM");
+  d.insideGnuScreen = !Env("STY").empty() && Env("TMUX").empty();
   const char* name = std::setlocale(LC_CTYPE, "");
   if (name) {
     d.locale = name;
@@ -110,7 +111,9 @@ Capabilities Detect(const Description& d) {
     c.refusal = "needs a terminal that can place its cursor, and TERM=" + d.term + " cannot";
   }
 
-  const std::string colorterm = Plain(d.colorterm);
+  // Under GNU screen's own TERM, COLORTERM speaks of the terminal outside it.
+  const bool screenWindow = d.insideGnuScreen && d.term.rfind("screen", 0) == 0;
+  const std::string colorterm = screenWindow ? "" : Plain(d.colorterm);
   if (LinuxConsole(d.term)) c.depth = ColourDepth::kLinuxPalette;
   else if (bbs) c.depth = ColourDepth::k16;
   else if (colorterm == "TRUECOLOR" || colorterm == "24BIT" || info.rgb || KnownTrueColour(d.term))

@@ -18,9 +18,13 @@ struct Description {
   std::string colorterm;  // COLORTERM
   std::string locale;     // the character-type locale in use ("C", "en_US.UTF-8")
   std::string codeset;    // its codeset, as nl_langinfo(CODESET) names it
+  // Set in a window of GNU screen (STY) and not in one of tmux (TMUX): screen
+  // passes COLORTERM on from the terminal around it, though it takes no
+  // 24-bit colour itself (4.x reads 38;2;r;g;b as other attributes).
+  bool insideGnuScreen = false;
 };
 
-// TERM, COLORTERM and the locale the user set (LC_ALL, LC_CTYPE, LANG).
+// TERM, COLORTERM, STY, TMUX and the locale the user set (LC_ALL, LC_CTYPE, LANG).
 // Sets the process's character-type locale from them.
 Description DescribeEnvironment();
 

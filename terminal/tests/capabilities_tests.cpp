@@ -52,6 +52,27 @@ TEST(Capabilities, TerminalDescriptionsGiveDepthCharsetAndRefusals) {
   }
 }
 
+// A window of GNU screen inherits COLORTERM from the terminal screen runs in;
+// screen's own TERM tells what the window takes. tmux, whose TERM may also
+// be screen's, turns 24-bit colour into its terminal's depth itself.
+TEST(Capabilities, ColortermInsideGnuScreenIsTheOuterTerminals) {
+  const struct {
+    const char* term;
+    bool insideGnuScreen;
+    ColourDepth depth;
+  } cases[] = {
+      {"screen", true, ColourDepth::k16},
+      {"screen-256color", true, ColourDepth::k256},
+      {"screen", false, ColourDepth::kTrueColour},
+      {"xterm-256color", true, ColourDepth::kTrueColour},
+  };
+  for (const auto& c : cases) {
+    terminal::Description d{c.term, "truecolor", "C.UTF-8", "UTF-8"};
+    d.insideGnuScreen = c.insideGnuScreen;
+    EXPECT_EQ(terminal::Detect(d).depth, c.depth) << c.term << (c.insideGnuScreen ? " in screen" : "");
+  }
+}
+
 TEST(Capabilities, RefusalsSayWhy) {
   EXPECT_EQ(terminal::Detect({"dumb", "", "C", "ANSI_X3.4-1968"}).refusal,
             "needs a terminal that can place its cursor, and TERM=dumb cannot");
