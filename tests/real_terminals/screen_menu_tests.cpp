@@ -1,9 +1,10 @@
 // appgen inside GNU screen, a terminal multiplexer no one here wrote, itself
 // run in a pseudo-terminal that libvterm reads: what screen shows there is
-// what a user of screen sees. Inside, TERM is screen's own, as screen sets it,
-// and nothing claims 24-bit colour. The menu's highlighted item must be told
-// apart from the others by its colour, and screen's own copy of the window
-// (hardcopy) must hold the menu.
+// what a user of screen sees. Inside, TERM is screen's own, as screen sets it;
+// COLORTERM is unset, or set to truecolor by the terminal screen was started
+// in and passed on by screen, which takes no 24-bit colour itself. Either
+// way the menu's highlighted item must be told apart from the others by its
+// colour, and screen's own copy of the window (hardcopy) must hold the menu.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/e2e_appgen/e2e.h"
 #include "tests/pty/pty_harness.h"
@@ -30,7 +32,15 @@ std::string ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(GnuScreen, MenuHighlightToldApartByItsColour) {
+struct Around {
+  const char* name;
+  const char* colorterm;  // nullptr: unset
+};
+
+class GnuScreen : public testing::TestWithParam<Around> {};
+
+TEST_P(GnuScreen, MenuHighlightToldApartByItsColour) {
+  const Around& around = GetParam();
   e2e::TempDir dir;
   const fs::path sockets = dir.path / "sockets";
   fs::create_directory(sockets);
@@ -40,9 +50,14 @@ TEST(GnuScreen, MenuHighlightToldApartByItsColour) {
   const std::string session = "kavren-" + std::to_string(::getpid());
   const std::string socketsEnv = "SCREENDIR=" + sockets.string();
 
-  pty::Session s({"/usr/bin/env", "-u", "COLORTERM", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", socketsEnv, "/usr/bin/screen",
-                  "-U", "-c", rc.string(), "-S", session, APPGEN_BINARY},
-                 e2e::In(dir));
+  // Nothing of a multiplexer the tests may run in reaches this one.
+  std::vector<std::string> argv = {"/usr/bin/env", "-u", "STY", "-u", "TMUX", "-u", "COLORTERM"};
+  if (around.colorterm) argv.push_back(std::string("COLORTERM=") + around.colorterm);
+  for (const std::string& a : {std::string("LANG=C.UTF-8"), std::string("LC_ALL=C.UTF-8"), socketsEnv,
+                               std::string("/usr/bin/screen"), std::string("-U"), std::string("-c"), rc.string(),
+                               std::string("-S"), session, std::string(APPGEN_BINARY)})
+    argv.push_back(a);
+  pty::Session s(argv, e2e::In(dir));
   const bool menu = s.WaitFor(e2e::MenuShown, kTimeoutMs);
   const bool first = menu && s.WaitFor([](const pty::VirtualTerminal& t) { return e2e::MenuWith(1, t); }, kTimeoutMs);
   EXPECT_TRUE(menu) << s.Screen().Text(20);
@@ -75,5 +90,9 @@ TEST(GnuScreen, MenuHighlightToldApartByItsColour) {
   RunForOutput({"/usr/bin/env", socketsEnv, "/usr/bin/screen", "-S", session, "-X", "quit"}, &status);
   EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Colorterm, GnuScreen,
+                         testing::Values(Around{"unset", nullptr}, Around{"truecolorFromOutside", "truecolor"}),
+                         [](const testing::TestParamInfo<Around>& i) { return std::string(i.param.name); });
 
 }  // namespace
