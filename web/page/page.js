@@ -24,11 +24,21 @@
   window.kavren = watch;
 
   // The monitor is 4:3 whatever the mode's dots: 720x400 is stretched to fit.
+  // With room to spare beside it the notices stand in a column at its side;
+  // in a narrow window they go under it, so that the picture keeps the width.
   function fit() {
-    const side = 2 * (document.getElementById("side").offsetWidth + 12);
+    const side = document.getElementById('side');
     const h1 = document.querySelector('h1').offsetHeight + 16;
     const keys = document.getElementById('keys').offsetHeight + 16;
-    const width = Math.max(320, Math.min(window.innerWidth - side - 16, (window.innerHeight - h1 - keys) * 4 / 3));
+    const byHeight = (window.innerHeight - h1 - keys) * 4 / 3;
+    document.body.classList.remove('narrow');
+    const columns = 2 * (side.offsetWidth + 12) + 16;
+    let width = Math.min(window.innerWidth - columns, byHeight);
+    if (window.innerWidth - columns < byHeight) {
+      document.body.classList.add('narrow');
+      width = Math.min(window.innerWidth - 16, byHeight - side.offsetHeight * 4 / 3);
+    }
+    width = Math.max(320, width);
     canvas.style.width = Math.floor(width) + 'px';
     canvas.style.height = Math.floor(width * 3 / 4) + 'px';
   }
@@ -109,6 +119,7 @@
     item.link.href = url;
     item.link.title = bytes.length + ' bytes';
     watch.files[name] = bytes.length;
+    fit();
     // Offered at once as well; a browser may hold an unasked download back,
     // the link stays.
     const now = document.createElement('a');

@@ -455,6 +455,26 @@ class AppgenPage(PageTest):
         self.assertEqual(self.page.evaluate("document.activeElement.id"), "screen")
 
 
+    def test_canvas_fills_the_window_at_four_to_three_with_sharp_dots(self):
+        self.page.navigate(self.server.url("appgen.html"))
+        self.wait_for_key_wait(0)
+        for width, height in ((1280, 800), (800, 600), (1920, 1080)):
+            self.page.send("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
+                                                                  "deviceScaleFactor": 1, "mobile": False})
+            # 4:3 within the window, and as large as it allows: most of its
+            # height or of its width taken up.
+            self.page.wait_for(
+                "(() => { const r = document.getElementById('screen').getBoundingClientRect(); "
+                "return innerWidth === %d && Math.abs(r.height * 4 / 3 - r.width) <= 2 && r.x >= 0 && "
+                "r.right <= innerWidth && r.bottom <= innerHeight && "
+                "(r.height > 0.75 * innerHeight || r.width > 0.9 * innerWidth); })()" % width, timeout=TIMEOUT)
+            self.assertEqual(self.page.evaluate("document.getElementById('ended').getClientRects().length"), 0,
+                             "%dx%d: no end notice while the program runs" % (width, height))
+        self.assertEqual(self.page.evaluate("getComputedStyle(document.getElementById('screen')).imageRendering"),
+                         "pixelated")
+        self.assertEqual(self.page.evaluate("getComputedStyle(document.body).backgroundColor"), "rgb(0, 0, 0)")
+
+
 class LoaderPage(PageTest):
     def test_plays_for_its_waits_and_again(self):
         pictures = expected_pictures("loader", [], [], os.path.join(self.work, "expected"))
