@@ -20,6 +20,7 @@
 // shell's earlier lines up with the screen.
 
 #include <algorithm>
+#include <vector>
 
 #include "terminal/glyphs.h"
 
@@ -86,6 +87,12 @@ Screen Snapshot(const machine::Machine& pc) {
 
 Cell FrameEncoder::CanonicalCell(Cell cell) const {
   const ColourDepth depth = output_.depth;
+  if (depth == ColourDepth::kTrueColour && cell.known) {
+    // The colours as they are; Snapshot has made the unseen one equal.
+    cell.fgColour = cell.bgColour = 0;
+    if (cell.glyph == kFullBlock) cell.glyph = U' ';
+    return cell;
+  }
   if (!cell.known && !keepUnknown_) cell.known = true;
   if (!cell.known) {
     cell = Cell{};
@@ -282,6 +289,53 @@ void FrameEncoder::PutRun(std::string& out, const Screen& next, int row, int& co
   // (an erase to the row's end leaves the cursor just after the glyph put)
 }
 
+void FrameEncoder::SetPen(const Pen& p) {
+  column_ = p.column;
+  row_ = p.row;
+  fg_ = p.fg;
+  bg_ = p.bg;
+  reverse_ = p.reverse;
+}
+
+void FrameEncoder::DrawCells(std::string& out, const Screen& next, const std::vector<int>& order) {
+  std::vector<bool> drawn(next.cells.size(), false);
+  for (int i : order) {
+    if (drawn[static_cast<std::size_t>(i)]) continue;
+    const int row = i / Screen::kColumns;
+    int column = i % Screen::kColumns;
+    MoveTo(out, column, row, next);
+    const int first = column;
+    PutRun(out, next, row, column);
+    for (int c = first; c <= column; ++c) drawn[static_cast<std::size_t>(row * Screen::kColumns + c)] = true;
+  }
+}
+
+// The cells grouped by the colours they are drawn in, each group in reading
+// order, the groups in the order their first cells come.
+std::vector<int> FrameEncoder::ByColour(const Screen& next, const std::vector<int>& cells) {
+  struct Key {
+    Ink fg, bg;
+    bool reverse;
+    bool operator==(const Key&) const = default;
+  };
+  std::vector<Key> keys;
+  std::vector<std::pair<int, int>> grouped;  // group, cell
+  grouped.reserve(cells.size());
+  for (int i : cells) {
+    const Cell& c = next.cells[static_cast<std::size_t>(i)];
+    Key k{{c.fg, c.fgColour}, {c.bg, c.bgColour}, c.reverse};
+    if (ShowsOnlyBackground(c.glyph) && !c.reverse) k.fg = {};  // a blank takes any foreground
+    auto at = std::find(keys.begin(), keys.end(), k);
+    if (at == keys.end()) at = keys.insert(keys.end(), k);
+    grouped.push_back({static_cast<int>(at - keys.begin()), i});
+  }
+  std::stable_sort(grouped.begin(), grouped.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> order;
+  order.reserve(grouped.size());
+  for (const auto& g : grouped) order.push_back(g.second);
+  return order;
+}
+
 std::string FrameEncoder::Encode(const Screen& raw) {
   Screen next = Canonical(raw);
   std::string cells;
@@ -297,15 +351,26 @@ std::string FrameEncoder::Encode(const Screen& raw) {
       next.cells[i] = CanonicalCell(c);
     }
   }
-  for (int row = 0; row < Screen::kRows; ++row) {
-    for (int column = 0; column < Screen::kColumns; ++column) {
-      const int i = row * Screen::kColumns + column;
-      if (!next.cells[i].known) continue;
-      if (shown_ && shown_->cells[i] == next.cells[i]) continue;
-      MoveTo(cells, column, row, next);
-      PutRun(cells, next, row, column);
-    }
+  std::vector<int> changed;
+  for (int i = 0; i < Screen::kColumns * Screen::kRows; ++i) {
+    if (!next.cells[i].known) continue;
+    if (shown_ && shown_->cells[i] == next.cells[i]) continue;
+    changed.push_back(i);
   }
+  // In reading order, and cell by cell in runs of one colour: a fade, which
+  // changes every colour, costs fewer colour changes drawn colour by colour.
+  const Pen start{column_, row_, fg_, bg_, reverse_};
+  std::string inOrder;
+  DrawCells(inOrder, next, changed);
+  if (changed.size() > 16) {
+    const Pen afterInOrder{column_, row_, fg_, bg_, reverse_};
+    SetPen(start);
+    std::string byColour;
+    DrawCells(byColour, next, ByColour(next, changed));
+    if (byColour.size() < inOrder.size()) inOrder.swap(byColour);
+    else SetPen(afterInOrder);
+  }
+  cells += inOrder;
   std::string out;
   if (!cells.empty() && cursorShown_.value_or(true)) {
     out += "\x1b[?25l";  // no cursor flickering across the screen while drawing

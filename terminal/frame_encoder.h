@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/machine.h"
 #include "terminal/charset_output.h"
@@ -80,6 +81,14 @@ class FrameEncoder {
     std::uint8_t number = 0;
     bool operator==(const Ink&) const = default;
   };
+  struct Pen {  // what the terminal's cursor and SGR are known to be
+    int column, row;
+    std::optional<Ink> fg, bg;
+    bool reverse;
+  };
+  void SetPen(const Pen& p);
+  void DrawCells(std::string& out, const Screen& next, const std::vector<int>& order);
+  static std::vector<int> ByColour(const Screen& next, const std::vector<int>& cells);
   Cell CanonicalCell(Cell raw) const;
   Screen Canonical(const Screen& raw) const;
   void Scroll(std::string& out, const Screen& next);
