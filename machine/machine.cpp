@@ -16,6 +16,7 @@ Machine::Machine() : window_(planes, sequencer, graphics) {
 }
 
 void Machine::Out(std::uint16_t port, std::uint8_t value) {
+  ++writes;
   if (logPorts) portLog.push_back({PortAccess::kOut, port, value});
   switch (port) {
     case 0x3C0: attribute.Write(value); break;
@@ -109,6 +110,7 @@ void Machine::Teletype(std::uint8_t ch) {
 }
 
 void Machine::Int10(Registers& r) {
+  ++writes;
   switch (r.ah()) {
     case 0x02:
       cursorRow = r.dx >> 8;

@@ -42,7 +42,10 @@ class Machine {
   void Out(std::uint16_t port, std::uint8_t value);
   void OutWord(std::uint16_t port, std::uint16_t value);  // low byte to port, high byte to port + 1
   std::uint8_t In(std::uint16_t port);
-  void MemWrite(std::uint32_t address, std::uint8_t value) { window_.Write(address, value); }
+  void MemWrite(std::uint32_t address, std::uint8_t value) {
+    window_.Write(address, value);
+    ++writes;
+  }
   std::uint8_t MemRead(std::uint32_t address) const { return window_.Read(address); }
   void Int10(Registers& r);
 
@@ -71,6 +74,9 @@ class Machine {
 
   std::uint64_t clockMs = 0;  // advanced by whoever makes the program wait
   unsigned beeps = 0;         // bell characters written to the screen
+  // Counts every write the CPU makes (memory, ports, video BIOS calls): a
+  // host that finds it unchanged knows the picture is too.
+  std::uint64_t writes = 0;
   std::uint32_t screenScrolls = 0;  // rows the whole screen has scrolled up (int 10h AH=06h, teletype)
 
   bool logPorts = false;

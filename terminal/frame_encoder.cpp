@@ -28,6 +28,7 @@ namespace terminal {
 namespace {
 
 constexpr char32_t kFullBlock = U'\u2588';
+constexpr std::size_t kByColourOnly = 400;  // changed cells
 
 void AppendNumber(std::string& out, unsigned n) { out += std::to_string(n); }
 
@@ -60,9 +61,12 @@ Screen Snapshot(const machine::Machine& pc) {
   for (int c = 0; c < 16; ++c) s.colours[c] = pc.ColourOf(static_cast<std::uint8_t>(c));
   for (int row = 0; row < Screen::kRows; ++row) {
     for (int column = 0; column < Screen::kColumns; ++column) {
-      const std::uint8_t attr = pc.AttrAt(column + 1, row + 1);
-      Cell& cell = s.cells[row * Screen::kColumns + column];
-      cell.glyph = GlyphOf(pc.CharAt(column + 1, row + 1));
+      // Plane 0 holds the codes and plane 1 the attributes, a cell at every
+      // even offset (CharAt and AttrAt, read straight).
+      const int at = row * Screen::kColumns + column;
+      const std::uint8_t attr = pc.planes.Read(1, static_cast<std::uint32_t>(at * 2));
+      Cell& cell = s.cells[at];
+      cell.glyph = GlyphOf(pc.planes.Read(0, static_cast<std::uint32_t>(at * 2)));
       cell.fgColour = attr & 0x0F;
       cell.bgColour = (attr >> 4) & 0x07;  // bit 7 is blink, never shown
       cell.fg = s.colours[cell.fgColour];
@@ -133,7 +137,15 @@ Cell FrameEncoder::CanonicalCell(Cell cell) const {
 Screen FrameEncoder::Canonical(const Screen& raw) const {
   Screen s = raw;
   if (output_.depth != ColourDepth::kLinuxPalette) s.colours = {};
-  for (Cell& cell : s.cells) cell = CanonicalCell(cell);
+  const bool trueColour = output_.depth == ColourDepth::kTrueColour;
+  for (Cell& cell : s.cells) {
+    if (trueColour && cell.known) {  // the common case, kept short: a fade changes every cell
+      cell.fgColour = cell.bgColour = 0;
+      if (cell.glyph == kFullBlock) cell.glyph = U' ';
+    } else {
+      cell = CanonicalCell(cell);
+    }
+  }
   return s;
 }
 
@@ -361,8 +373,11 @@ std::string FrameEncoder::Encode(const Screen& raw) {
   // changes every colour, costs fewer colour changes drawn colour by colour.
   const Pen start{column_, row_, fg_, bg_, reverse_};
   std::string inOrder;
-  DrawCells(inOrder, next, changed);
-  if (changed.size() > 16) {
+  // A fade's whole picture (every coloured cell) is always shorter by colour.
+  if (changed.size() < kByColourOnly) DrawCells(inOrder, next, changed);
+  if (changed.size() >= kByColourOnly) {
+    DrawCells(inOrder, next, ByColour(next, changed));
+  } else if (changed.size() > 16) {
     const Pen afterInOrder{column_, row_, fg_, bg_, reverse_};
     SetPen(start);
     std::string byColour;

@@ -5,9 +5,11 @@
 // and 0 and 255 (an empty glyph in the VGA's own font) become a space.
 #include <cstdint>
 
+#include "render/cp437.h"
+
 namespace terminal {
 
-char32_t GlyphOf(std::uint8_t code);
+inline char32_t GlyphOf(std::uint8_t code) { return code == 0 || code == 255 ? U' ' : cp437::toUnicode[code]; }
 
 // A glyph whose look is its background alone (a space) or its foreground
 // alone (the full block); the other colour need not be sent for it.

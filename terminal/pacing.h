@@ -40,6 +40,11 @@ class FramePlan {
     lastSeen_ = now;
     return SendBeforeWait(pacing_, clockMs, waitMs, changed);
   }
+  // The same, for a machine known not to have changed since the last wait.
+  bool AtWaitUnchanged(std::uint64_t clockMs, unsigned waitMs) {
+    return SendBeforeWait(pacing_, clockMs, waitMs, false);
+  }
+  const Screen& LastSeen() const { return lastSeen_; }
   // `now` goes out whatever it is: the start, a repaint, a key wait, the end.
   void Sending(const Screen& now, std::uint64_t clockMs) {
     lastSeen_ = now;

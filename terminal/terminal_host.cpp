@@ -296,8 +296,16 @@ bool TerminalHost::ReadKeysUntil(const timespec* deadline, bool stopOnKey) {
 void TerminalHost::Delay(unsigned ms) {
   HandleSignals();
   if (!pixels_) {
-    const Screen now = Snapshot(pc_);
-    if (plan_.AtWait(now, pc_.clockMs, ms)) Present(now);
+    // Most waits of a fade or an effect follow a change, but many follow
+    // none: the picture is only read again when the CPU wrote something.
+    bool send;
+    if (seenWrites_ && *seenWrites_ == pc_.writes) {
+      send = plan_.AtWaitUnchanged(pc_.clockMs, ms);
+    } else {
+      send = plan_.AtWait(Snapshot(pc_), pc_.clockMs, ms);
+    }
+    seenWrites_ = pc_.writes;
+    if (send) Present(plan_.LastSeen());
     else Ring();
   }
   pc_.clockMs += ms;

@@ -76,6 +76,7 @@ class TerminalHost : public dos::Host {
   Capabilities caps_;
   bool stdoutIsScreen_;
   bool sizeOk_ = false;
+  std::optional<std::uint64_t> seenWrites_;  // the machine's write count at the last wait's look
   bool noticeShown_ = false;  // the size notice is what the terminal shows
   bool background_ = false;   // continued in the background: the shell has the terminal
   int rows_ = Screen::kRows;  // the terminal's height
