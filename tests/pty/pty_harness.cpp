@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
+#include <iconv.h>
 
 #include <cerrno>
 #include <chrono>
@@ -166,7 +167,21 @@ termios CookedModes() {
 }
 
 Session::Session(const std::vector<std::string>& argv, const Options& options)
-    : screen_(options.columns, options.rows, options.utf8), answers_(options.answers) {
+    : screen_(options.columns, options.rows, options.utf8 || !options.charset.empty()),
+      answers_(options.answers) {
+  if (!options.charset.empty()) {
+    iconv_t cd = iconv_open("UTF-8", options.charset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no iconv for " + options.charset);
+    for (int b = 0x80; b < 256; ++b) {
+      char in[1] = {static_cast<char>(b)}, out[8];
+      char* ip = in;
+      char* op = out;
+      std::size_t il = 1, ol = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      decoded_[b] = iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) ? "?" : std::string(out, op);
+    }
+    iconv_close(cd);
+  }
   screen_.Feed(options.before);
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(options.columns);
@@ -250,7 +265,13 @@ bool Session::ReadSome(int timeoutMs) {
   if (n <= 0) return false;
   bytes_ += static_cast<std::size_t>(n);
   output_.append(buffer, static_cast<std::size_t>(n));
-  screen_.Feed(std::string(buffer, static_cast<std::size_t>(n)));
+  std::string shown;
+  for (ssize_t k = 0; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(buffer[k]);
+    if (decoded_[b].empty()) shown += static_cast<char>(b);
+    else shown += decoded_[b];
+  }
+  screen_.Feed(shown);
   // A terminal answers what it is asked (device attributes, where its cursor
   // is) on the program's input, unless the test has it keep silent.
   const std::string answers = screen_.TakeAnswers();

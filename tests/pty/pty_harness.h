@@ -97,6 +97,9 @@ class Session {
     std::string locale = "C.UTF-8";  // LC_ALL
     std::vector<std::pair<std::string, std::string>> environment;  // more variables
     bool utf8 = true;        // the terminal's character set: UTF-8 or single bytes
+    // A terminal of a single-byte character set ("ISO-8859-1", "IBM437"): it
+    // shows byte 80h-FFh as that set's character (C0 controls stay controls).
+    std::string charset;
     bool answers = true;     // the terminal answers queries (where its cursor is)
     std::string before;      // shown before the program starts, as a shell's lines
   };
@@ -139,6 +142,7 @@ class Session {
   std::string output_;
   rusage usage_{};
   bool answers_ = true;
+  std::string decoded_[256];  // bytes as the terminal's character set shows them, empty: as they are
 };
 
 struct Outcome {
