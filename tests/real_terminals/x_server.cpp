@@ -63,7 +63,6 @@ Image Screenshot(const XServer& x, const Window& w, const std::string& pngFile) 
   RunForOutput({"/usr/bin/import", "-display", x.Display(), "-window", w.id, pngFile}, &status);
   if (status != 0) return {};
   Image image;
-  image.rgb.clear();
   const std::string raw = RunForOutput({"/usr/bin/convert", pngFile, "-depth", "8", "rgb:-"}, &status);
   if (status != 0 || raw.size() != static_cast<std::size_t>(w.width) * w.height * 3) return {};
   image.width = w.width;
