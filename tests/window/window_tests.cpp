@@ -104,6 +104,7 @@ TEST(AppgenWindow, EveryScreenAsTheRendererDrawsIt) {
   Folder dir;
   xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
   ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  EXPECT_EQ(p.Title(), "appgen");
   EXPECT_TRUE(WaitForPicture(p, *title, kWholeWindow, "appgen_title")) << "the title, faded in";
   const char* const names[] = {"appgen_menu",       "appgen_artist_form", "appgen_artist_form_typed",
                                "appgen_artist_file", "appgen_artist_thanks", "appgen_menu_again",
@@ -220,6 +221,7 @@ TEST(LoaderWindow, PlaysToItsSignatureWhichStaysUntilAKey) {
   xtest::XServer x;
   xtest::WindowProgram p(LOADER_WINDOW, {});
   ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  EXPECT_EQ(p.Title(), "loader");
   ASSERT_TRUE(WaitForPicture(p, want.end, kWholeWindow, "loader_end"));
   EXPECT_EQ(p.WaitExit(500), -1);
   p.Key("Escape");

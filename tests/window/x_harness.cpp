@@ -218,6 +218,12 @@ void WindowProgram::Close() { Run({"wmctrl", "-i", "-c", window_}); }
 
 Image WindowProgram::Screenshot() const { return ReadPpm(Run({"import", "-window", window_, "-depth", "8", "ppm:-"})); }
 
+std::string WindowProgram::Title() const {
+  std::string title = Run({"xdotool", "getwindowname", window_});
+  while (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
+}
+
 void WindowProgram::Signal(int sig) { kill(pid_, sig); }
 
 int WindowProgram::WaitExit(int timeoutMs) {

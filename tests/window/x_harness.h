@@ -62,6 +62,7 @@ class WindowProgram {
   // The program's status as wait(2) gives it; -1 when it has not ended in time.
   int WaitExit(int timeoutMs);
   std::string Stderr() const;
+  std::string Title() const;
   pid_t Pid() const { return pid_; }
 
  private:
