@@ -39,7 +39,11 @@ struct Screen {
   bool cursorVisible = true;
   std::array<Rgb, 16> colours{};  // each text colour as the DAC shows it
   std::uint32_t scrolls = 0;      // rows the whole screen has scrolled up since start
-  bool operator==(const Screen&) const = default;
+  // Two screens look the same whatever the colours that no cell shows.
+  bool operator==(const Screen& o) const {
+    return cells == o.cells && cursorColumn == o.cursorColumn && cursorRow == o.cursorRow &&
+           cursorVisible == o.cursorVisible && scrolls == o.scrolls;
+  }
 };
 
 // What the CRT shows now. A colour that cannot be seen (the foreground of a
