@@ -50,6 +50,7 @@ Run Headless(const std::string& program, const std::vector<Batch>& batches, bool
 
 xtest::Image InWindow(const monitor::Snapshot& shot, bool cursorLit, int windowWidth, int windowHeight,
                       const Area& area) {
+  if (area.x + area.width > windowWidth || area.y + area.height > windowHeight) return {};
   const std::vector<std::uint8_t> card = monitor::Render(shot, cursorLit);
   xtest::Image image{windowWidth, windowHeight, std::vector<std::uint8_t>(windowWidth * windowHeight * 3, 0)};
   for (int y = 0; y < area.height; ++y) {
@@ -67,12 +68,18 @@ xtest::Image InWindow(const monitor::Snapshot& shot, bool cursorLit, int windowW
   return image;
 }
 
-bool Shows(const xtest::Image& screenshot, const monitor::Snapshot& shot, const Area& area) {
-  if (screenshot.rgb.empty()) return false;
-  for (const bool lit : {true, false}) {
-    if (InWindow(shot, lit, screenshot.width, screenshot.height, area).rgb == screenshot.rgb) return true;
-    if (!shot.HasCursor()) break;
-  }
+std::vector<xtest::Image> Pictures(const monitor::Snapshot& shot, int windowWidth, int windowHeight,
+                                   const Area& area) {
+  // A screenshot taken before the window took its new size shows something else.
+  if (area.x + area.width > windowWidth || area.y + area.height > windowHeight) return {};
+  std::vector<xtest::Image> pictures{InWindow(shot, true, windowWidth, windowHeight, area)};
+  if (shot.HasCursor()) pictures.push_back(InWindow(shot, false, windowWidth, windowHeight, area));
+  return pictures;
+}
+
+bool Shows(const xtest::Image& screenshot, const std::vector<xtest::Image>& pictures) {
+  for (const xtest::Image& p : pictures)
+    if (p.width == screenshot.width && p.height == screenshot.height && p.rgb == screenshot.rgb) return true;
   return false;
 }
 

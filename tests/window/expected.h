@@ -49,12 +49,16 @@ struct Area {
   int x, y, width, height;
 };
 
-// The window's picture of a state, the cursor lit or dark.
+// The window's picture of a state, the cursor lit or dark; empty when the
+// area does not fit the window.
 xtest::Image InWindow(const monitor::Snapshot& shot, bool cursorLit, int windowWidth, int windowHeight,
                       const Area& area);
 
-// Whether the screenshot is the state's picture in either phase of the
-// cursor's blink.
-bool Shows(const xtest::Image& screenshot, const monitor::Snapshot& shot, const Area& area);
+// The state's pictures in a window of this size: the cursor lit and, when
+// the state has a cursor, dark; a screenshot must be one of them. None when
+// the area does not fit the window (a screenshot from before a resize).
+std::vector<xtest::Image> Pictures(const monitor::Snapshot& shot, int windowWidth, int windowHeight,
+                                   const Area& area);
+bool Shows(const xtest::Image& screenshot, const std::vector<xtest::Image>& pictures);
 
 }  // namespace expected

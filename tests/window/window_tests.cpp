@@ -60,17 +60,20 @@ bool WaitForPicture(const xtest::WindowProgram& p, const monitor::Snapshot& shot
                     const std::string& name, xtest::Image* last = nullptr) {
   const auto start = std::chrono::steady_clock::now();
   xtest::Image image;
+  std::vector<xtest::Image> pictures;  // made once for the window's size, again if it changes
   bool shown = false;
   while (!shown && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kTimeoutMs)) {
     image = p.Screenshot();
-    shown = expected::Shows(image, shot, area);
+    if (image.rgb.empty()) continue;
+    if (pictures.empty() || pictures[0].width != image.width || pictures[0].height != image.height)
+      pictures = expected::Pictures(shot, image.width, image.height, area);
+    shown = expected::Shows(image, pictures);
   }
   fs::create_directories(SHOTS_DIR);
   xtest::SavePng(std::string(SHOTS_DIR) + "/" + name + (shown ? "" : "_unlike") + ".png", image);
   if (!shown && !image.rgb.empty()) {
-    const bool lit = true;
-    xtest::SavePng(std::string(SHOTS_DIR) + "/" + name + "_expected.png",
-                   expected::InWindow(shot, lit, image.width, image.height, area));
+    const xtest::Image lit = expected::InWindow(shot, true, image.width, image.height, area);
+    if (!lit.rgb.empty()) xtest::SavePng(std::string(SHOTS_DIR) + "/" + name + "_expected.png", lit);
   }
   if (last) *last = image;
   return shown;
