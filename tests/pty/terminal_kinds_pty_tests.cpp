@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/pty/pty_harness.h"
+#include "tests/pty/shell.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -215,21 +216,14 @@ TEST(TerminalKinds, StartBelowEarlierOutput) {
   }
 }
 
-bool ShellPrompt(const pty::VirtualTerminal& t) {
-  for (int row = 0; row < t.Rows(); ++row)
-    if (t.Text(row) == "sh>") return true;
-  return false;
-}
-
 // Ctrl+Z, then bg: the program runs on in the background without drawing
 // and without taking the terminal; fg gives it raw mode and the picture back.
 TEST(TerminalKinds, StopThenBackgroundThenForeground) {
   TempDir dir;
   pty::Session::Options o;
   o.workingDirectory = dir.path;
-  pty::Session s({"/bin/bash", "--norc", "--noprofile", "-i"}, o);
-  s.Type("PS1='sh> '\r");
-  ASSERT_TRUE(s.WaitFor(ShellPrompt, kTimeoutMs));
+  pty::Session s(pty::InteractiveShell(), o);
+  ASSERT_TRUE(pty::SetShellPrompt(s, kTimeoutMs));
   s.Type(std::string(DEMO_PROGRAM) + "\r");
   ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return AtNamePrompt(dir, t); }, kTimeoutMs));
   s.Type("ab");
@@ -255,7 +249,7 @@ TEST(TerminalKinds, StopThenBackgroundThenForeground) {
   s.Type("\x1b[A");
   ASSERT_TRUE(s.WaitForText("keys: 0 72", kTimeoutMs)) << "a cursor key, not ^[[A";
   s.Type("q");
-  ASSERT_TRUE(s.WaitFor(ShellPrompt, kTimeoutMs)) << "the shell's prompt after the program";
+  ASSERT_TRUE(s.WaitFor(pty::ShowsShellPrompt, kTimeoutMs)) << "the shell's prompt after the program";
   EXPECT_EQ(dir.Read("demo.txt"), "header\r\nname: abc\r\n");
   s.Type("exit\r");
   EXPECT_NE(s.WaitExit(kTimeoutMs), -1);

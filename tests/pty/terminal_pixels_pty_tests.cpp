@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/pty/pty_harness.h"
+#include "tests/pty/shell.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -96,17 +97,10 @@ TEST_P(PixelHost, EveryWayOutLeavesTheTextPicture) {
   }
 }
 
-bool ShellPrompt(const pty::VirtualTerminal& t) {
-  for (int row = 0; row < t.Rows(); ++row)
-    if (t.Text(row) == "sh>") return true;
-  return false;
-}
-
 TEST_P(PixelHost, CtrlZLeavesTextAndFgSendsThePictureWhole) {
   TempDir dir;
-  pty::Session s({"/bin/bash", "--norc", "--noprofile", "-i"}, In(dir));
-  s.Type("PS1='sh> '\r");
-  ASSERT_TRUE(s.WaitFor(ShellPrompt, kTimeoutMs));
+  pty::Session s(pty::InteractiveShell(), In(dir));
+  ASSERT_TRUE(pty::SetShellPrompt(s, kTimeoutMs));
   s.Type(std::string(DEMO_PROGRAM) + "\r");
   ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return AtNamePrompt(dir); }, kTimeoutMs));
   s.Type("ab");
@@ -135,7 +129,7 @@ TEST_P(PixelHost, CtrlZLeavesTextAndFgSendsThePictureWhole) {
   ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return FileHolds(dir, "header\r\nname: abc\r\n"); },
                         kTimeoutMs));
   s.Type("q");
-  ASSERT_TRUE(s.WaitFor(ShellPrompt, kTimeoutMs)) << "the shell's prompt after the program";
+  ASSERT_TRUE(s.WaitFor(pty::ShowsShellPrompt, kTimeoutMs)) << "the shell's prompt after the program";
   s.Type("exit\r");
   EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
 }
@@ -144,9 +138,8 @@ TEST_P(PixelHost, CtrlZLeavesTextAndFgSendsThePictureWhole) {
 // its cursor's blink, until fg gives it the terminal again.
 TEST_P(PixelHost, InTheBackgroundNothingIsDrawn) {
   TempDir dir;
-  pty::Session s({"/bin/bash", "--norc", "--noprofile", "-i"}, In(dir));
-  s.Type("PS1='sh> '\r");
-  ASSERT_TRUE(s.WaitFor(ShellPrompt, kTimeoutMs));
+  pty::Session s(pty::InteractiveShell(), In(dir));
+  ASSERT_TRUE(pty::SetShellPrompt(s, kTimeoutMs));
   s.Type(std::string(DEMO_PROGRAM) + "\r");
   ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return AtNamePrompt(dir); }, kTimeoutMs));
   s.Pump(300);
@@ -169,7 +162,7 @@ TEST_P(PixelHost, InTheBackgroundNothingIsDrawn) {
   ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return FileHolds(dir, "header\r\nname: x\r\n"); },
                         kTimeoutMs));
   s.Type("q");
-  ASSERT_TRUE(s.WaitFor(ShellPrompt, kTimeoutMs)) << "the shell's prompt after the program";
+  ASSERT_TRUE(s.WaitFor(pty::ShowsShellPrompt, kTimeoutMs)) << "the shell's prompt after the program";
   s.Type("exit\r");
   EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
 }

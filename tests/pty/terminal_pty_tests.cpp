@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/pty/pty_harness.h"
+#include "tests/pty/shell.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -126,13 +127,8 @@ TEST(TerminalHost, ShowsTheScreenReadsKeysAndHandsTheTerminalBack) {
 // being typed goes on where it was.
 TEST(TerminalHost, CtrlZStopsAndFgRepaintsInFull) {
   TempDir dir;
-  pty::Session s({"/bin/bash", "--norc", "--noprofile", "-i"}, In(dir));
-  s.Type("PS1='sh> '\r");
-  ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) {
-    for (int row = 0; row < t.Rows(); ++row)
-      if (t.Text(row) == "sh>") return true;
-    return false;
-  }, kTimeoutMs)) << s.Screen().Text(0) << "|" << s.Screen().Text(1);
+  pty::Session s(pty::InteractiveShell(), In(dir));
+  ASSERT_TRUE(pty::SetShellPrompt(s, kTimeoutMs)) << s.Screen().Text(0) << "|" << s.Screen().Text(1);
   s.Type(std::string(DEMO_PROGRAM) + "\r");
   ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs)) << s.Screen().Text(4);
   s.Type("ab");
