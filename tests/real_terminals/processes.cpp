@@ -4,12 +4,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
+
+#include "tests/pty/child.h"
 
 namespace real_terminals {
 namespace {
@@ -39,21 +40,6 @@ void ApplyEnvironment(const Environment& env) {
   ::_exit(127);
 }
 
-// Waits for `pid` up to `ms`; true when it ended.
-bool Reap(pid_t pid, int ms, int* status) {
-  const long long end = NowMs() + ms;
-  for (;;) {
-    int s = 0;
-    const pid_t r = ::waitpid(pid, &s, WNOHANG);
-    if (r == pid || r < 0) {
-      if (status) *status = s;
-      return true;
-    }
-    if (NowMs() >= end) return false;
-    ::usleep(10'000);
-  }
-}
-
 }  // namespace
 
 long long NowMs() {
@@ -78,10 +64,7 @@ pid_t Start(const std::vector<std::string>& argv, const Environment& env, const 
 void Stop(pid_t pid, int graceMs) {
   if (pid <= 0) return;
   ::kill(-pid, SIGTERM);
-  if (!Reap(pid, graceMs, nullptr)) {
-    ::kill(-pid, SIGKILL);
-    Reap(pid, 5000, nullptr);
-  }
+  pty::WaitChild(pid, graceMs);  // SIGKILL to the group when the time is up
 }
 
 std::string RunForOutput(const std::vector<std::string>& argv, int* status, int timeoutMs) {
@@ -108,12 +91,7 @@ std::string RunForOutput(const std::vector<std::string>& argv, int* status, int 
     text.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(out[0]);
-  int s = -1;
-  if (!Reap(pid, static_cast<int>(std::max(0LL, end - NowMs())), &s)) {
-    ::kill(-pid, SIGKILL);
-    Reap(pid, 5000, &s);
-    s = -1;
-  }
+  const int s = pty::WaitChild(pid, static_cast<int>(std::max(0LL, end - NowMs())));
   if (status) *status = s;
   return text;
 }
