@@ -16,6 +16,7 @@
 #include "terminal/pixels/picture.h"
 #include "terminal/pixels/pixel_screen.h"
 #include "terminal/pixels/sixel_encoder.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -143,6 +144,9 @@ const SixelCase kSixelCases[] = {
     {"part of one band row", 30, 30, 2, {0, 6, 30, 1}},
 };
 
+// gtest prints a failing case by its name, not its bytes.
+void PrintTo(const SixelCase& c, std::ostream* os) { *os << c.name; }
+
 class SixelTable : public testing::TestWithParam<SixelCase> {};
 
 TEST_P(SixelTable, DecodesBackToThePart) {
@@ -168,11 +172,7 @@ TEST_P(SixelTable, DecodesBackToThePart) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sixel, SixelTable, testing::ValuesIn(kSixelCases), [](const auto& info) {
-  std::string n;
-  for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Sixel, SixelTable, testing::ValuesIn(kSixelCases), testsupport::CaseName{});
 
 TEST(Sixel, RunsOfOneColourAreCounted) {
   Picture p(600, 12);  // black: two bands of one colour

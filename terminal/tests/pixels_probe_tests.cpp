@@ -5,6 +5,7 @@
 
 #include "terminal/pixels/graphics_setting.h"
 #include "terminal/pixels/probe.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ const AnswerCase kAnswers[] = {
     {"Linux console F1 is a key", {{1, "\x1b[[A" + kAttrs}}, Drawing::kText, 0, 0, "\x1b[[A"},
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
 class AnswerTable : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(AnswerTable, ModeAndProgramInput) {
@@ -83,11 +86,7 @@ TEST_P(AnswerTable, ModeAndProgramInput) {
   EXPECT_EQ(keys, c.keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(Probe, AnswerTable, testing::ValuesIn(kAnswers), [](const auto& info) {
-  std::string n;
-  for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Probe, AnswerTable, testing::ValuesIn(kAnswers), testsupport::CaseName{});
 
 TEST(Probe, ClosesAtTheDeadlineAndNotBefore) {
   terminal::Probe probe(500);

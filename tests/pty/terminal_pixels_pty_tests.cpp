@@ -27,6 +27,8 @@ struct Drawing {
   std::string gone;   // what takes the pictures away
 };
 
+void PrintTo(const Drawing& d, std::ostream* os) { *os << d.setting; }
+
 const Drawing kKitty{"kitty", "\x1b_Ga=T,", "\x1b_Ga=d,d=I,q=2,i=1603\x1b\\"};
 const Drawing kSixel{"sixel", "\x1bP0;0;0q", "\x1b[?80l\x1b[H\x1b[2J"};
 

@@ -41,6 +41,7 @@ struct Terminal {
 };
 
 std::string TermName(Term t) { return t == Term::kKitty ? "kitty" : "xterm"; }
+void PrintTo(Term t, std::ostream* os) { *os << TermName(t); }
 
 fs::path ArtifactFolder() {
   const fs::path folder = fs::path(ARTIFACT_DIR);

@@ -19,6 +19,7 @@
 #include "tests/e2e_appgen/e2e.h"
 #include "tests/pty/pty_harness.h"
 #include "tests/real_terminals/processes.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ struct Around {
   const char* name;
   const char* colorterm;  // nullptr: unset
 };
+
+void PrintTo(const Around& a, std::ostream* os) { *os << a.name; }
 
 class GnuScreen : public testing::TestWithParam<Around> {};
 
@@ -93,6 +96,6 @@ TEST_P(GnuScreen, MenuHighlightToldApartByItsColour) {
 
 INSTANTIATE_TEST_SUITE_P(Colorterm, GnuScreen,
                          testing::Values(Around{"unset", nullptr}, Around{"truecolorFromOutside", "truecolor"}),
-                         [](const testing::TestParamInfo<Around>& i) { return std::string(i.param.name); });
+                         testsupport::CaseName{});
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/pty/pty_harness.h"
 #include "tests/real_terminals/processes.h"
 #include "tests/real_terminals/x_server.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ struct XtermSetUp {
   const char* term;
   const char* colorterm;  // "COLORTERM" alone: unset
 };
+
+void PrintTo(const XtermSetUp& s, std::ostream* os) { *os << s.name; }
 
 class Xterm : public testing::TestWithParam<XtermSetUp> {};
 
@@ -143,6 +146,6 @@ TEST_P(Xterm, TitleFullBlocksAreSolidEveryPixel) {
 INSTANTIATE_TEST_SUITE_P(SetUps, Xterm,
                          testing::Values(XtermSetUp{"truecolor", "xterm", "COLORTERM=truecolor"},
                                          XtermSetUp{"256colour", "xterm-256color", "COLORTERM"}),
-                         [](const testing::TestParamInfo<XtermSetUp>& i) { return std::string(i.param.name); });
+                         testsupport::CaseName{});
 
 }  // namespace
