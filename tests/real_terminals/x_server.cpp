@@ -1,39 +1,18 @@
 #include "tests/real_terminals/x_server.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <regex>
-#include <stdexcept>
 
 #include "tests/real_terminals/processes.h"
+#include "tests/support/xvfb.h"
 
 namespace real_terminals {
 
 XServer::XServer() {
-  // Xvfb picks a free display number and writes it to the descriptor given,
-  // once it accepts connections.
-  int ready[2];
-  if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
-  pid_ = Start({"/usr/bin/Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                "tcp", "-noreset"});
-  ::close(ready[1]);
-  std::string number;
-  const long long end = NowMs() + 30000;
-  for (;;) {
-    const long long left = end - NowMs();
-    pollfd p{ready[0], POLLIN, 0};
-    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-    char c;
-    if (::read(ready[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
-  }
-  ::close(ready[0]);
-  if (number.empty()) {
-    Stop(pid_);
-    throw std::runtime_error("Xvfb did not start");
-  }
-  display_ = ":" + number;
+  const testsupport::Xvfb x = testsupport::StartXvfb("1024x768x24");
+  pid_ = x.pid;
+  display_ = x.display;
 }
 
 XServer::~XServer() { Stop(pid_); }

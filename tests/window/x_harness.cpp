@@ -13,6 +13,7 @@
 
 #include "render/png.h"
 #include "tests/pty/pty_harness.h"
+#include "tests/support/xvfb.h"
 
 namespace xtest {
 namespace {
@@ -26,7 +27,7 @@ bool Within(Clock::time_point start, int timeoutMs) {
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& workingDirectory, const std::string& out,
-            const std::string& err, int keepFd = -1) {
+            const std::string& err) {
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -37,8 +38,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& workingDire
     dup2(in, 0);
     dup2(o, 1);
     dup2(e, 2);
-    for (int fd = 3; fd < 256; ++fd)
-      if (fd != keepFd) close(fd);
+    for (int fd = 3; fd < 256; ++fd) close(fd);
     if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -128,19 +128,9 @@ void GiveTheKeyboardAnEAcute() {
 }  // namespace
 
 XServer::XServer(int width, int height) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  // Xvfb takes the first free display number itself and tells it on the pipe.
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-                "", "", "", fds[1]);
-  close(fds[1]);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) throw std::runtime_error("Xvfb did not start");
-  display_ = ":" + number;
+  const testsupport::Xvfb x = testsupport::StartXvfb(std::to_string(width) + "x" + std::to_string(height) + "x24");
+  xvfb_ = x.pid;
+  display_ = x.display;
   setenv("DISPLAY", display_.c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
   GiveTheKeyboardAnEAcute();
