@@ -16,6 +16,7 @@
 #include "terminal/pixels/picture.h"
 #include "terminal/pixels/pixel_screen.h"
 #include "terminal/pixels/sixel_encoder.h"
+#include "tests/support/base64.h"
 #include "tests/support/case_name.h"
 
 namespace {
@@ -222,32 +223,6 @@ std::vector<Apc> SplitApc(const std::string& s) {
   return out;
 }
 
-std::vector<std::uint8_t> Unbase64(const std::string& s) {
-  auto value = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-  };
-  std::vector<std::uint8_t> out;
-  std::uint32_t acc = 0;
-  int bits = 0;
-  for (char c : s) {
-    if (c == '=') break;
-    const int v = value(c);
-    EXPECT_GE(v, 0) << "not base64: " << int(c);
-    acc = (acc << 6) | static_cast<std::uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<std::uint8_t>(acc >> bits));
-    }
-  }
-  return out;
-}
-
 std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& z, std::size_t size) {
   std::vector<std::uint8_t> out(size + 16);
   uLongf n = static_cast<uLongf>(out.size());
@@ -272,7 +247,9 @@ std::vector<std::uint8_t> Payload(const std::vector<Apc>& chunks, std::size_t ra
     }
     b64 += chunks[k].payload;
   }
-  return Inflate(Unbase64(b64), rawSize);
+  std::vector<std::uint8_t> z;
+  EXPECT_TRUE(testsupport::Unbase64(b64, z)) << "not base64";
+  return Inflate(z, rawSize);
 }
 
 std::vector<std::uint8_t> RawOf(const Picture& p, const Rect& r) {

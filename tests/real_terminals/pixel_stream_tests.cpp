@@ -18,6 +18,7 @@
 #include "tests/pty/pty_harness.h"
 #include "tests/real_terminals/card_pictures.h"
 #include "tests/real_terminals/processes.h"
+#include "tests/support/base64.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -25,28 +26,6 @@ namespace {
 using namespace real_terminals;
 
 constexpr int kCellWidth = 10, kCellHeight = 20;
-
-std::vector<std::uint8_t> Unbase64(const std::string& s) {
-  std::vector<std::uint8_t> out;
-  std::uint32_t acc = 0;
-  int bits = 0;
-  for (char c : s) {
-    int v;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '+') v = 62;
-    else if (c == '/') v = 63;
-    else break;
-    acc = (acc << 6) | static_cast<std::uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<std::uint8_t>(acc >> bits));
-    }
-  }
-  return out;
-}
 
 struct Command {
   std::map<std::string, std::string> keys;
@@ -121,7 +100,8 @@ TEST(KittyStream, LoaderRunFramesPacedAndTheLastStateKept) {
     const int w = std::stoi(c.keys.at("s")), h = std::stoi(c.keys.at("v"));
     ASSERT_LE(x + w, canvas.width);
     ASSERT_LE(y + h, canvas.height);
-    const std::vector<std::uint8_t> z = Unbase64(c.payload);
+    std::vector<std::uint8_t> z;
+    ASSERT_TRUE(testsupport::Unbase64(c.payload, z)) << "not base64";
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(w) * h * 3);
     uLongf n = static_cast<uLongf>(raw.size());
     ASSERT_EQ(uncompress(raw.data(), &n, z.data(), static_cast<uLong>(z.size())), Z_OK);
