@@ -150,6 +150,8 @@ struct Ending {
   int signal;  // 0: the window's close button
 };
 
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
 class AppgenWindowEnded : public testing::TestWithParam<Ending> {};
 
 // The distro form, three answers typed, the window closed (or a signal) while
