@@ -56,6 +56,24 @@ class PixelHost : public testing::TestWithParam<Drawing> {
  protected:
   void SetUp() override { ::setenv("KAVREN_GRAPHICS", GetParam().setting, 1); }
   void TearDown() override { ::unsetenv("KAVREN_GRAPHICS"); }
+
+  // fg under the shell: the whole picture again and keys read; `typed` and
+  // Enter end the name, so the file holds `name`; then the program and the
+  // shell end.
+  void ForegroundThenEnd(pty::Session& s, const TempDir& dir, const std::string& typed, const std::string& name) {
+    const std::size_t beforeFg = s.Output().size();
+    s.Type("fg\r");
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+      return s.Output().find(GetParam().whole, beforeFg) != std::string::npos;
+    }, kTimeoutMs)) << "no whole picture after fg";
+    s.Type(typed + "\r");
+    const std::string file = "header\r\nname: " + name + "\r\n";
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return FileHolds(dir, file); }, kTimeoutMs));
+    s.Type("q");
+    ASSERT_TRUE(s.WaitFor(pty::ShowsShellPrompt, kTimeoutMs)) << "the shell's prompt after the program";
+    s.Type("exit\r");
+    EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
+  }
 };
 
 TEST_P(PixelHost, EveryWayOutLeavesTheTextPicture) {
@@ -122,18 +140,7 @@ TEST_P(PixelHost, CtrlZLeavesTextAndFgSendsThePictureWhole) {
   EXPECT_EQ(left.Text(name + 16).substr(0, 4), " \u263A") << "the picture's rows as they were, in order";
   EXPECT_TRUE(left.Contains("Stopped"));
 
-  const std::size_t beforeFg = s.Output().size();
-  s.Type("fg\r");
-  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
-    return s.Output().find(GetParam().whole, beforeFg) != std::string::npos;
-  }, kTimeoutMs)) << "no whole picture after fg";
-  s.Type("c\r");
-  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return FileHolds(dir, "header\r\nname: abc\r\n"); },
-                        kTimeoutMs));
-  s.Type("q");
-  ASSERT_TRUE(s.WaitFor(pty::ShowsShellPrompt, kTimeoutMs)) << "the shell's prompt after the program";
-  s.Type("exit\r");
-  EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
+  ForegroundThenEnd(s, dir, "c", "abc");
 }
 
 // Continued in the background with bg, the program draws nothing, not even
@@ -155,18 +162,7 @@ TEST_P(PixelHost, InTheBackgroundNothingIsDrawn) {
   const std::string drawn = s.Output().substr(inBackground);
   EXPECT_EQ(drawn.find("\x1b_G"), std::string::npos) << "kitty pictures from the background";
   EXPECT_EQ(drawn.find("\x1bP"), std::string::npos) << "sixels from the background";
-  const std::size_t beforeFg = s.Output().size();
-  s.Type("fg\r");
-  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
-    return s.Output().find(GetParam().whole, beforeFg) != std::string::npos;
-  }, kTimeoutMs)) << "no whole picture after fg";
-  s.Type("x\r");
-  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return FileHolds(dir, "header\r\nname: x\r\n"); },
-                        kTimeoutMs));
-  s.Type("q");
-  ASSERT_TRUE(s.WaitFor(pty::ShowsShellPrompt, kTimeoutMs)) << "the shell's prompt after the program";
-  s.Type("exit\r");
-  EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
+  ForegroundThenEnd(s, dir, "x", "x");
 }
 
 TEST_P(PixelHost, TooSmallGetsTheNoticeThenThePictureAgain) {
