@@ -54,39 +54,83 @@ bool OnScreen(int column, int row) {
   return column >= 0 && column < Screen::kColumns && row >= 0 && row < Screen::kRows;
 }
 
+
+// Plane 0 holds the codes and plane 1 the attributes, a cell at every even
+// offset (CharAt and AttrAt, read straight).
+std::uint8_t CodeAt(const machine::Machine& pc, int cell) {
+  return pc.planes.Read(0, static_cast<std::uint32_t>(cell * 2));
+}
+std::uint8_t AttrAt(const machine::Machine& pc, int cell) {
+  return pc.planes.Read(1, static_cast<std::uint32_t>(cell * 2));
+}
+
+Cell CellOf(std::uint8_t code, std::uint8_t attr, bool known, const std::array<Rgb, 16>& colours) {
+  Cell cell;
+  cell.glyph = GlyphOf(code);
+  cell.fgColour = attr & 0x0F;
+  cell.bgColour = (attr >> 4) & 0x07;  // bit 7 is blink, never shown
+  cell.fg = colours[cell.fgColour];
+  cell.bg = colours[cell.bgColour];
+  cell.known = known;
+  if (ShowsOnlyBackground(cell.glyph)) {
+    cell.fg = cell.bg;
+    cell.fgColour = cell.bgColour;
+  }
+  if (ShowsOnlyForeground(cell.glyph)) {
+    cell.bg = cell.fg;
+    cell.bgColour = cell.fgColour;
+  }
+  return cell;
+}
+
 }  // namespace
 
 Screen Snapshot(const machine::Machine& pc) {
   Screen s;
   for (int c = 0; c < 16; ++c) s.colours[c] = pc.ColourOf(static_cast<std::uint8_t>(c));
-  for (int row = 0; row < Screen::kRows; ++row) {
-    for (int column = 0; column < Screen::kColumns; ++column) {
-      // Plane 0 holds the codes and plane 1 the attributes, a cell at every
-      // even offset (CharAt and AttrAt, read straight).
-      const int at = row * Screen::kColumns + column;
-      const std::uint8_t attr = pc.planes.Read(1, static_cast<std::uint32_t>(at * 2));
-      Cell& cell = s.cells[at];
-      cell.glyph = GlyphOf(pc.planes.Read(0, static_cast<std::uint32_t>(at * 2)));
-      cell.fgColour = attr & 0x0F;
-      cell.bgColour = (attr >> 4) & 0x07;  // bit 7 is blink, never shown
-      cell.fg = s.colours[cell.fgColour];
-      cell.bg = s.colours[cell.bgColour];
-      cell.known = pc.planes.Written(row * Screen::kColumns + column);
-      if (ShowsOnlyBackground(cell.glyph)) {
-        cell.fg = cell.bg;
-        cell.fgColour = cell.bgColour;
-      }
-      if (ShowsOnlyForeground(cell.glyph)) {
-        cell.bg = cell.fg;
-        cell.bgColour = cell.fgColour;
-      }
-    }
+  for (int at = 0; at < Screen::kColumns * Screen::kRows; ++at) {
+    s.cells[at] = CellOf(CodeAt(pc, at), AttrAt(pc, at), pc.planes.Written(at), s.colours);
   }
   s.cursorColumn = pc.cursorColumn;
   s.cursorRow = pc.cursorRow;
   s.cursorVisible = pc.cursorVisible;
   s.scrolls = pc.screenScrolls;
   return s;
+}
+
+bool CellsSeen::Update(Screen& s, const machine::Machine& pc) {
+  bool changed = s.cursorColumn != pc.cursorColumn || s.cursorRow != pc.cursorRow ||
+                 s.cursorVisible != pc.cursorVisible || s.scrolls != pc.screenScrolls;
+  s.cursorColumn = pc.cursorColumn;
+  s.cursorRow = pc.cursorRow;
+  s.cursorVisible = pc.cursorVisible;
+  s.scrolls = pc.screenScrolls;
+  std::array<Rgb, 16> colours;
+  for (int c = 0; c < 16; ++c) colours[c] = pc.ColourOf(static_cast<std::uint8_t>(c));
+  // A fade step writes only the DAC: every cell takes its new colours
+  // without being read again, by the numbers Snapshot left in it.
+  if (colours != s.colours) {
+    s.colours = colours;
+    for (Cell& cell : s.cells) {
+      const Rgb fg = colours[cell.fgColour], bg = colours[cell.bgColour];
+      if (fg == cell.fg && bg == cell.bg) continue;
+      cell.fg = fg;
+      cell.bg = bg;
+      changed = true;
+    }
+  }
+  for (int at = 0; at < Screen::kColumns * Screen::kRows; ++at) {
+    const std::uint8_t code = CodeAt(pc, at), attr = AttrAt(pc, at);
+    const bool known = pc.planes.Written(at);
+    const std::uint32_t read = code | attr << 8 | static_cast<std::uint32_t>(known) << 16;
+    if (read == seen_[static_cast<std::size_t>(at)]) continue;
+    seen_[static_cast<std::size_t>(at)] = read;
+    const Cell cell = CellOf(code, attr, known, colours);
+    if (cell == s.cells[at]) continue;
+    s.cells[at] = cell;
+    changed = true;
+  }
+  return changed;
 }
 
 Cell FrameEncoder::CanonicalCell(Cell cell) const {

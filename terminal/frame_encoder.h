@@ -51,6 +51,26 @@ struct Screen {
 // that two screens that look the same compare equal.
 Screen Snapshot(const machine::Machine& pc);
 
+// Each text cell's code, attribute and write mark as Snapshot last read them
+// into a screen, so that the next look reads again only the cells the
+// program has changed since.
+class CellsSeen {
+ public:
+  void Forget() { seen_.fill(kNone); }
+  // `shot` brought up to what the CRT shows now, as Snapshot would take it.
+  // True when it looks different from before (what Screen's == tells).
+  bool Update(Screen& shot, const machine::Machine& pc);
+
+ private:
+  static constexpr std::uint32_t kNone = ~0u;  // no cell reads as this
+  std::array<std::uint32_t, Screen::kColumns * Screen::kRows> seen_ = Unseen();
+  static std::array<std::uint32_t, Screen::kColumns * Screen::kRows> Unseen() {
+    std::array<std::uint32_t, Screen::kColumns * Screen::kRows> a;
+    a.fill(kNone);
+    return a;
+  }
+};
+
 struct TerminalOutput {
   ColourDepth depth = ColourDepth::kTrueColour;
   GlyphOutput glyphs;

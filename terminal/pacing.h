@@ -38,7 +38,13 @@ class FramePlan {
   bool AtWait(const Screen& now, std::uint64_t clockMs, unsigned waitMs) {
     const bool changed = !(now == lastSeen_);
     lastSeen_ = now;
+    seen_.Forget();
     return SendBeforeWait(pacing_, clockMs, waitMs, changed);
+  }
+  // The same for the machine's screen now, of which only what changed since
+  // the last look is read again.
+  bool AtWait(const machine::Machine& pc, unsigned waitMs) {
+    return SendBeforeWait(pacing_, pc.clockMs, waitMs, seen_.Update(lastSeen_, pc));
   }
   // The same, for a machine known not to have changed since the last wait.
   bool AtWaitUnchanged(std::uint64_t clockMs, unsigned waitMs) {
@@ -48,7 +54,12 @@ class FramePlan {
   // `now` goes out whatever it is: the start, a repaint, a key wait, the end.
   void Sending(const Screen& now, std::uint64_t clockMs) {
     lastSeen_ = now;
+    seen_.Forget();
     FrameSent(pacing_, clockMs);
+  }
+  void Sending(const machine::Machine& pc) {
+    seen_.Update(lastSeen_, pc);
+    FrameSent(pacing_, pc.clockMs);
   }
   // A frame's place taken by something else (the notice that the terminal is
   // too small): the pacing starts over from it.
@@ -57,6 +68,7 @@ class FramePlan {
  private:
   PacingState pacing_;
   Screen lastSeen_;  // the state at the previous wait or frame
+  CellsSeen seen_;   // what of the machine's cells lastSeen_ was read from
 };
 
 }  // namespace terminal

@@ -112,9 +112,8 @@ void TerminalHost::Present() {
     Ring();
     return;
   }
-  const Screen now = Snapshot(pc_);
-  plan_.Sending(now, pc_.clockMs);
-  Present(now);
+  plan_.Sending(pc_);
+  Present(plan_.LastSeen());
 }
 
 void TerminalHost::Present(const Screen& screen) {
@@ -302,7 +301,7 @@ void TerminalHost::Delay(unsigned ms) {
     if (seenWrites_ && *seenWrites_ == pc_.writes) {
       send = plan_.AtWaitUnchanged(pc_.clockMs, ms);
     } else {
-      send = plan_.AtWait(Snapshot(pc_), pc_.clockMs, ms);
+      send = plan_.AtWait(pc_, ms);
     }
     seenWrites_ = pc_.writes;
     if (send) Present(plan_.LastSeen());
@@ -316,10 +315,10 @@ void TerminalHost::Delay(unsigned ms) {
   deadline_ = Plus(deadline_, static_cast<long>(ms) * 1'000'000L);
   if (pixels_) {
     ShowPixelsUntil(from, &deadline_);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline_, nullptr) == EINTR) HandleSignals();
   } else {
-    ReadKeysUntil(&deadline_, false);
+    ReadKeysUntil(&deadline_, false);  // returns once the deadline has passed: no sleep is left
   }
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline_, nullptr) == EINTR) HandleSignals();
 }
 
 void TerminalHost::WaitForKey() {
