@@ -7,8 +7,10 @@
 // on the terminal's colour depth, how the glyphs are on its character set.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "machine/machine.h"
@@ -27,8 +29,12 @@ struct Cell {
   // Shown in reverse video: a blank whose foreground fills the cell, for a
   // full block in a colour the terminal has only as a foreground.
   bool reverse = false;
-  bool operator==(const Cell&) const = default;
+  // The cell's bytes without a gap, so that two cells compare as two words:
+  // a frame compares all 2000 of them with the last one.
+  std::uint8_t unused[2] = {0, 0};
+  bool operator==(const Cell& o) const { return std::memcmp(this, &o, sizeof(Cell)) == 0; }
 };
+static_assert(sizeof(Cell) == 16 && std::has_unique_object_representations_v<Cell>);
 
 struct Screen {
   static constexpr int kColumns = machine::Machine::kColumns;
