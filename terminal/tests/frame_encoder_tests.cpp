@@ -196,3 +196,40 @@ TEST(FrameEncoder, RepeatedRunsEndWhereTheRowSaysInLibvterm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A look after a change reads what the CRT shows: a written cell, a DAC entry
+// a cell uses (the fade's case, the cells not read again), one no cell uses.
+TEST(CellsSeen, EachLookShowsWhatChangedSinceTheLastOne) {
+  machine::Machine pc;
+  terminal::CellsSeen seen;
+  terminal::Screen shown;
+  Put(pc, 3, 2, 'A', 0x1E);  // yellow on blue
+  EXPECT_TRUE(seen.Update(shown, pc));
+  const terminal::Cell& a = shown.cells[2 * 80 + 3];
+  EXPECT_EQ(a.glyph, U'A');
+  EXPECT_FALSE(seen.Update(shown, pc));
+
+  SetDac(pc, 1, 63, 0, 0);  // attribute colour 1 is DAC entry 1: the blue turns red
+  EXPECT_TRUE(seen.Update(shown, pc));
+  EXPECT_EQ(a.bg.r, 255);
+  EXPECT_EQ(a.bg.g, 0);
+  EXPECT_EQ(a.bg.b, 0);
+  EXPECT_EQ(shown.cells[0].bg.r, 0);  // a grey-on-black blank keeps its black
+
+  SetDac(pc, 5, 63, 63, 63);  // magenta, which no cell shows
+  EXPECT_FALSE(seen.Update(shown, pc));
+
+  Put(pc, 3, 2, 'B', 0x1E);
+  EXPECT_TRUE(seen.Update(shown, pc));
+  EXPECT_EQ(a.glyph, U'B');
+  EXPECT_EQ(a.bg.r, 255);
+  EXPECT_EQ(a.known, true);
+
+  pc.cursorColumn = 10;
+  EXPECT_TRUE(seen.Update(shown, pc));
+  EXPECT_EQ(shown.cursorColumn, 10);
+}
+
+}  // namespace
