@@ -98,7 +98,7 @@ Screen Snapshot(const machine::Machine& pc) {
   return s;
 }
 
-bool CellsSeen::Update(Screen& s, const machine::Machine& pc) {
+bool CellsSeen::Update(Screen& s, const machine::Machine& pc, Rows& changedRows) {
   bool changed = s.cursorColumn != pc.cursorColumn || s.cursorRow != pc.cursorRow ||
                  s.cursorVisible != pc.cursorVisible || s.scrolls != pc.screenScrolls;
   s.cursorColumn = pc.cursorColumn;
@@ -110,26 +110,37 @@ bool CellsSeen::Update(Screen& s, const machine::Machine& pc) {
   // A fade step writes only the DAC: every cell takes its new colours
   // without being read again, by the numbers Snapshot left in it.
   if (colours != s.colours) {
+    std::uint32_t moved = 0;  // the colour numbers whose colour changed
+    for (int c = 0; c < 16; ++c) moved |= static_cast<std::uint32_t>(!(colours[c] == s.colours[c])) << c;
     s.colours = colours;
-    for (Cell& cell : s.cells) {
+    for (int at = 0; at < Screen::kColumns * Screen::kRows; ++at) {
+      Cell& cell = s.cells[at];
+      if ((((moved >> cell.fgColour) | (moved >> cell.bgColour)) & 1) == 0) continue;
       const Rgb fg = colours[cell.fgColour], bg = colours[cell.bgColour];
       if (fg == cell.fg && bg == cell.bg) continue;
       cell.fg = fg;
       cell.bg = bg;
       changed = true;
+      changedRows |= Rows{1} << (at / Screen::kColumns);
     }
   }
-  for (int at = 0; at < Screen::kColumns * Screen::kRows; ++at) {
-    const std::uint8_t code = CodeAt(pc, at), attr = AttrAt(pc, at);
-    const bool known = pc.planes.Written(at);
-    const std::uint32_t read = code | attr << 8 | static_cast<std::uint32_t>(known) << 16;
-    if (read == seen_[static_cast<std::size_t>(at)]) continue;
-    seen_[static_cast<std::size_t>(at)] = read;
-    const Cell cell = CellOf(code, attr, known, colours);
-    if (cell == s.cells[at]) continue;
-    s.cells[at] = cell;
-    changed = true;
+  for (int row = 0; row < Screen::kRows; ++row) {
+    if (!everyRow_ && pc.planes.RowStamp(row) <= textWritesSeen_) continue;  // not written since the last look
+    for (int at = row * Screen::kColumns; at < (row + 1) * Screen::kColumns; ++at) {
+      const std::uint8_t code = CodeAt(pc, at), attr = AttrAt(pc, at);
+      const bool known = pc.planes.Written(at);
+      const std::uint32_t read = code | attr << 8 | static_cast<std::uint32_t>(known) << 16;
+      if (read == seen_[static_cast<std::size_t>(at)]) continue;
+      seen_[static_cast<std::size_t>(at)] = read;
+      const Cell cell = CellOf(code, attr, known, colours);
+      if (cell == s.cells[at]) continue;
+      s.cells[at] = cell;
+      changed = true;
+      changedRows |= Rows{1} << row;
+    }
   }
+  everyRow_ = false;
+  textWritesSeen_ = pc.planes.TextWrites();
   return changed;
 }
 
@@ -178,23 +189,9 @@ Cell FrameEncoder::CanonicalCell(Cell cell) const {
   return cell;
 }
 
-Screen FrameEncoder::Canonical(const Screen& raw) const {
-  Screen s = raw;
-  if (output_.depth != ColourDepth::kLinuxPalette) s.colours = {};
-  const bool trueColour = output_.depth == ColourDepth::kTrueColour;
-  for (Cell& cell : s.cells) {
-    if (trueColour && cell.known) {  // the common case, kept short: a fade changes every cell
-      cell.fgColour = cell.bgColour = 0;
-      if (cell.glyph == kFullBlock) cell.glyph = U' ';
-    } else {
-      cell = CanonicalCell(cell);
-    }
-  }
-  return s;
-}
-
 void FrameEncoder::Invalidate() {
-  shown_.reset();
+  hasShown_ = false;
+  everyRowNext_ = true;
   column_ = row_ = -1;
   fg_.reset();
   bg_.reset();
@@ -206,34 +203,36 @@ void FrameEncoder::Invalidate() {
 void FrameEncoder::StartOver(int column, int row) {
   Invalidate();
   keepUnknown_ = true;
-  Screen unknown;
-  for (Cell& cell : unknown.cells) cell.known = false;
-  shown_ = unknown;
+  shown_ = Screen{};
+  for (Cell& cell : shown_.cells) cell.known = false;
+  hasShown_ = true;
   if (column >= 0 && row >= 0) {
     column_ = column;
     row_ = row;
   }
 }
 
-void FrameEncoder::Palette(std::string& out, const Screen& next) {
+void FrameEncoder::Palette(std::string& out, const std::array<Rgb, 16>& colours) {
   if (output_.depth != ColourDepth::kLinuxPalette) return;
   for (int v = 0; v < 16; ++v) {
-    if (paletteSent_ && shown_ && shown_->colours[v] == next.colours[v]) continue;
-    out += LinuxPaletteEntry(AnsiOf(static_cast<std::uint8_t>(v)), next.colours[v]);
+    if (paletteSent_ && hasShown_ && shown_.colours[v] == colours[v]) continue;
+    out += LinuxPaletteEntry(AnsiOf(static_cast<std::uint8_t>(v)), colours[v]);
   }
+  shown_.colours = colours;
   paletteSent_ = true;
 }
 
-void FrameEncoder::Scroll(std::string& out, const Screen& next) {
-  if (!shown_ || next.scrolls == shown_->scrolls) return;
-  const int lines = static_cast<int>(std::min<std::uint32_t>(next.scrolls - shown_->scrolls, Screen::kRows));
-  shown_->scrolls = next.scrolls;
-  const bool anyUnknown =
-      std::any_of(shown_->cells.begin(), shown_->cells.end(), [](const Cell& c) { return !c.known; });
+// True when the cells the terminal shows have moved.
+bool FrameEncoder::Scroll(std::string& out, std::uint32_t scrolls) {
+  if (!hasShown_ || scrolls == shown_.scrolls) return false;
+  Screen& shown = shown_;
+  const int lines = static_cast<int>(std::min<std::uint32_t>(scrolls - shown.scrolls, Screen::kRows));
+  shown.scrolls = scrolls;
+  const bool anyUnknown = std::any_of(shown.cells.begin(), shown.cells.end(), [](const Cell& c) { return !c.known; });
   // With every cell known the new rows are drawn as any change is; lines the
   // terminal had before the program move up with the screen, as they did on
   // the CRT, and go into the terminal's own history.
-  if (!anyUnknown) return;
+  if (!anyUnknown) return false;
   out += "\x1b[0m";  // the new rows take the terminal's own background
   fg_.reset();
   bg_.reset();
@@ -241,11 +240,12 @@ void FrameEncoder::Scroll(std::string& out, const Screen& next) {
   AppendCursorPosition(out, 0, output_.rows - 1);
   out.append(static_cast<std::size_t>(lines), '\n');
   column_ = row_ = -1;
-  auto& cells = shown_->cells;
+  auto& cells = shown.cells;
   std::move(cells.begin() + lines * Screen::kColumns, cells.end(), cells.begin());
   Cell gone;
   gone.known = false;
   std::fill(cells.end() - lines * Screen::kColumns, cells.end(), gone);
+  return true;
 }
 
 void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& next) {
@@ -354,15 +354,15 @@ void FrameEncoder::SetPen(const Pen& p) {
 }
 
 void FrameEncoder::DrawCells(std::string& out, const Screen& next, const std::vector<int>& order) {
-  std::vector<bool> drawn(next.cells.size(), false);
+  drawn_.fill(false);
   for (int i : order) {
-    if (drawn[static_cast<std::size_t>(i)]) continue;
+    if (drawn_[static_cast<std::size_t>(i)]) continue;
     const int row = i / Screen::kColumns;
     int column = i % Screen::kColumns;
     MoveTo(out, column, row, next);
     const int first = column;
     PutRun(out, next, row, column);
-    for (int c = first; c <= column; ++c) drawn[static_cast<std::size_t>(row * Screen::kColumns + c)] = true;
+    for (int c = first; c <= column; ++c) drawn_[static_cast<std::size_t>(row * Screen::kColumns + c)] = true;
   }
 }
 
@@ -392,27 +392,48 @@ std::vector<int> FrameEncoder::ByColour(const Screen& next, const std::vector<in
   return order;
 }
 
-std::string FrameEncoder::Encode(const Screen& raw) {
-  Screen next = Canonical(raw);
-  std::string cells;
-  Palette(cells, next);
-  Scroll(cells, next);
-  // A row the screen scrolled in is the program's once the terminal shows
-  // something of the program's there.
-  if (shown_) {
-    for (std::size_t i = 0; i < next.cells.size(); ++i) {
-      if (next.cells[i].known || !shown_->cells[i].known) continue;
-      Cell c = raw.cells[i];
-      c.known = true;
-      next.cells[i] = CanonicalCell(c);
+// The row's cells as the terminal is to show them, into what it shows, each
+// one that differs noted to be drawn.
+void FrameEncoder::UpdateRow(const Screen& raw, int row) {
+  const bool trueColour = output_.depth == ColourDepth::kTrueColour;
+  for (int i = row * Screen::kColumns; i < (row + 1) * Screen::kColumns; ++i) {
+    Cell cell;
+    if (trueColour && raw.cells[i].known) {
+      // The common case, kept short: a fade step changes every cell.
+      cell = raw.cells[i];
+      cell.fgColour = cell.bgColour = 0;
+      if (cell.glyph == kFullBlock) cell.glyph = U' ';
+    } else {
+      cell = CanonicalCell(raw.cells[i]);
+      // A row the screen scrolled in is the program's once the terminal
+      // shows something of the program's there.
+      if (!cell.known && hasShown_ && shown_.cells[i].known) {
+        Cell c = raw.cells[i];
+        c.known = true;
+        cell = CanonicalCell(c);
+      }
     }
+    Cell& shown = shown_.cells[i];
+    if (hasShown_ && shown == cell) continue;
+    shown = cell;
+    if (cell.known) changed_.push_back(i);
   }
-  std::vector<int> changed;
-  for (int i = 0; i < Screen::kColumns * Screen::kRows; ++i) {
-    if (!next.cells[i].known) continue;
-    if (shown_ && shown_->cells[i] == next.cells[i]) continue;
-    changed.push_back(i);
+}
+
+std::string FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
+  std::string cells;
+  Palette(cells, raw.colours);
+  if (Scroll(cells, raw.scrolls) || !hasShown_ || everyRowNext_) changedRows = kEveryRow;
+  changed_.clear();
+  for (int row = 0; row < Screen::kRows; ++row) {
+    if (changedRows >> row & 1) UpdateRow(raw, row);
   }
+  shown_.cursorColumn = raw.cursorColumn;
+  shown_.cursorRow = raw.cursorRow;
+  shown_.cursorVisible = raw.cursorVisible;
+  shown_.scrolls = raw.scrolls;
+  const Screen& next = shown_;
+  const std::vector<int>& changed = changed_;
   // In reading order, and cell by cell in runs of one colour: a fade, which
   // changes every colour, costs fewer colour changes drawn colour by colour.
   const Pen start{column_, row_, fg_, bg_, reverse_};
@@ -450,7 +471,8 @@ std::string FrameEncoder::Encode(const Screen& raw) {
     out += "\x1b[?25l";
     cursorShown_ = false;
   }
-  shown_ = next;
+  hasShown_ = true;
+  everyRowNext_ = false;
   return out;
 }
 

@@ -52,24 +52,34 @@ struct Screen {
   }
 };
 
+// A set of the screen's rows, row 0 the lowest bit.
+using Rows = std::uint32_t;
+constexpr Rows kEveryRow = (Rows{1} << Screen::kRows) - 1;
+
 // What the CRT shows now. A colour that cannot be seen (the foreground of a
 // space, the background of a full block) is stored equal to the other one, so
 // that two screens that look the same compare equal.
 Screen Snapshot(const machine::Machine& pc);
 
 // Each text cell's code, attribute and write mark as Snapshot last read them
-// into a screen, so that the next look reads again only the cells the
-// program has changed since.
+// into a screen, so that the next look reads again only the rows the program
+// has written since, and of those only the cells it changed.
 class CellsSeen {
  public:
-  void Forget() { seen_.fill(kNone); }
+  void Forget() {
+    seen_.fill(kNone);
+    everyRow_ = true;
+  }
   // `shot` brought up to what the CRT shows now, as Snapshot would take it.
-  // True when it looks different from before (what Screen's == tells).
-  bool Update(Screen& shot, const machine::Machine& pc);
+  // True when it looks different from before (what Screen's == tells); the
+  // rows whose cells changed are added to `changedRows`.
+  bool Update(Screen& shot, const machine::Machine& pc, Rows& changedRows);
 
  private:
   static constexpr std::uint32_t kNone = ~0u;  // no cell reads as this
   std::array<std::uint32_t, Screen::kColumns * Screen::kRows> seen_ = Unseen();
+  bool everyRow_ = true;            // nothing read yet: no row can be skipped
+  std::uint64_t textWritesSeen_ = 0;  // the planes' text write count at the last look
   static std::array<std::uint32_t, Screen::kColumns * Screen::kRows> Unseen() {
     std::array<std::uint32_t, Screen::kColumns * Screen::kRows> a;
     a.fill(kNone);
@@ -92,7 +102,9 @@ class FrameEncoder {
 
   // The bytes that turn the terminal's picture into `next`: only the cells
   // that differ, then the cursor at its place. Empty when nothing changed.
-  std::string Encode(const Screen& next);
+  // `changedRows` holds at least every row whose cells differ from those of
+  // the screen last encoded; the others are not looked at again.
+  std::string Encode(const Screen& next, Rows changedRows = kEveryRow);
   // The terminal's picture is unknown (cleared, resized, resumed): the next
   // frame draws every cell and sets colours and cursor afresh.
   void Invalidate();
@@ -120,15 +132,21 @@ class FrameEncoder {
   void DrawCells(std::string& out, const Screen& next, const std::vector<int>& order);
   static std::vector<int> ByColour(const Screen& next, const std::vector<int>& cells);
   Cell CanonicalCell(Cell raw) const;
-  Screen Canonical(const Screen& raw) const;
-  void Scroll(std::string& out, const Screen& next);
-  void Palette(std::string& out, const Screen& next);
+  void UpdateRow(const Screen& raw, int row);
+  bool Scroll(std::string& out, std::uint32_t scrolls);
+  void Palette(std::string& out, const std::array<Rgb, 16>& colours);
   void MoveTo(std::string& out, int column, int row, const Screen& next);
   void Put(std::string& out, const Cell& cell);
   void PutRun(std::string& out, const Screen& next, int row, int& column);
 
   TerminalOutput output_;
-  std::optional<Screen> shown_;
+  // What the terminal shows, when `hasShown_`; a frame brings the rows it
+  // looks at up to the next screen in place before it draws them.
+  Screen shown_;
+  bool hasShown_ = false;
+  bool everyRowNext_ = true;  // the next frame looks at every row, whatever it is told
+  std::vector<int> changed_;  // this frame's cells to draw, kept for its room
+  std::array<bool, Screen::kColumns * Screen::kRows> drawn_{};
   int column_ = -1, row_ = -1;  // the terminal's cursor; -1 when not known
   std::optional<Ink> fg_, bg_;
   bool reverse_ = false;  // SGR 7 in use

@@ -6,6 +6,7 @@
 // 10 ms of the program's clock. Key reads always send a frame (the host does
 // that without asking).
 #include <cstdint>
+#include <utility>
 
 #include "terminal/frame_encoder.h"
 
@@ -39,26 +40,31 @@ class FramePlan {
     const bool changed = !(now == lastSeen_);
     lastSeen_ = now;
     seen_.Forget();
+    changedRows_ = kEveryRow;
     return SendBeforeWait(pacing_, clockMs, waitMs, changed);
   }
   // The same for the machine's screen now, of which only what changed since
   // the last look is read again.
   bool AtWait(const machine::Machine& pc, unsigned waitMs) {
-    return SendBeforeWait(pacing_, pc.clockMs, waitMs, seen_.Update(lastSeen_, pc));
+    return SendBeforeWait(pacing_, pc.clockMs, waitMs, seen_.Update(lastSeen_, pc, changedRows_));
   }
   // The same, for a machine known not to have changed since the last wait.
   bool AtWaitUnchanged(std::uint64_t clockMs, unsigned waitMs) {
     return SendBeforeWait(pacing_, clockMs, waitMs, false);
   }
   const Screen& LastSeen() const { return lastSeen_; }
+  // The rows LastSeen has changed in since the last call: what a frame of it
+  // must look at.
+  Rows TakeChangedRows() { return std::exchange(changedRows_, Rows{0}); }
   // `now` goes out whatever it is: the start, a repaint, a key wait, the end.
   void Sending(const Screen& now, std::uint64_t clockMs) {
     lastSeen_ = now;
     seen_.Forget();
+    changedRows_ = kEveryRow;
     FrameSent(pacing_, clockMs);
   }
   void Sending(const machine::Machine& pc) {
-    seen_.Update(lastSeen_, pc);
+    seen_.Update(lastSeen_, pc, changedRows_);
     FrameSent(pacing_, pc.clockMs);
   }
   // A frame's place taken by something else (the notice that the terminal is
@@ -69,6 +75,7 @@ class FramePlan {
   PacingState pacing_;
   Screen lastSeen_;  // the state at the previous wait or frame
   CellsSeen seen_;   // what of the machine's cells lastSeen_ was read from
+  Rows changedRows_ = kEveryRow;
 };
 
 }  // namespace terminal

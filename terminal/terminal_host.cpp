@@ -9,6 +9,13 @@
 // catch up. A wait for a key is no wait of the program's: the deadline starts
 // afresh when the key has come.
 //
+// In text a wait is not slept when it comes but before the next thing the
+// program shows: a frame, a bell, its standard output, the wait for a key,
+// the end. Nobody can tell the program ran ahead: it reads keys only when it
+// waits for one, and the keys typed meanwhile are read, in order, before it
+// gets them. A fade's 4-5 ms steps, of which only every other one is a
+// frame, and a pause held over several waits are then each one sleep.
+//
 // Keys are read while the waits pass: ppoll until the deadline, then the
 // sleep to it. A lone Escape may be the first byte of a sequence still on its
 // way; it is held 20 ms, and with nothing after it is the Escape key.
@@ -70,11 +77,17 @@ TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Capabilities& ca
 
 bool TerminalHost::InForeground() const { return ::tcgetpgrp(tty_) == ::getpgrp(); }
 
-void TerminalHost::WriteStdout(const char* data, std::size_t size) { dos::WriteAll(STDOUT_FILENO, data, size); }
+void TerminalHost::WriteStdout(const char* data, std::size_t size) {
+  SleepOwed();
+  dos::WriteAll(STDOUT_FILENO, data, size);
+}
 
 void TerminalHost::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.data(), bytes.size()); }
 
 void TerminalHost::UpdateLeavingBytes() {
+  const std::array<int, 4> madeFor{sizeOk_, rows_, pc_.cursorColumn, pc_.cursorRow};
+  if (!pixels_ && leavingMadeFor_ == madeFor) return;
+  leavingMadeFor_ = madeFor;
   std::string picture;
   // The pictures give way to the text picture of the same moment, which
   // stays readable once the program has ended.
@@ -113,13 +126,13 @@ void TerminalHost::Present() {
     return;
   }
   plan_.Sending(pc_);
-  Present(plan_.LastSeen());
+  PresentSeen();
 }
 
-void TerminalHost::Present(const Screen& screen) {
+void TerminalHost::PresentSeen() {
   if (background_) return;
   if (sizeOk_) {
-    Send(encoder_.Encode(screen));
+    Send(encoder_.Encode(plan_.LastSeen(), plan_.TakeChangedRows()));
     UpdateLeavingBytes();
   }
   Ring();
@@ -241,6 +254,7 @@ void TerminalHost::TakeKeys(const char* data, std::size_t size) {
 }
 
 void TerminalHost::Finish() {
+  SleepOwed();
   HandleSignals();
   Present();
   LeaveTerminal();
@@ -304,7 +318,10 @@ void TerminalHost::Delay(unsigned ms) {
       send = plan_.AtWait(pc_, ms);
     }
     seenWrites_ = pc_.writes;
-    if (send) Present(plan_.LastSeen());
+    // What the terminal shows, and its bell, must come at the moment the
+    // program made them: the waits run ahead of are slept first.
+    if (send || pc_.beeps != beeps_) SleepOwed();
+    if (send) PresentSeen();
     else Ring();
   }
   pc_.clockMs += ms;
@@ -316,9 +333,12 @@ void TerminalHost::Delay(unsigned ms) {
   if (pixels_) {
     ShowPixelsUntil(from, &deadline_);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline_, nullptr) == EINTR) HandleSignals();
-  } else {
-    ReadKeysUntil(&deadline_, false);  // returns once the deadline has passed: no sleep is left
   }
+  // In text the wait is slept when the terminal is next sent something.
+}
+
+void TerminalHost::SleepOwed() {
+  if (!pixels_) ReadKeysUntil(&deadline_, false);
 }
 
 void TerminalHost::WaitForKey() {
@@ -326,6 +346,7 @@ void TerminalHost::WaitForKey() {
   if (pixels_) {
     ShowPixelsUntil(Now(), nullptr);
   } else {
+    SleepOwed();
     Present();
     ReadKeysUntil(nullptr, true);
   }

@@ -4,6 +4,7 @@
 // waits pass on the monotonic clock against one absolute deadline, so the time
 // spent drawing comes out of the wait that follows and a run lasts exactly
 // its waits.
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -42,8 +43,9 @@ class TerminalHost : public dos::Host {
  private:
   // The machine's state now, as a frame whatever the pacing says.
   void Present();
-  // `screen` as a frame (nothing while the terminal is too small), then bells.
-  void Present(const Screen& screen);
+  // The state the frame plan last saw as a frame (nothing while the terminal
+  // is too small or not ours), then bells.
+  void PresentSeen();
   void Repaint();
   void HandleSignals();
   void Ring();
@@ -66,6 +68,8 @@ class TerminalHost : public dos::Host {
   std::int64_t HostNs(const timespec& t) const;
   void Send(const std::string& bytes);
   void UpdateLeavingBytes();
+  // Sleeps (reading keys) until the deadline the waits run ahead of have set.
+  void SleepOwed();
   void TakeKeys(const char* data, std::size_t size);
   void Deliver();  // the codes decoded to the keyboard
   bool InForeground() const;
@@ -94,6 +98,9 @@ class TerminalHost : public dos::Host {
   std::optional<ReplySorter> replies_;  // once asked, the terminal's answers are no keys
   timespec start_{};                     // the refreshes' clock starts here
   std::string settingWarning_;
+  // What the text picture's leaving bytes were last made for (size, height,
+  // cursor): in text they change with nothing else.
+  std::optional<std::array<int, 4>> leavingMadeFor_;
 };
 
 }  // namespace terminal

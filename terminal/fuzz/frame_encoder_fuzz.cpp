@@ -23,6 +23,11 @@
 // The cursor is at its place when the CRT shows one there, hidden
 // otherwise. The frame holds no control byte but Escape, CR and LF, and no
 // C1 byte in Latin-1, so nothing in it rings, tabs or backs up.
+//
+// Beside it a second encoder is fed as the terminal host feeds one: the
+// screen brought up to date by reading again only the rows written since the
+// last look, and told which rows changed since its last frame. Its screen
+// must be the snapshot's, and its bytes the same as the first encoder's.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -30,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "machine/machine.h"
 #include "render/cp437.h"
@@ -253,12 +259,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   machine::Machine pc;
   terminal::FrameEncoder encoder(output);
+  terminal::FrameEncoder hinted(output);
+  terminal::CellsSeen seen;
+  terminal::Screen looked;  // the hinted encoder's screen, as the host keeps it
+  terminal::Rows rows = terminal::kEveryRow;
   pty::VirtualTerminal vt(kColumns, kRows, !setup.latin1);
   if (setup.startBelowShell) {
     setup.startColumn = in.ConsumeIntegralInRange(0, kColumns - 1);
     setup.startRow = in.ConsumeIntegralInRange(0, kRows - 1);
     ShellLines(in, vt, setup);
     encoder.StartOver(setup.startColumn, setup.startRow);
+    hinted.StartOver(setup.startColumn, setup.startRow);
     machine::Registers r{};
     r.ax = 0x0200;
     r.dx = static_cast<std::uint16_t>((setup.startRow << 8) | setup.startColumn);
@@ -266,8 +277,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Expectation expect(setup, vt);
 
+  // A look between frames, as at a wait that sends none.
+  auto look = [&] { seen.Update(looked, pc, rows); };
   auto frame = [&] {
-    const std::string bytes = encoder.Encode(terminal::Snapshot(pc));
+    const terminal::Screen snapshot = terminal::Snapshot(pc);
+    const std::string bytes = encoder.Encode(snapshot);
+    look();
+    CHECK(looked == snapshot && looked.colours == snapshot.colours);
+    CHECK(hinted.Encode(looked, std::exchange(rows, terminal::Rows{0})) == bytes);
     ExpectPlainBytes(setup, bytes);
     vt.Feed(bytes);
     expect.Check(pc, vt);
@@ -328,10 +345,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 9:
-        frame();
+        if (in.ConsumeBool()) look();
+        else frame();
         break;
       case 10:
         encoder.Invalidate();
+        hinted.Invalidate();
         expect.PictureLost(pc);
         // Below a shell's lines the host clears the terminal when the
         // picture is lost, and cells not yet written stay blank; otherwise

@@ -17,7 +17,10 @@
 namespace terminal {
 
 inline constexpr char kProbeQueries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[14t\x1b[c";
-inline constexpr int kProbeTimeoutMs = 100;
+// Every terminal answers the device attributes, so the round closes as soon
+// as the reply is back; the time only runs out for one that answers nothing,
+// and must leave a slow link (SSH far away, a loaded machine) its round trip.
+inline constexpr int kProbeTimeoutMs = 500;
 
 struct TerminalAnswers {
   bool kitty = false;       // the graphics query was answered OK

@@ -200,35 +200,53 @@ TEST(FrameEncoder, RepeatedRunsEndWhereTheRowSaysInLibvterm) {
 namespace {
 
 // A look after a change reads what the CRT shows: a written cell, a DAC entry
-// a cell uses (the fade's case, the cells not read again), one no cell uses.
+// a cell uses (the fade's case, the cells not read again), one no cell uses;
+// and it tells the rows that changed, no more.
 TEST(CellsSeen, EachLookShowsWhatChangedSinceTheLastOne) {
   machine::Machine pc;
   terminal::CellsSeen seen;
   terminal::Screen shown;
+  terminal::Rows rows = 0;
+  auto look = [&] {
+    rows = 0;
+    return seen.Update(shown, pc, rows);
+  };
+  EXPECT_TRUE(look());  // the first look reads every row
+  EXPECT_EQ(rows, terminal::kEveryRow);
   Put(pc, 3, 2, 'A', 0x1E);  // yellow on blue
-  EXPECT_TRUE(seen.Update(shown, pc));
+  EXPECT_TRUE(look());
+  EXPECT_EQ(rows, 1u << 2);
   const terminal::Cell& a = shown.cells[2 * 80 + 3];
   EXPECT_EQ(a.glyph, U'A');
-  EXPECT_FALSE(seen.Update(shown, pc));
+  EXPECT_FALSE(look());
+  EXPECT_EQ(rows, 0u);
 
   SetDac(pc, 1, 63, 0, 0);  // attribute colour 1 is DAC entry 1: the blue turns red
-  EXPECT_TRUE(seen.Update(shown, pc));
+  EXPECT_TRUE(look());
+  EXPECT_EQ(rows, 1u << 2);
   EXPECT_EQ(a.bg.r, 255);
   EXPECT_EQ(a.bg.g, 0);
   EXPECT_EQ(a.bg.b, 0);
   EXPECT_EQ(shown.cells[0].bg.r, 0);  // a grey-on-black blank keeps its black
 
   SetDac(pc, 5, 63, 63, 63);  // magenta, which no cell shows
-  EXPECT_FALSE(seen.Update(shown, pc));
+  EXPECT_FALSE(look());
+  EXPECT_EQ(rows, 0u);
 
+  Put(pc, 3, 2, 'A', 0x1E);  // written again, the same: the row is read, nothing changed
+  EXPECT_FALSE(look());
   Put(pc, 3, 2, 'B', 0x1E);
-  EXPECT_TRUE(seen.Update(shown, pc));
+  Put(pc, 79, 24, 'C', 0x07);
+  EXPECT_TRUE(look());
+  EXPECT_EQ(rows, 1u << 2 | 1u << 24);
   EXPECT_EQ(a.glyph, U'B');
   EXPECT_EQ(a.bg.r, 255);
   EXPECT_EQ(a.known, true);
+  EXPECT_EQ(shown.cells[24 * 80 + 79].glyph, U'C');
 
   pc.cursorColumn = 10;
-  EXPECT_TRUE(seen.Update(shown, pc));
+  EXPECT_TRUE(look());
+  EXPECT_EQ(rows, 0u);
   EXPECT_EQ(shown.cursorColumn, 10);
 }
 

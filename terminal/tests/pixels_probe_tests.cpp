@@ -31,6 +31,8 @@ const std::string kCell9x18 = "\x1b[6;18;9t";
 const std::string kAttrs = "\x1b[?62;c";
 const std::string kAttrsSixel = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
 
+constexpr int kLate = terminal::kProbeTimeoutMs;  // the round's time is up
+
 const AnswerCase kAnswers[] = {
     {"kitty OK with cell size", {{3, kKittyOk + kCell9x18 + "\x1b[4;450;720t" + kAttrs}}, Drawing::kKitty, 9, 18, ""},
     {"kitty error, sixel in the attributes",
@@ -39,9 +41,9 @@ const AnswerCase kAnswers[] = {
     {"OK for another image is no answer", {{4, "\x1b_Gi=7;OK\x1b\\" + kCell9x18 + kAttrs}}, Drawing::kText, 0, 0, ""},
     {"no graphics at all", {{2, kAttrs}}, Drawing::kText, 0, 0, ""},
     {"silent terminal", {}, Drawing::kText, 0, 0, ""},
-    {"every answer late", {{150, kKittyOk + kCell9x18 + kAttrs}}, Drawing::kText, 0, 0, ""},
-    {"attributes late, kitty in time", {{10, kKittyOk + kCell9x18}, {140, kAttrs}}, Drawing::kText, 0, 0, ""},
-    {"late reply cut in pieces", {{120, "\x1b_Gi=3"}, {130, "1;OK\x1b"}, {131, "\\\x1b[?6"}, {140, "2;c"}},
+    {"every answer late", {{kLate + 50, kKittyOk + kCell9x18 + kAttrs}}, Drawing::kText, 0, 0, ""},
+    {"attributes late, kitty in time", {{10, kKittyOk + kCell9x18}, {kLate + 40, kAttrs}}, Drawing::kText, 0, 0, ""},
+    {"late reply cut in pieces", {{kLate + 20, "\x1b_Gi=3"}, {kLate + 30, "1;OK\x1b"}, {kLate + 31, "\\\x1b[?6"}, {kLate + 40, "2;c"}},
      Drawing::kText, 0, 0, ""},
     {"answers one byte a read",
      {{1, "\x1b"}, {2, "_"}, {3, "Gi=31;"}, {4, "OK\x1b"}, {5, "\\\x1b["}, {6, "6;16;9"}, {7, "t\x1b[?6"}, {8, "2c"}},
