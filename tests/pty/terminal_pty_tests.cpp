@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -298,10 +299,15 @@ std::string Program(const char* name) {
 TEST(TerminalHostPrograms, LoaderRunsToItsSignatureAndHandsTheTerminalBack) {
   const std::string loader = Program("loader");
   if (loader.empty()) GTEST_SKIP() << "loader is not built";
+  const auto start = std::chrono::steady_clock::now();
   pty::Session s({loader});
   const int status = s.WaitExit(60000);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Its waits add up to 14,176 ms (the fades' steps too): the host may put
+  // off sleeping them, never skip one.
+  EXPECT_GE(ms.count(), 14176);
   // The signature ends on row 25 mid-line; the prompt gets the next line, so
   // the terminal scrolls it up one row.
   EXPECT_EQ(s.Screen().Text(23), "TBL loader 06/96 by Tallow/KVRN");
