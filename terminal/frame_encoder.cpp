@@ -30,7 +30,30 @@ namespace {
 constexpr char32_t kFullBlock = U'\u2588';
 constexpr std::size_t kByColourOnly = 400;  // changed cells
 
-void AppendNumber(std::string& out, unsigned n) { out += std::to_string(n); }
+void AppendNumber(std::string& out, unsigned n) {
+  char digits[10];
+  char* at = digits + sizeof digits;
+  do {
+    *--at = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  out.append(at, digits + sizeof digits);
+}
+
+std::size_t NumberLength(unsigned n) {
+  std::size_t length = 1;
+  while (n >= 10) n /= 10, ++length;
+  return length;
+}
+
+std::size_t CursorPositionLength(int column, int row) {
+  std::size_t length = 3;  // ESC [ H
+  if (row > 0 || column > 0) length += NumberLength(static_cast<unsigned>(row + 1));
+  if (column > 0) length += 1 + NumberLength(static_cast<unsigned>(column + 1));
+  return length;
+}
+
+std::size_t CountedLength(int n) { return 3 + (n > 1 ? NumberLength(static_cast<unsigned>(n)) : 0); }
 
 // CUP; rows and columns from 1, 1 left out.
 void AppendCursorPosition(std::string& s, int column, int row) {
@@ -250,34 +273,39 @@ bool FrameEncoder::Scroll(std::string& out, std::uint32_t scrolls) {
 
 void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& next) {
   if (row == row_ && column == column_) return;
-  std::string move;
-  AppendCursorPosition(move, column, row);
+  enum class Move { kPosition, kReturn, kNewLine, kForward, kRewrite };
+  Move move = Move::kPosition;
+  std::size_t length = CursorPositionLength(column, row);
   const bool known = row_ >= 0 && column_ >= 0;
-  if (row == row_ && column == 0) move = "\r";
+  if (row == row_ && column == 0) move = Move::kReturn, length = 1;
   // A line feed from above the last row never scrolls.
-  if (known && row == row_ + 1 && row < Screen::kRows && column == 0) move = "\r\n";
+  if (known && row == row_ + 1 && row < Screen::kRows && column == 0) move = Move::kNewLine, length = 2;
   if (known && row == row_ && column > column_) {
-    std::string forward;
-    AppendCounted(forward, column - column_, 'C');
-    if (forward.size() < move.size()) move = forward;
+    const std::size_t forward = CountedLength(column - column_);
+    if (forward < length) move = Move::kForward, length = forward;
     // Writing the unchanged cells again may be shorter still, when they need
     // no colour change.
-    std::size_t length = 0;
+    std::size_t rewrite = 0;
     bool plain = true;
-    for (int c = column_; c < column && plain && length < move.size(); ++c) {
+    for (int c = column_; c < column && plain && rewrite < length; ++c) {
       const Cell& cell = next.cells[row * Screen::kColumns + c];
       const bool fgSet = fg_ && fg_->rgb == cell.fg && fg_->number == cell.fgColour;
       const bool bgSet = bg_ && bg_->rgb == cell.bg && bg_->number == cell.bgColour;
       plain = cell.known && cell.reverse == reverse_ &&
               (cell.reverse ? fgSet : bgSet && (ShowsOnlyBackground(cell.glyph) || fgSet));
-      length += output_.glyphs.Length(cell.glyph);
+      rewrite += output_.glyphs.Length(cell.glyph);
     }
-    if (plain && length < move.size()) {
-      move.clear();
-      for (int c = column_; c < column; ++c) output_.glyphs.Append(move, next.cells[row * Screen::kColumns + c].glyph);
-    }
+    if (plain && rewrite < length) move = Move::kRewrite;
   }
-  out += move;
+  switch (move) {
+    case Move::kPosition: AppendCursorPosition(out, column, row); break;
+    case Move::kReturn: out += '\r'; break;
+    case Move::kNewLine: out += "\r\n"; break;
+    case Move::kForward: AppendCounted(out, column - column_, 'C'); break;
+    case Move::kRewrite:
+      for (int c = column_; c < column; ++c) output_.glyphs.Append(out, next.cells[row * Screen::kColumns + c].glyph);
+      break;
+  }
   row_ = row;
   column_ = column;
 }
@@ -328,17 +356,12 @@ void FrameEncoder::PutRun(std::string& out, const Screen& next, int row, int& co
   const int more = end - column - 1;
   if (more <= 0) return;
   const std::size_t plain = static_cast<std::size_t>(more) * output_.glyphs.Length(line[column].glyph);
-  std::string counted;
-  if (output_.repeat) {
-    AppendCounted(counted, more, 'b');
-  } else {
-    // Erased cells take the background in use; the cursor stays, so it
-    // moves on past them unless the row ends there.
-    AppendCounted(counted, more, 'X');
-    if (end < Screen::kColumns) AppendCounted(counted, more, 'C');
-  }
-  if (counted.size() >= plain) return;
-  out += counted;
+  // Erased cells take the background in use; the cursor stays, so it moves
+  // on past them unless the row ends there.
+  const bool forward = !output_.repeat && end < Screen::kColumns;
+  if (CountedLength(more) * (forward ? 2 : 1) >= plain) return;
+  AppendCounted(out, more, output_.repeat ? 'b' : 'X');
+  if (forward) AppendCounted(out, more, 'C');
   column = end - 1;
   if (end < Screen::kColumns) column_ = end;
   else if (output_.repeat) column_ = row_ = -1;  // waits to wrap, as after the row's last glyph
@@ -353,16 +376,18 @@ void FrameEncoder::SetPen(const Pen& p) {
   reverse_ = p.reverse;
 }
 
+// A run's cells are alike, so they share its colours: the changed ones in it
+// come right after its first in either order, reading or by colour.
 void FrameEncoder::DrawCells(std::string& out, const Screen& next, const std::vector<int>& order) {
-  drawn_.fill(false);
+  int runFrom = -1, runTo = -1;
   for (int i : order) {
-    if (drawn_[static_cast<std::size_t>(i)]) continue;
+    if (i >= runFrom && i <= runTo) continue;
     const int row = i / Screen::kColumns;
     int column = i % Screen::kColumns;
     MoveTo(out, column, row, next);
-    const int first = column;
     PutRun(out, next, row, column);
-    for (int c = first; c <= column; ++c) drawn_[static_cast<std::size_t>(row * Screen::kColumns + c)] = true;
+    runFrom = i;
+    runTo = row * Screen::kColumns + column;
   }
 }
 
@@ -420,8 +445,9 @@ void FrameEncoder::UpdateRow(const Screen& raw, int row) {
   }
 }
 
-std::string FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
-  std::string cells;
+const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
+  std::string& cells = cells_;
+  cells.clear();
   Palette(cells, raw.colours);
   if (Scroll(cells, raw.scrolls) || !hasShown_ || everyRowNext_) changedRows = kEveryRow;
   changed_.clear();
@@ -436,22 +462,28 @@ std::string FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
   const std::vector<int>& changed = changed_;
   // In reading order, and cell by cell in runs of one colour: a fade, which
   // changes every colour, costs fewer colour changes drawn colour by colour.
-  const Pen start{column_, row_, fg_, bg_, reverse_};
-  std::string inOrder;
+  const std::size_t drawnFrom = cells.size();
   // A fade's whole picture (every coloured cell) is always shorter by colour.
-  if (changed.size() < kByColourOnly) DrawCells(inOrder, next, changed);
   if (changed.size() >= kByColourOnly) {
-    DrawCells(inOrder, next, ByColour(next, changed));
-  } else if (changed.size() > 16) {
-    const Pen afterInOrder{column_, row_, fg_, bg_, reverse_};
-    SetPen(start);
-    std::string byColour;
-    DrawCells(byColour, next, ByColour(next, changed));
-    if (byColour.size() < inOrder.size()) inOrder.swap(byColour);
-    else SetPen(afterInOrder);
+    DrawCells(cells, next, ByColour(next, changed));
+  } else {
+    const Pen start{column_, row_, fg_, bg_, reverse_};
+    DrawCells(cells, next, changed);
+    if (changed.size() > 16) {
+      const Pen afterInOrder{column_, row_, fg_, bg_, reverse_};
+      SetPen(start);
+      byColour_.clear();
+      DrawCells(byColour_, next, ByColour(next, changed));
+      if (byColour_.size() < cells.size() - drawnFrom) {
+        cells.resize(drawnFrom);
+        cells += byColour_;
+      } else {
+        SetPen(afterInOrder);
+      }
+    }
   }
-  cells += inOrder;
-  std::string out;
+  std::string& out = out_;
+  out.clear();
   if (!cells.empty() && cursorShown_.value_or(true)) {
     out += "\x1b[?25l";  // no cursor flickering across the screen while drawing
     cursorShown_ = false;
@@ -459,7 +491,8 @@ std::string FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
   out += cells;
   // A cursor the BIOS placed off the screen shows nowhere.
   if (next.cursorVisible && OnScreen(next.cursorColumn, next.cursorRow)) {
-    std::string place;
+    std::string& place = place_;
+    place.clear();
     MoveTo(place, next.cursorColumn, next.cursorRow, next);
     // A cursor being moved while shown would be seen jumping: hide it first.
     if (!place.empty() && cursorShown_.value_or(true)) out += "\x1b[?25l";

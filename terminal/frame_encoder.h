@@ -104,7 +104,8 @@ class FrameEncoder {
   // that differ, then the cursor at its place. Empty when nothing changed.
   // `changedRows` holds at least every row whose cells differ from those of
   // the screen last encoded; the others are not looked at again.
-  std::string Encode(const Screen& next, Rows changedRows = kEveryRow);
+  // The bytes stay until the next call.
+  const std::string& Encode(const Screen& next, Rows changedRows = kEveryRow);
   // The terminal's picture is unknown (cleared, resized, resumed): the next
   // frame draws every cell and sets colours and cursor afresh.
   void Invalidate();
@@ -145,8 +146,9 @@ class FrameEncoder {
   Screen shown_;
   bool hasShown_ = false;
   bool everyRowNext_ = true;  // the next frame looks at every row, whatever it is told
-  std::vector<int> changed_;  // this frame's cells to draw, kept for its room
-  std::array<bool, Screen::kColumns * Screen::kRows> drawn_{};
+  // A frame's cells to draw and its bytes, kept for their room.
+  std::vector<int> changed_;
+  std::string cells_, byColour_, place_, out_;
   int column_ = -1, row_ = -1;  // the terminal's cursor; -1 when not known
   std::optional<Ink> fg_, bg_;
   bool reverse_ = false;  // SGR 7 in use
