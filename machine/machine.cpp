@@ -74,15 +74,15 @@ void Machine::ScrollUp(int top, int left, int bottom, int right, int lines, std:
   const Planes::WriteMarks before = planes.Marks();
   auto cell = [](int row, int col) { return kTextBase + static_cast<std::uint32_t>((row * kColumns + col) * 2); };
   for (int row = top; row <= bottom; ++row) {
+    const int from = row + lines;
+    if (from <= bottom) {
+      // A row's cells are one run of bytes, moved as the BIOS's string move does.
+      writes += window_.Move(cell(row, left), cell(from, left), static_cast<std::uint32_t>(right - left + 1) * 2);
+      continue;
+    }
     for (int col = left; col <= right; ++col) {
-      const int from = row + lines;
-      if (from <= bottom) {
-        MemWrite(cell(row, col), MemRead(cell(from, col)));
-        MemWrite(cell(row, col) + 1, MemRead(cell(from, col) + 1));
-      } else {
-        MemWrite(cell(row, col), ' ');
-        MemWrite(cell(row, col) + 1, fill);
-      }
+      MemWrite(cell(row, col), ' ');
+      MemWrite(cell(row, col) + 1, fill);
     }
   }
   if (wholeScreen) {

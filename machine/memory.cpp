@@ -40,4 +40,28 @@ std::uint8_t MemoryWindow::Read(std::uint32_t address) const {
   return planes_.Read(plane, offset);
 }
 
+std::uint32_t MemoryWindow::Move(std::uint32_t to, std::uint32_t from, std::uint32_t count) {
+  // The text mode's own set-up (B8000h, odd/even both ways, no chain 4):
+  // a byte at an even address goes from one plane to the planes the map mask
+  // leaves of 0 and 2, at an odd one of 1 and 3, at the pair's even offset.
+  // The registers are read once, not at every byte; anything else goes byte
+  // by byte.
+  const bool textLayout = gfx_.memoryMap() == 3 && !seq_.chain4() && seq_.oddEvenAddressing() && gfx_.hostOddEven();
+  const std::uint32_t base = 0xB8000, end = base + 0x8000;
+  if (!textLayout || from < base || to < base || from + count > end || to + count > end) {
+    for (std::uint32_t i = 0; i < count; ++i) Write(to + i, Read(from + i));
+    return count;
+  }
+  const int readPlane[2] = {gfx_.readMapSelect() & 2, (gfx_.readMapSelect() & 2) | 1};
+  const std::uint8_t writePlanes[2] = {static_cast<std::uint8_t>(seq_.mapMask() & 0x05),
+                                       static_cast<std::uint8_t>(seq_.mapMask() & 0x0A)};
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t source = from + i - base, target = to + i - base;
+    const std::uint8_t value = planes_.Read(readPlane[source & 1], source & ~1u);
+    for (int p = 0; p < 4; ++p)
+      if (writePlanes[target & 1] & (1u << p)) planes_.Write(p, target & ~1u, value);
+  }
+  return count;
+}
+
 }  // namespace machine

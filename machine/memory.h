@@ -22,6 +22,11 @@ class MemoryWindow {
   void Write(std::uint32_t address, std::uint8_t value);
   std::uint8_t Read(std::uint32_t address) const;
 
+  // `count` bytes from `from` to `to`, lowest address first, as the CPU's
+  // string moves do: each byte read and written through the window as it is
+  // set up. Returns the count.
+  std::uint32_t Move(std::uint32_t to, std::uint32_t from, std::uint32_t count);
+
  private:
   bool Decode(std::uint32_t address, std::uint32_t& offset) const;
 

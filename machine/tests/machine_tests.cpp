@@ -226,3 +226,45 @@ TEST(Ports, LogRecordsEveryAccessInOrder) {
 }
 
 }  // namespace
+
+// The BIOS moves the cells with the CPU, through the window as the card is
+// set up: with the map mask left on all four planes a moved character lands
+// in the font's plane 2 as well, and with the window moved to A0000h nothing
+// at B8000h answers, so nothing moves.
+TEST(Bios, ScrollMovesTheCellsThroughTheWindowAsItIsSetUp) {
+  machine::Registers r;
+  r.ax = 0x0601;  // one row up, the whole screen
+  r.bx = 0x0700;
+  r.cx = 0x0000;
+  r.dx = 0x184F;
+  {
+    Machine pc;
+    pc.MemWrite(0xB8000 + (1 * 80 + 2) * 2, 'Q');      // row 2, column 3
+    pc.MemWrite(0xB8000 + (1 * 80 + 2) * 2 + 1, 0x4E);
+    const std::uint8_t fontByte = pc.planes.Read(2, 2 * 2);
+    pc.Int10(r);
+    EXPECT_EQ(pc.CharAt(3, 1), 'Q');
+    EXPECT_EQ(pc.AttrAt(3, 1), 0x4E);
+    EXPECT_EQ(pc.planes.Read(2, 2 * 2), fontByte) << "map mask 03h keeps the font";
+  }
+  {
+    Machine pc;
+    pc.MemWrite(0xB8000 + (1 * 80 + 2) * 2, 'Q');
+    pc.MemWrite(0xB8000 + (1 * 80 + 2) * 2 + 1, 0x4E);
+    pc.Out(0x3C4, 0x02);
+    pc.Out(0x3C5, 0x0F);
+    pc.Int10(r);
+    EXPECT_EQ(pc.CharAt(3, 1), 'Q');
+    EXPECT_EQ(pc.planes.Read(2, 2 * 2), 'Q') << "even bytes reach plane 2 too";
+    EXPECT_EQ(pc.planes.Read(3, 2 * 2), 0x4E) << "odd bytes reach plane 3 too";
+  }
+  {
+    Machine pc;
+    pc.MemWrite(0xB8000 + (1 * 80 + 2) * 2, 'Q');
+    pc.Out(0x3CE, 0x06);
+    pc.Out(0x3CF, 0x06);  // memory map 1: A0000h-AFFFFh
+    pc.Int10(r);
+    EXPECT_EQ(pc.planes.Read(0, (1 * 80 + 2) * 2), 'Q') << "nothing moved";
+    EXPECT_EQ(pc.planes.Read(0, 2 * 2), ' ');
+  }
+}
