@@ -16,15 +16,19 @@
 // gets them. A fade's 4-5 ms steps, of which only every other one is a
 // frame, and a pause held over several waits are then each one sleep.
 //
-// Keys are read while the waits pass: ppoll until the deadline, then the
-// sleep to it. A lone Escape may be the first byte of a sequence still on its
-// way; it is held 20 ms, and with nothing after it is the Escape key.
+// Keys are read while the waits pass. The terminal raises SIGIO when input
+// comes (kept blocked, so it only ends a wait), and a wait sleeps in
+// sigtimedwait until the deadline or that signal: asleep on a signal the
+// process costs less at every wake than polling the terminal, the way it
+// waits in the background or where the terminal cannot signal. A lone Escape
+// may be the first byte of a sequence still on its way; it is held 20 ms,
+// and with nothing after it is the Escape key.
 //
 // Signals. The handlers (signals.cpp) do what must happen at once and is
 // safe in a handler; a resize and a resume are only noted there and acted on
 // here, at the next wait or key read (HandleSignals), since a repaint writes a
 // whole frame and changes the terminal's modes. The handlers are installed
-// without SA_RESTART, so ppoll and clock_nanosleep return at once with EINTR
+// without SA_RESTART, so the waits return at once with EINTR
 // and the repaint comes without waiting out the wait. The time the process
 // spent stopped by Ctrl+Z is added to the deadline: after fg, the wait that
 // was under way goes on for what was left of it.
@@ -197,6 +201,7 @@ void TerminalHost::HandleSignals() {
 
 void TerminalHost::Start() {
   EnterRawMode(tty_);
+  inputSignalled_ = SignalInput(tty_);
   PickDrawing();
   deadline_ = start_ = Now();
   if (pixels_) Repaint();
@@ -298,12 +303,26 @@ bool TerminalHost::ReadKeysUntil(const timespec* deadline, bool stopOnKey) {
     }
     if (background_ && (waitNs < 0 || waitNs > kForegroundCheckNs)) waitNs = kForegroundCheckNs;
     timespec timeout{static_cast<time_t>(waitNs / kNs), static_cast<long>(waitNs % kNs)};
+    if (inputSignalled_ && !background_) {
+      sigset_t io;
+      sigemptyset(&io);
+      sigaddset(&io, SIGIO);
+      if (::sigtimedwait(&io, nullptr, waitNs < 0 ? nullptr : &timeout) == SIGIO) ReadAll();
+      continue;
+    }
     pollfd p{tty_, POLLIN, 0};
     // In the background a read would stop the process: only a signal (the
     // SIGCONT of `fg`) or the time ends the wait.
     const int ready = ::ppoll(&p, background_ ? 0 : 1, waitNs < 0 ? nullptr : &timeout, nullptr);
     if (ready > 0) Read();
   }
+}
+
+void TerminalHost::ReadAll() {
+  // One signal may stand for several arrivals: everything there is read.
+  const timespec none{0, 0};
+  pollfd p{tty_, POLLIN, 0};
+  while (::ppoll(&p, 1, &none, nullptr) > 0) Read();
 }
 
 void TerminalHost::Delay(unsigned ms) {

@@ -71,6 +71,7 @@ class TerminalHost : public dos::Host {
   // Sleeps (reading keys) until the deadline the waits run ahead of have set.
   void SleepOwed();
   void TakeKeys(const char* data, std::size_t size);
+  void ReadAll();  // everything the terminal has for us now
   void Deliver();  // the codes decoded to the keyboard
   bool InForeground() const;
   void StartBelowEarlierOutput();
@@ -80,6 +81,7 @@ class TerminalHost : public dos::Host {
   Capabilities caps_;
   bool stdoutIsScreen_;
   bool sizeOk_ = false;
+  bool inputSignalled_ = false;  // input raises SIGIO (SignalInput)
   std::optional<std::uint64_t> seenWrites_;  // the machine's write count at the last wait's look
   bool noticeShown_ = false;  // the size notice is what the terminal shows
   bool background_ = false;   // continued in the background: the shell has the terminal

@@ -4,6 +4,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <csignal>
+
 namespace terminal {
 namespace {
 int savedFd = -1;
@@ -35,6 +37,17 @@ bool EnterRawMode(int fd) {
 
 void RestoreModes() {
   if (savedFd >= 0) ::tcsetattr(savedFd, TCSADRAIN, &saved);
+}
+
+bool SignalInput(int fd) {
+  sigset_t io;
+  sigemptyset(&io);
+  sigaddset(&io, SIGIO);
+  if (::sigprocmask(SIG_BLOCK, &io, nullptr) != 0) return false;
+  // The terminal was opened by this process alone (/dev/tty): the flag
+  // changes no one else's descriptor, and goes with it.
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETOWN, ::getpid()) == 0 && ::fcntl(fd, F_SETFL, flags | O_ASYNC) == 0;
 }
 
 Size SizeOf(int fd) {

@@ -22,6 +22,11 @@ bool EnterRawMode(int fd);
 // Puts the saved modes back; async-signal-safe.
 void RestoreModes();
 
+// Has input on `fd` raise SIGIO for this process, the signal kept blocked so
+// that it never acts but ends a sigtimedwait for it; false where the terminal
+// cannot (the waits then poll the terminal instead).
+bool SignalInput(int fd);
+
 struct Size {
   int columns = 0;
   int rows = 0;
