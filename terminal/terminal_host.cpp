@@ -89,8 +89,10 @@ void TerminalHost::WriteStdout(const char* data, std::size_t size) {
 void TerminalHost::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.data(), bytes.size()); }
 
 void TerminalHost::UpdateLeavingBytes() {
-  const std::array<int, 4> madeFor{sizeOk_, rows_, pc_.cursorColumn, pc_.cursorRow};
-  if (!pixels_ && leavingMadeFor_ == madeFor) return;
+  // In text they change with the size and the cursor alone; over pixels they
+  // hold the whole text picture too, which changes only when the CPU writes.
+  const LeavingKey madeFor{sizeOk_, rows_, pc_.cursorColumn, pc_.cursorRow, pixels_ ? pc_.writes : 0};
+  if (leavingMadeFor_ == madeFor) return;
   leavingMadeFor_ = madeFor;
   std::string picture;
   // The pictures give way to the text picture of the same moment, which

@@ -4,7 +4,6 @@
 // waits pass on the monotonic clock against one absolute deadline, so the time
 // spent drawing comes out of the wait that follows and a run lasts exactly
 // its waits.
-#include <array>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -100,9 +99,14 @@ class TerminalHost : public dos::Host {
   std::optional<ReplySorter> replies_;  // once asked, the terminal's answers are no keys
   timespec start_{};                     // the refreshes' clock starts here
   std::string settingWarning_;
-  // What the text picture's leaving bytes were last made for (size, height,
-  // cursor): in text they change with nothing else.
-  std::optional<std::array<int, 4>> leavingMadeFor_;
+  // What the leaving bytes were last made for.
+  struct LeavingKey {
+    bool sizeOk;
+    int rows, cursorColumn, cursorRow;
+    std::uint64_t writes;  // the machine's write count, over pixels
+    bool operator==(const LeavingKey&) const = default;
+  };
+  std::optional<LeavingKey> leavingMadeFor_;
 };
 
 }  // namespace terminal
