@@ -123,6 +123,20 @@ TEST(TerminalHost, ShowsTheScreenReadsKeysAndHandsTheTerminalBack) {
   ExpectTerminalHandedBack(s);
 }
 
+// A paste comes as one burst, far longer than one read of the terminal: all
+// of it reaches the program, the 'q' at its end too, with no key after it to
+// wake the host again.
+TEST(TerminalHost, APasteLongerThanAReadReachesTheProgramWhole) {
+  TempDir dir;
+  pty::Session s({DEMO_PROGRAM}, In(dir));
+  ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs)) << s.Screen().Text(4);
+  s.Type("pasted\r" + std::string(1500, 'z') + "q");
+  const int status = s.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(dir.Read("demo.txt"), "header\r\nname: pasted\r\n");
+}
+
 // Ctrl+Z under a shell with job control: the program stops and hands the
 // terminal back; fg gives it raw mode again and a full repaint, and the line
 // being typed goes on where it was.
