@@ -32,22 +32,26 @@ void TerminalHost::PickDrawing() {
   const ParsedSetting parsed = ParseGraphicsSetting(std::getenv("KAVREN_GRAPHICS"));
   settingWarning_ = parsed.warning;
   if (!::isatty(STDERR_FILENO)) TellSettingWarning();
-  if (parsed.setting == GraphicsSetting::kText) return;
   const bool multiplexer = InsideMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
-  if (parsed.setting == GraphicsSetting::kAuto && multiplexer) return;
+  const bool pictures =
+      parsed.setting != GraphicsSetting::kText && !(parsed.setting == GraphicsSetting::kAuto && multiplexer);
 
-  std::string keys;
-  Probe probe = AskTerminal(tty_, keys);
+  // One round for everything: where the cursor is, what the terminal is,
+  // and, when pictures may be shown, what it shows.
+  Probe probe = AskTerminal(tty_, pictures, startKeys_);
   replies_ = probe.Sorter();
-  codes_.clear();
-  decoder_.Feed(keys, codes_);
-  for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
+  const TerminalAnswers& answers = probe.Answers();
+  caps_.startColumn = answers.cursorColumn;
+  caps_.startRow = answers.cursorRow;
 
   winsize ws{};
   ::ioctl(tty_, TIOCGWINSZ, &ws);
-  const DrawingChoice choice =
-      ChooseDrawing(parsed.setting, multiplexer, probe.Answers(), ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
-  if (choice.drawing != Drawing::kText) pixels_.emplace(choice.drawing, choice.cellWidth, choice.cellHeight);
+  const StartChoice choice = ChooseAtStart(parsed.setting, multiplexer, answers, caps_.repeat, ws.ws_col,
+                                           ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
+  caps_.repeat = choice.repeat;
+  caps_.cursorColour = choice.traits.cursorColour && caps_.depth != ColourDepth::kMono;
+  if (choice.drawing.drawing != Drawing::kText)
+    pixels_.emplace(choice.drawing.drawing, choice.drawing.cellWidth, choice.drawing.cellHeight, choice.traits);
 }
 
 void TerminalHost::TellSettingWarning() {

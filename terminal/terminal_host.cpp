@@ -53,7 +53,6 @@ namespace {
 
 constexpr long kEscapeWaitNs = 20'000'000L;  // a sequence's bytes come together; a lone Escape waits alone
 constexpr long kAccentWaitNs = 3'000'000L;   // a combining accent comes in the letter's own write
-constexpr int kCursorAnswerMs = 500;         // a terminal answers at once; a slow link may take a while
 constexpr long kLateLimitNs = 100'000'000L;  // behind by more (a stall, a stop): start the clock afresh
 constexpr long long kForegroundCheckNs = 100'000'000LL;  // how often a job in the background looks for fg
 
@@ -69,6 +68,7 @@ TerminalOutput OutputFor(const Capabilities& caps) {
   o.glyphs = GlyphOutput(caps.charset, caps.codeset);
   o.repeat = caps.repeat;
   o.erase = caps.erase;
+  o.cursorColour = caps.cursorColour;
   return o;
 }
 
@@ -101,6 +101,7 @@ void TerminalHost::UpdateLeavingBytes() {
   std::string reset = "\x1b[0m";
   if (caps_.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
   reset += caps_.cursorReset;
+  if (caps_.cursorColour) reset += kCursorColourReset;
   reset += "\x1b[?25h";
   const int row = std::clamp(pc_.cursorRow, 0, Screen::kRows - 1);
   const int column = std::clamp(pc_.cursorColumn, 0, Screen::kColumns - 1);
@@ -148,9 +149,12 @@ void TerminalHost::Repaint() {
   const Size size = SizeOf(tty_);
   sizeOk_ = size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
   rows_ = size.rows;
-  encoder_.SetTerminalRows(size.rows);
+  encoder_.SetTerminalSize(size.columns, size.rows);
   encoder_.Invalidate();
-  if (pixels_) FitPixelsToWindow();
+  if (pixels_) {
+    pixels_->SetTerminalRows(size.rows);
+    FitPixelsToWindow();
+  }
   if (sizeOk_) {
     // Keys typed while the notice showed and not yet read were typed unseen
     // as well: they go before the picture comes back.
@@ -205,22 +209,26 @@ void TerminalHost::Start() {
   EnterRawMode(tty_);
   inputSignalled_ = SignalInput(tty_);
   PickDrawing();
+  encoder_ = FrameEncoder(OutputFor(caps_));  // as the round found the terminal
   deadline_ = start_ = Now();
   if (pixels_) Repaint();
   else StartBelowEarlierOutput();
+  // Keys typed before the picture showed count once it does.
+  codes_.clear();
+  decoder_.Feed(startKeys_, codes_);
+  startKeys_.clear();
+  Deliver();
 }
 
 void TerminalHost::StartBelowEarlierOutput() {
   const Size size = SizeOf(tty_);
-  std::string typed;
-  if (size.columns >= Screen::kColumns && size.rows >= Screen::kRows) QueryCursor(tty_, kCursorAnswerMs, caps_, typed);
-  if (caps_.startRow < 0) {
+  if (size.columns < Screen::kColumns || size.rows < Screen::kRows || caps_.startRow < 0) {
     decoder_.AwaitCursorReport();  // should it come late, it is no key
     Repaint();
   } else {
     sizeOk_ = true;
     rows_ = size.rows;
-    encoder_.SetTerminalRows(size.rows);
+    encoder_.SetTerminalSize(size.columns, size.rows);
     std::string start = "\x1b[0m" + caps_.cursorShape;
     int row = caps_.startRow;
     const int column = std::min(caps_.startColumn, Screen::kColumns - 1);
@@ -238,7 +246,6 @@ void TerminalHost::StartBelowEarlierOutput() {
     pc_.cursorRow = row;
     UpdateLeavingBytes();
   }
-  TakeKeys(typed.data(), typed.size());
 }
 
 void TerminalHost::Deliver() {

@@ -54,7 +54,8 @@ class TerminalHost : public dos::Host {
   void Read();
   bool InputPending() const { return decoder_.Pending() || (replies_ && replies_->Pending()); }
 
-  // Drawing in pixels (terminal/pixel_host.cpp): the choice made at start,
+  // The start-up round (terminal/pixel_host.cpp): where the cursor is, what
+  // the terminal is and whether it shows pixels; then drawing in pixels: the
   // the wait shown refresh by refresh, a picture sent.
   void PickDrawing();
   // A KAVREN_GRAPHICS value not understood is told on standard error: at
@@ -92,6 +93,7 @@ class TerminalHost : public dos::Host {
   timespec deadline_{};
   timespec escapeDeadline_{};
   std::vector<std::uint8_t> codes_;
+  std::string startKeys_;  // typed while the start-up round was out
 
   // Pixels instead of text cells when the terminal shows them.
   std::optional<PixelScreen> pixels_;

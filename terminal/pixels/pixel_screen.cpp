@@ -16,8 +16,8 @@ constexpr int kSixelPartsBeforeWhole = 48;
 
 }  // namespace
 
-PixelScreen::PixelScreen(Drawing drawing, int cellWidth, int cellHeight)
-    : drawing_(drawing), cellWidth_(cellWidth), cellHeight_(cellHeight) {}
+PixelScreen::PixelScreen(Drawing drawing, int cellWidth, int cellHeight, const TerminalTraits& traits)
+    : drawing_(drawing), cellWidth_(cellWidth), cellHeight_(cellHeight), traits_(traits) {}
 
 void PixelScreen::SetCellSize(int cellWidth, int cellHeight) {
   if (cellWidth == cellWidth_ && cellHeight == cellHeight_) return;
@@ -33,7 +33,14 @@ std::string PixelScreen::Enter() const {
 }
 
 std::string PixelScreen::Leave() const {
-  if (drawing_ == Drawing::kKitty) return KittyDelete();
+  if (drawing_ == Drawing::kKitty) {
+    // Every id a part may have: a part sent after these bytes were made
+    // (the cursor's blink) goes too.
+    std::string out = KittyDelete();
+    if (!traits_.kittyFrames)
+      for (int id = kKittyImageId + 1; id <= kKittyImageId + kKittyPartIds; ++id) out += KittyDelete(id);
+    return out;
+  }
   return "\x1b[?80l\x1b[H\x1b[2J";
 }
 
@@ -63,8 +70,52 @@ std::string PixelScreen::Whole(const std::vector<std::uint8_t>& pic) {
   shown_ = pic;
   scaled_ = ScaleToCells(pic.data(), cellWidth_, cellHeight_);
   parts_ = 0;
-  if (drawing_ == Drawing::kKitty) return "\x1b[H" + KittyImage(scaled_, render::textColumns, render::textRows);
-  return EncodeSixel(scaled_, {0, 0, scaled_.width, scaled_.height});
+  if (drawing_ == Drawing::kKitty) {
+    std::string out = "\x1b[H" + KittyImage(scaled_, render::textColumns, render::textRows);
+    for (const Placed& p : placed_) out += KittyDelete(p.id);  // the parts over the old picture go with it
+    placed_.clear();
+    return out;
+  }
+  return "\x1b[?80h" + EncodeSixel(scaled_, {0, 0, scaled_.width, scaled_.height});
+}
+
+std::string PixelScreen::KittyPart(const Rect& cells) {
+  const Rect px{cells.x * cellWidth_, cells.y * cellHeight_, cells.width * cellWidth_, cells.height * cellHeight_};
+  if (traits_.kittyFrames) return terminal::KittyPart(scaled_, px);
+  const int id = kKittyImageId + parts_;  // parts_ counts from 1 since the whole
+  std::string out = "\x1b[" + std::to_string(cells.y + 1) + ";" + std::to_string(cells.x + 1) + "H" +
+                    KittyPlaced(scaled_, px, cells.width, cells.height, id, parts_);
+  // A part under the new one shows no more: it goes, once the new one is
+  // there, so that the parts shown stay few.
+  std::erase_if(placed_, [&](const Placed& p) {
+    const bool covered = p.cells.x >= cells.x && p.cells.y >= cells.y &&
+                         p.cells.x + p.cells.width <= cells.x + cells.width &&
+                         p.cells.y + p.cells.height <= cells.y + cells.height;
+    if (covered) out += KittyDelete(p.id);
+    return covered;
+  });
+  placed_.push_back({id, cells});
+  return out;
+}
+
+std::string PixelScreen::SixelPart(const Rect& cells) {
+  const Rect px{cells.x * cellWidth_, cells.y * cellHeight_, cells.width * cellWidth_, cells.height * cellHeight_};
+  // Drawn at the cursor, a sixel moves the cursor to the row below it, which
+  // scrolls the terminal when that is past its last.
+  if (cells.y + cells.height < terminalRows_) {
+    return "\x1b[?80l\x1b[" + std::to_string(cells.y + 1) + ";" + std::to_string(cells.x + 1) + "H" +
+           EncodeSixelAlone(scaled_, px);
+  }
+  return "\x1b[?80h" + EncodeSixel(scaled_, px);
+}
+
+std::string PixelScreen::Parts(const std::vector<Rect>& cells) {
+  std::string out;
+  for (const Rect& r : cells) {
+    ++parts_;
+    out += drawing_ == Drawing::kKitty ? KittyPart(r) : SixelPart(r);
+  }
+  return out;
 }
 
 std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic) {
@@ -75,13 +126,18 @@ std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic) {
   // A part costs its own header and, in sixels, a picture the terminal
   // keeps; past half the screen the whole is as cheap.
   const bool most = cells.width * cells.height * 2 > render::textColumns * render::textRows;
-  if (most || (drawing_ == Drawing::kSixel && parts_ >= kSixelPartsBeforeWhole)) return Whole(pic);
+  // Parts pile up in the terminal: sixel pictures it keeps, kitty images of
+  // their own; a whole picture now and then lets it drop them.
+  const bool many = drawing_ == Drawing::kSixel ? parts_ >= kSixelPartsBeforeWhole
+                                                : !traits_.kittyFrames && parts_ >= kKittyPartIds;
+  // A sixel part that would scroll the terminal, where the unset pixels of
+  // one from the top left are not known to keep what is below, goes whole.
+  const bool lastRow = drawing_ == Drawing::kSixel && cells.y + cells.height >= terminalRows_ &&
+                       !traits_.sixelKeepsBelow;
+  if (most || many || lastRow) return Whole(pic);
   shown_ = pic;
   ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, cells, scaled_);
-  ++parts_;
-  const Rect px{cells.x * cellWidth_, cells.y * cellHeight_, cells.width * cellWidth_, cells.height * cellHeight_};
-  if (drawing_ == Drawing::kKitty) return KittyPart(scaled_, px);
-  return EncodeSixel(scaled_, px);
+  return Parts({cells});
 }
 
 }  // namespace terminal
