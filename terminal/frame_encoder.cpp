@@ -7,7 +7,8 @@
 //   left), which works from anywhere;
 // - CR, to the first column of the same row, and CR LF, to the first column of
 //   the next one (never from the last row, so it cannot scroll);
-// - CUF (ESC [ n C), forward on the same row;
+// - CUF (ESC [ n C), forward on the same row, and backspaces or CUB (ESC [ n
+//   D), back on it;
 // - the unchanged cells in between written again, when the colours already set
 //   draw them as they are, so no colour change is needed on the way.
 // The relative moves need the cursor's place. After a glyph in the last
@@ -311,7 +312,7 @@ bool FrameEncoder::Scroll(std::string& out, std::uint32_t scrolls) {
 
 void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& next) {
   if (row == row_ && column == column_) return;
-  enum class Move { kPosition, kReturn, kNewLine, kForward, kRewrite };
+  enum class Move { kPosition, kReturn, kNewLine, kForward, kRewrite, kBackspace, kBackward };
   Move move = Move::kPosition;
   std::size_t length = CursorPositionLength(column, row);
   const bool known = row_ >= 0 && column_ >= 0;
@@ -335,11 +336,21 @@ void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& n
     }
     if (plain && rewrite < length) move = Move::kRewrite;
   }
+  if (known && row == row_ && column < column_ && column > 0) {
+    // Back on the same row: a backspace a column (the cursor left after the
+    // blank it stands on is drawn), or CUB.
+    const std::size_t back = static_cast<std::size_t>(column_ - column);
+    const std::size_t backward = CountedLength(column_ - column);
+    if (back <= backward && back < length) move = Move::kBackspace, length = back;
+    else if (backward < length) move = Move::kBackward, length = backward;
+  }
   switch (move) {
     case Move::kPosition: AppendCursorPosition(out, column, row); break;
     case Move::kReturn: out += '\r'; break;
     case Move::kNewLine: out += "\r\n"; break;
     case Move::kForward: AppendCounted(out, column - column_, 'C'); break;
+    case Move::kBackspace: out.append(static_cast<std::size_t>(column_ - column), '\b'); break;
+    case Move::kBackward: AppendCounted(out, column_ - column, 'D'); break;
     case Move::kRewrite:
       for (int c = column_; c < column; ++c) output_.glyphs.Append(out, next.cells[row * Screen::kColumns + c].glyph);
       break;

@@ -34,7 +34,7 @@ int GlyphsPrinted(const std::string& frame) {
       ++i;  // '['
       while (i + 1 < frame.size() && !(frame[i + 1] >= 0x40 && frame[i + 1] <= 0x7E)) ++i;
       ++i;
-    } else if (c == '\r' || c == '\n') {
+    } else if (c == '\r' || c == '\n' || c == '\b') {
     } else if ((c & 0xC0) != 0x80) {
       ++n;
     }
