@@ -76,6 +76,12 @@ std::string PixelScreen::Whole(const std::vector<std::uint8_t>& pic) {
     placed_.clear();
     return out;
   }
+  // mlterm keeps pictures drawn at the cursor over one drawn from the top
+  // left in DECSDM: where the terminal has a row below the picture for the
+  // cursor to go to, the whole is drawn at the cursor too, from the top left
+  // cell. xterm's DECSDM is known to be right.
+  if (!traits_.sixelKeepsBelow && terminalRows_ > render::textRows)
+    return "\x1b[?80l\x1b[H" + EncodeSixelAlone(scaled_, {0, 0, scaled_.width, scaled_.height});
   return "\x1b[?80h" + EncodeSixel(scaled_, {0, 0, scaled_.width, scaled_.height});
 }
 
