@@ -37,6 +37,18 @@ void EndOfProgram() {
   FlushStdout();
   CloseAllFiles();
 }
+
+// The end of a run that is already ending: standard output's last bytes go
+// to the host, which may wait first and find the run ended from outside
+// meanwhile (a hang-up): the files are closed all the same, and the first
+// reason the run ended is the one it reports.
+void EndOfEndedProgram() {
+  try {
+    FlushStdout();
+  } catch (const ProgramExit&) {
+  }
+  CloseAllFiles();
+}
 }  // namespace
 
 Runtime& Current() {
@@ -58,11 +70,11 @@ int RunProgram(machine::Machine& pc, Host& host, const std::function<void()>& en
     EndOfProgram();
     return 0;
   } catch (const ProgramExit& e) {
-    EndOfProgram();  // exit() has done it already; a host ending the run has not
+    EndOfEndedProgram();  // exit() has done it already; a host ending the run has not
     return e.status;
   } catch (...) {
     // A run cut short still leaves what was typed on disk and what was printed.
-    EndOfProgram();
+    EndOfEndedProgram();
     throw;
   }
 }

@@ -82,7 +82,14 @@ TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Capabilities& ca
 bool TerminalHost::InForeground() const { return ::tcgetpgrp(tty_) == ::getpgrp(); }
 
 void TerminalHost::WriteStdout(const char* data, std::size_t size) {
-  SleepOwed();
+  try {
+    SleepOwed();
+  } catch (const dos::ProgramExit&) {
+    // The terminal hung up in the wait: what the program printed still goes
+    // where its output goes.
+    dos::WriteAll(STDOUT_FILENO, data, size);
+    throw;
+  }
   dos::WriteAll(STDOUT_FILENO, data, size);
 }
 
@@ -270,7 +277,7 @@ void TerminalHost::Finish() {
 
 void TerminalHost::Read() {
   char buffer[256];
-  const ssize_t n = ::read(tty_, buffer, sizeof buffer);
+  const ssize_t n = ReadTerminal(tty_, buffer, sizeof buffer);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0) {
     // The terminal is gone (hung up): nobody is left to type or to see.

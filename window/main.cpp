@@ -32,8 +32,13 @@ int Main(const char* program, void (*entry)()) {
     WindowHost host(pc, *presenter, speaker);
     try {
       status = dos::RunProgram(pc, host, entry);
+    } catch (const dos::ProgramExit& e) {
+      status = e.status;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "%s-window: %s\n", program, e.what());
+      status = 70;
+    } catch (...) {
+      std::fprintf(stderr, "%s-window: stopped by an unknown fault\n", program);
       status = 70;
     }
     if (!EndingSignal() && !host.Closed()) host.Linger();
