@@ -22,7 +22,9 @@
 // process costs less at every wake than polling the terminal, the way it
 // waits in the background or where the terminal cannot signal. A lone Escape
 // may be the first byte of a sequence still on its way; it is held 20 ms,
-// and with nothing after it is the Escape key.
+// and with nothing after it is the Escape key. A sequence whose parameters
+// show it is one (a key's or an answer's, split by a slow link) is waited
+// for half a second before what came of it is dropped.
 //
 // Signals. The handlers (signals.cpp) do what must happen at once and is
 // safe in a handler; a resize and a resume are only noted there and acted on
@@ -52,6 +54,7 @@ namespace terminal {
 namespace {
 
 constexpr long kEscapeWaitNs = 20'000'000L;  // a sequence's bytes come together; a lone Escape waits alone
+constexpr long kSequenceWaitNs = 500'000'000L;  // a sequence begun past doubt, split by a slow link
 constexpr long kAccentWaitNs = 3'000'000L;   // a combining accent comes in the letter's own write
 constexpr int kCursorAnswerMs = 500;         // a terminal answers at once; a slow link may take a while
 constexpr long kLateLimitNs = 100'000'000L;  // behind by more (a stall, a stop): start the clock afresh
@@ -264,7 +267,11 @@ void TerminalHost::TakeKeys(const char* data, std::size_t size) {
     decoder_.Feed(data, size, codes_);
   }
   Deliver();
-  if (InputPending()) escapeDeadline_ = Plus(Now(), decoder_.HoldsLetter() ? kAccentWaitNs : kEscapeWaitNs);
+  if (InputPending()) {
+    const bool begun = decoder_.HoldsBegunSequence() || (replies_ && replies_->HoldsBegunSequence());
+    const long waitNs = decoder_.HoldsLetter() ? kAccentWaitNs : begun ? kSequenceWaitNs : kEscapeWaitNs;
+    escapeDeadline_ = Plus(Now(), waitNs);
+  }
 }
 
 void TerminalHost::Finish() {

@@ -1,6 +1,7 @@
 #include "terminal/pixels/probe.h"
 
 #include "display/write_all.h"
+#include "terminal/key_decoder.h"
 #include "terminal/tty.h"
 
 #include <poll.h>
@@ -190,6 +191,8 @@ void ReplySorter::Feed(const char* data, std::size_t size, std::string& keys) {
   }
   held_.erase(0, at);
 }
+
+bool ReplySorter::HoldsBegunSequence() const { return BegunSequence(held_); }
 
 void ReplySorter::Flush(std::string& keys) {
   // Only Escape sequences are held. One cut by the line is dropped, and what

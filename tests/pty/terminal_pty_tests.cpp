@@ -220,6 +220,50 @@ TEST(TerminalHost, CursorAnswerBeyondTheScreenIsTakenOntoIt) {
   EXPECT_EQ(WEXITSTATUS(status), 3);
 }
 
+// Over a slow link a terminal's bytes come split: a cursor key or a colour
+// answer whose parameters have begun is waited for across a gap of 50 or
+// 150 ms and comes whole, its tail never typed; a lone Escape is still the
+// Escape key after a moment.
+TEST(TerminalHost, SequencesSplitByAGapComeWhole) {
+  // With the terminal asked for its graphics (its answers sorted from the
+  // keys first) and in text alone (the key decoder by itself).
+  for (const char* graphics : {"auto", "text"}) {
+    SCOPED_TRACE(graphics);
+    TempDir dir;
+    pty::Session::Options o = In(dir);
+    o.environment = {{"KAVREN_GRAPHICS", graphics}};
+    pty::Session s({DEMO_PROGRAM}, o);
+    ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs));
+    s.Type("x\r");
+    ASSERT_TRUE(s.WaitForText("keys:", kTimeoutMs));
+    std::string expected = "keys:";
+    for (int gapMs : {50, 150}) {
+      SCOPED_TRACE(gapMs);
+      s.Type("\x1b[1;");
+      s.Pump(gapMs);
+      s.Type("5A");
+      s.Type("\x1b]11;rgb:00");
+      s.Pump(gapMs);
+      s.Type("00/0000/0000\x1b\\");
+      s.Type("\x1bP1+r54");
+      s.Pump(gapMs);
+      s.Type("4e\x1b\\z");
+      expected += " 0 72 122";
+      ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return t.Text(5) == expected; }, kTimeoutMs))
+          << s.Screen().Text(5);
+    }
+    s.Type("\x1b");
+    s.Pump(100);
+    s.Type("b");
+    expected += " 27 98";
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return t.Text(5) == expected; }, kTimeoutMs))
+        << s.Screen().Text(5);
+    s.Type("q");
+    const int status = s.WaitExit(kTimeoutMs);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+  }
+}
+
 TEST(TerminalHost, RedirectedStandardOutputGoesToItsFile) {
   TempDir dir;
   pty::Session::Options o = In(dir);
