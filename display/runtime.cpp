@@ -33,16 +33,11 @@ class Binding {
   Runtime* previous_;
 };
 
+// Standard output's last bytes go to the host, which may wait first and
+// find the run ended from outside meanwhile (a hang-up): the files are
+// closed all the same, and the reason the run was ending, the program's own
+// end among them, is the one it reports.
 void EndOfProgram() {
-  FlushStdout();
-  CloseAllFiles();
-}
-
-// The end of a run that is already ending: standard output's last bytes go
-// to the host, which may wait first and find the run ended from outside
-// meanwhile (a hang-up): the files are closed all the same, and the first
-// reason the run ended is the one it reports.
-void EndOfEndedProgram() {
   try {
     FlushStdout();
   } catch (const ProgramExit&) {
@@ -67,16 +62,16 @@ int RunProgram(machine::Machine& pc, Host& host, const std::function<void()>& en
   for (auto reset : StartHooks()) reset();
   try {
     entry();
-    EndOfProgram();
-    return 0;
   } catch (const ProgramExit& e) {
-    EndOfEndedProgram();  // exit() has done it already; a host ending the run has not
+    EndOfProgram();  // exit() has done it already; a host ending the run has not
     return e.status;
   } catch (...) {
     // A run cut short still leaves what was typed on disk and what was printed.
-    EndOfEndedProgram();
+    EndOfProgram();
     throw;
   }
+  EndOfProgram();
+  return 0;
 }
 
 std::string PathOf(const char* name) {
