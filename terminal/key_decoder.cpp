@@ -215,12 +215,6 @@ void KeyDecoder::Feed(const char* data, std::size_t size, std::vector<std::uint8
       }
       continue;
     }
-    if (s[at] == static_cast<char>(kEsc) && at + 1 < s.size() && StartsString(s[at + 1])) {
-      inString_ = true;
-      stringBytes_ = 0;
-      at += 2;
-      continue;
-    }
     if (dropping_) {
       // Parameter and intermediate bytes go on the sequence; a final byte
       // ends it and goes with it; anything else ends it and is read afresh.
@@ -231,6 +225,12 @@ void KeyDecoder::Feed(const char* data, std::size_t size, std::vector<std::uint8
       }
       dropping_ = false;
       if (c >= 0x40 && c <= 0x7E) ++at;
+      continue;
+    }
+    if (s[at] == static_cast<char>(kEsc) && at + 1 < s.size() && StartsString(s[at + 1])) {
+      inString_ = true;
+      stringBytes_ = 0;
+      at += 2;
       continue;
     }
     const std::size_t used = ParseOne(s.substr(at), codes, reportAwaited_, *charset_);

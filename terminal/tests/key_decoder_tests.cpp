@@ -186,6 +186,7 @@ TEST(KeyDecoder, OverlongSequenceIsDroppedToItsFinalByte) {
       {"broken by a control byte, which counts", "\x1b[" + std::string(100, '1') + "\ta", {9, 'a'}},
       {"64 bytes with the final: still a key (Delete)", "\x1b[" + std::string(60, '0') + "3~", {0, 83}},
       {"65 bytes with the final: dropped, the key after it kept", "\x1b[" + std::string(61, '0') + "3~x", {'x'}},
+      {"ended by a control string, dropped whole", "\x1b[" + std::string(100, '1') + "\x1b]0;t\ax", {'x'}},
   };
   for (const auto& c : cases) {
     for (std::size_t piece : {c.bytes.size(), std::size_t{4096}, std::size_t{1}}) {
