@@ -253,9 +253,11 @@ TEST(TerminalHost, SequencesSplitByAGapComeWhole) {
           << s.Screen().Text(5);
     }
     s.Type("\x1b");
-    s.Pump(100);
+    expected += " 27";
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return t.Text(5) == expected; }, kTimeoutMs))
+        << s.Screen().Text(5);
     s.Type("b");
-    expected += " 27 98";
+    expected += " 98";
     ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return t.Text(5) == expected; }, kTimeoutMs))
         << s.Screen().Text(5);
     s.Type("q");
