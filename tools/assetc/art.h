@@ -64,10 +64,13 @@ Screen ReadXBin(const Bytes& data, const std::string& name);
 Bytes WriteBin(const Screen& screen);
 Screen ReadBin(const Bytes& data, const std::string& name, const std::optional<Sauce>& record);
 
-// ANSI-BBS: code page 437 bytes and SGR colour sequences, CR LF line ends.
+// ANSI-BBS: code page 437 bytes and SGR colour sequences, CR LF line ends;
+// every cell in its own attribute but the blanks in 0Fh at a row's end, which
+// a reader gives back by itself. Cell 1999 must be such a blank.
 Bytes WriteAnsi(const Screen& screen);
 // Cells the file never writes are blanks in attribute 0Fh. Blink sets
-// attribute bit 7, which iCE colours show as a bright background.
+// attribute bit 7, which iCE colours show as a bright background. A sequence
+// or SGR it does not take is refused with the cursor's column and row.
 Screen ReadAnsi(const Bytes& data, const std::string& name);
 
 // PSF2 with a Unicode table mapping each glyph to its code page 437 character.
