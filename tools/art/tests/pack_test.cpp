@@ -115,7 +115,8 @@ TEST_F(PackTest, TheMomentsAreRefusedAsViewsNamingTheirScreen) {
 }
 
 // Only what ANSI.SYS and BBS terminals know: SGR with reset, bright and the
-// eight colours of foreground and background; no CR LF after a full row.
+// eight colours of foreground and background; no CR LF right after a full
+// row, which DOS has wrapped already and xterm not yet.
 TEST_F(PackTest, AnsiFilesUseOnlyBbsColourSequences) {
   for (const auto& s : catalogue().screens) {
     const std::string file = Path(s.program + "/" + Stem(s.source) + ".ans");
@@ -123,6 +124,7 @@ TEST_F(PackTest, AnsiFilesUseOnlyBbsColourSequences) {
     const assetc::SauceSplit split = assetc::SplitSauce(assetc::ReadBytes(file), file);
     const std::string text(split.data.begin(), split.data.end());
     int column = 0;
+    bool wrapped = false;  // the last character filled a row
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '\x1b') {
         const std::size_t end = text.find('m', i);
@@ -137,12 +139,13 @@ TEST_F(PackTest, AnsiFilesUseOnlyBbsColourSequences) {
         i = end;
       } else if (text[i] == '\r') {
         ASSERT_EQ(text[i + 1], '\n');
-        EXPECT_LT(column, 80);
+        EXPECT_FALSE(wrapped) << "CR LF after a full row, byte " << i;
         column = 0;
         ++i;
       } else {
         ASSERT_GE(static_cast<unsigned char>(text[i]), 32) << "byte " << i;
-        if (++column == 80) column = 0;
+        wrapped = ++column == 80;
+        if (wrapped) column = 0;
       }
     }
   }
