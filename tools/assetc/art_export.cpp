@@ -44,7 +44,8 @@ std::optional<ScreenFormat> ScreenFormatOf(const std::string& path) {
 
 std::string SauceFontName(const std::string& font) {
   if (font == "vga") return kVgaFontName;
-  return std::string(kGroup) + " " + std::filesystem::path(font).stem().string();
+  // The field holds 22 bytes.
+  return (std::string(kGroup) + " " + std::filesystem::path(font).stem().string()).substr(0, 22);
 }
 
 Sauce ScreenSauce(ScreenFormat format, const ArtInfo& info) {

@@ -56,6 +56,12 @@ TEST(Sauce, RecordAndCommentsAtTheFileEnd) {
   EXPECT_EQ(back.record->flags, 0x0C);
 }
 
+TEST(Sauce, FontNames) {
+  EXPECT_EQ(assetc::SauceFontName("vga"), "IBM VGA");
+  EXPECT_EQ(assetc::SauceFontName("appgen/assets/appgen.font"), "KAVREN appgen");
+  EXPECT_EQ(assetc::SauceFontName("a_font_of_a_long_name.font"), "KAVREN a_font_of_a_lon");
+}
+
 std::uint32_t Le32(const Bytes& d, std::size_t at) {
   return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
 }
