@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "kvrn_an.BAK", "a named pipe, not a file", kKept},
         Hostile{"Device",
                 [](Planted& p) {
-                  if (::mknod(In(p, "kvrn_an.APP").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+                  if (::mknod(In(p, "kvrn_an.APP").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
                     GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
                 },
                 "kvrn_an.APP", "a device, not a file", kNothing},
