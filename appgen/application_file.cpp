@@ -70,7 +70,7 @@ int MakeScratch(int folder, const std::string& near, std::string& name) {
   static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[6];
-    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+    if (::getentropy(random, sizeof random) != 0) return -1;
     name = near + "~";
     for (unsigned char r : random) name += letters[r % (sizeof letters - 1)];
     const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
