@@ -18,6 +18,7 @@ namespace {
 constexpr const char* nothingWritten = "nOthing was written.";
 constexpr const char* applicationKept = "yOur last applicatiOn is left as it was.";
 constexpr const char* notAnApplication = "it is nOt an applicatiOn: it is left as it was.";
+constexpr const char* ownOutput = "the program's own output goes into it";
 
 // A descriptor closed when it goes out of scope.
 struct Descriptor {
@@ -89,6 +90,8 @@ std::string CopyToBackup(int folder, const struct stat& folderStat, const std::s
   if (::fstatat(folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     std::string refused = Refusal(st, folderStat, false);
     if (!refused.empty()) return refused;
+    // Replaced, it would take the program's texts with it out of the folder.
+    if (IsOwnOutput(st)) return ownOutput;
   } else if (errno != ENOENT) {
     return std::strerror(errno);
   }
@@ -168,7 +171,7 @@ dos::File* StartApplicationFile(const char* name, const char* backupName, std::s
   if (::fstat(fd, &st) != 0) return refuse(name, std::strerror(errno), nothingWritten);
   const std::string refused = Refusal(st, folderStat, true);
   if (!refused.empty()) return refuse(name, refused, nothingWritten);
-  if (IsOwnOutput(st)) return refuse(name, "the program's own output goes into it", nothingWritten);
+  if (IsOwnOutput(st)) return refuse(name, ownOutput, nothingWritten);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
     return refuse(name, std::strerror(errno), nothingWritten);

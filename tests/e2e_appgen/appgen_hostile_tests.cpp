@@ -134,6 +134,27 @@ TEST(AppgenOwnOutput, FormRefusesTheFileStandardOutputGoesTo) {
   }
 }
 
+// `appgen > kvrn_an.BAK`: the backup is not made over the file the
+// program's texts go into, which would leave them in no file of the folder.
+TEST(AppgenOwnOutput, BackupIsNotMadeOverTheFileStandardOutputGoesTo) {
+  TempDir dir;
+  dir.Write("kvrn_an.APP", kEarlier);
+  pty::Session::Options o = In(dir);
+  o.stdoutFile = (dir.path / "kvrn_an.BAK").string();
+  pty::Session s({APPGEN_BINARY}, o);
+  ASSERT_TRUE(s.WaitFor(MenuShown, kTimeoutMs));
+  struct stat before {};
+  ASSERT_EQ(::stat((dir.path / "kvrn_an.BAK").c_str(), &before), 0);
+  s.Type(kEnter);
+  ASSERT_TRUE(s.WaitForText("the phile kvrn_an.BAK cOuld nOt be created:", kTimeoutMs));
+  EXPECT_TRUE(s.Screen().Contains("the program's own output goes into it"));
+  EXPECT_TRUE(s.Screen().Contains("yOur last applicatiOn is left as it was."));
+  EXPECT_EQ(dir.Read("kvrn_an.APP"), kEarlier);
+  struct stat after {};
+  ASSERT_EQ(::stat((dir.path / "kvrn_an.BAK").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file under the name";
+}
+
 // A previous file of 2 GB that holds no data (truncate's kind): not read, not
 // copied, the fault screen at once, no backup on disk.
 TEST(AppgenHugeFile, SparseTwoGigabytesKeptAndNoBackupMade) {
