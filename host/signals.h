@@ -23,13 +23,14 @@
 //
 // The invariant with the text files. An ending handler writes out the open
 // text files (dos::FlushOpenFilesNow) before the process ends. It finds every
-// file's buffer whole because the file writer blocks all signals while a
-// buffer goes to disk and counts a byte only once it is in place: a handler
-// sees a buffer either before a write or after it, never half sent, so no
-// byte reaches the disk twice or not at all. The handlers must therefore be
-// installed with no signal of their own set outside that block, and the
-// flush is the first thing an ending handler does, before the slower work
-// of giving a device back.
+// file's buffer holding whole records because the file writer blocks all
+// signals while a buffer or its offset changes (a record going in, a buffer
+// going to disk): a handler sees a file before such a change or after it,
+// never in the middle, so no record reaches the disk twice, in part, or not
+// at all. The handlers must therefore be installed without masks or flags
+// that would let them run inside that block, and the flush is the first
+// thing an ending handler does, before the slower work of giving a device
+// back.
 #include <csignal>
 
 namespace host {
