@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "machine/rom_font.h"
 #include "render/png.h"
 #include "render/text_mode.h"
@@ -48,13 +49,10 @@ void WriteAll(const fs::path& folder, const std::vector<Picture>& pictures) {
   for (const Picture& p : pictures) WritePicture(folder, p.name, p.shot);
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: pictures [--out DIR] [--loop-hold MS] [appgen] [loader] [fonts] [animation]\n");
-  return 64;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int answered = cli::Answer(argc, argv, cli::kPictures); answered >= 0) return answered;
   fs::path folder = "docs/pictures";
   pictures::GifOptions gifOptions;
   std::set<std::string> parts;
@@ -66,8 +64,10 @@ int main(int argc, char** argv) {
       gifOptions.loopHoldMs = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else if (a == "appgen" || a == "loader" || a == "fonts" || a == "animation") {
       parts.insert(a);
+    } else if (a == "--out" || a == "--loop-hold") {
+      return cli::Refuse(argv[0], a + " needs a value");
     } else {
-      return Usage();
+      return cli::Refuse(argv[0], (a.starts_with("-") ? "unknown option '" : "unknown part '") + a + "'");
     }
   }
   const bool all = parts.empty();
