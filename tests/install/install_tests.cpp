@@ -3,17 +3,23 @@
 // of every size, the man pages read, and the installed programs run.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <sstream>
+#include <thread>
 
 #include "appgen/tests/application_files.h"
 #include "tests/e2e_appgen/e2e.h"
 #include "tests/install/binaries.h"
 #include "tests/install/installed.h"
 #include "tests/support/temp_dir.h"
+#include "tests/window/x_harness.h"
 
 namespace install_test {
 namespace {
@@ -195,6 +201,67 @@ TEST_F(Installed, StartedFromTheMenuTheProgramRunsInTheDocumentsFolder) {
     EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
     EXPECT_EQ(r.out, home.path.string() + c.expected + "\n") << c.name;
   }
+}
+
+bool Eventually(const std::function<bool()>& done, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// The menu entry as a desktop starts it: GLib's launcher (the one GNOME's
+// menus use) runs the installed entry on an X server of the test's own, for
+// a user whose xdg-user-dirs name a documents folder; the application typed
+// into the window is written there, not where the launcher ran.
+TEST_F(Installed, TheMenuEntryRunsAppgenWindowInTheDocumentsFolder) {
+  if (!Need("gio") || !Need("xdotool") || !Need("xdg-user-dir")) return;
+  xtest::XServer x;
+  TempDir home;
+  home.Write(".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
+  fs::create_directory(home.path / "Documents");
+  TempDir elsewhere;
+  const fs::path entry = Prefix() / "share/applications/kavren-appgen-window.desktop";
+  // The program keeps the launcher's output open: that goes to a file, so
+  // the launcher's end is not waited for past its own.
+  const std::string log = (elsewhere.path / "launch.log").string();
+  const Ran launch = RunCommand({"env", "HOME=" + home.path.string(), "XDG_CONFIG_HOME=" + (home.path / ".config").string(),
+                                 "sh", "-c", "exec gio launch \"$0\" > \"$1\" 2>&1", entry.string(), log},
+                                elsewhere.path.string());
+  ASSERT_EQ(launch.status, 0) << ReadFile(log);
+
+  std::string window;
+  ASSERT_TRUE(Eventually([&] {
+    std::istringstream ids(xtest::Run({"xdotool", "search", "--onlyvisible", "--name", "^appgen$"}));
+    return static_cast<bool>(ids >> window);
+  }, e2e::kTimeoutMs)) << "no window of appgen";
+  // The launcher does not wait for the program: it is ended here, whatever
+  // the test found (SIGTERM: it writes its files out and leaves).
+  const pid_t pid = std::stoi("0" + xtest::Run({"xdotool", "getwindowpid", window}));
+  ASSERT_GT(pid, 0);
+  struct Ender {
+    pid_t pid;
+    ~Ender() { ::kill(pid, SIGTERM); }
+  } ender{pid};
+  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd"), home.path / "Documents");
+
+  const fs::path file = home.path / "Documents/kvrn_an.APP";
+  xtest::Run({"xdotool", "windowfocus", "--sync", window});
+  // The menu waits for its first key once it has faded in; Enter before
+  // then waits in the keyboard's queue, as on the PC.
+  xtest::Run({"xdotool", "key", "--delay", "20", "Return"});
+  ASSERT_TRUE(Eventually([&] { return fs::exists(file); }, e2e::kTimeoutMs)) << "no " << file;
+  std::vector<std::string> keys = {"xdotool", "type", "--delay", "20", "again"};
+  xtest::Run(keys);
+  keys = {"xdotool", "key", "--delay", "20"};
+  for (int field = 1; field <= 18; ++field) keys.push_back("Return");
+  xtest::Run(keys);
+  EXPECT_TRUE(Eventually([&] { return ReadFile(file) == appgen_files::kArtistAgainFile; }, e2e::kTimeoutMs))
+      << ReadFile(file);
+  EXPECT_FALSE(fs::exists(elsewhere.path / "kvrn_an.APP"));
+  EXPECT_EQ(ReadFile(log), "") << "the launcher or the program said something";
 }
 
 }  // namespace
