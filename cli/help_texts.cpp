@@ -123,10 +123,10 @@ const Program kAssetc = {
     "png SCREEN.screen --font FONT --out X.png [--cursor COL ROW]\n"
     "sheet FONT --out X.png [--scale N]\n"
     "export SCREEN.screen --font FONT --out X.(xb|bin|ans)\n"
-    "  [--program P] [--image NAME] [--date CCYYMMDD]\n"
+    "  [--program P] [--image NAME] [--date CCYYMMDD] [--compress]\n"
     "export F.font --out X.(psf|f16)\n"
     "import IN.(xb|bin|ans) OUT.screen\n"
-    "import IN.(psf|f16) OUT.font [--tail-from F.font]\n"
+    "import IN.(psf|psf.gz|f16|xb) OUT.font [--tail-from F.font]\n"
     "build MANIFEST --out-dir DIR [--depfile FILE]\n"
     "psf IN.psf[.gz] --name NAME --out-cpp X.cpp --out-h X.h\n"
     "  [--namespace NS]",

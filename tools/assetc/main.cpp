@@ -49,7 +49,8 @@ Args ParseArgs(int argc, char** argv, int from) {
   const std::pair<const char*, int> known[] = {
       {"--out-dir", 1}, {"--depfile", 1}, {"--out", 1},  {"--font", 1},
       {"--cursor", 2},  {"--scale", 1},   {"--name", 1}, {"--out-cpp", 1},   {"--out-h", 1},
-      {"--namespace", 1}, {"--program", 1}, {"--image", 1}, {"--date", 1}, {"--tail-from", 1}};
+      {"--namespace", 1}, {"--program", 1}, {"--image", 1}, {"--date", 1}, {"--tail-from", 1},
+      {"--compress", 0}};
   Args a;
   for (int i = from; i < argc; ++i) {
     std::string s = argv[i];
@@ -226,9 +227,12 @@ int Run(int argc, char** argv) {
       info.image = a.Get("--image", std::filesystem::path(in).stem().string());
       info.source = std::filesystem::path(in).filename().string();
       info.date = a.Get("--date", SauceToday());
+      info.font = SauceFontName(required("--font"));
+      const bool compress = a.Find("--compress") != nullptr;
+      if (compress && *format != ScreenFormat::xbin) throw Error(out + ": --compress is for an XBin (.xb)");
       Bytes b = ExportScreen(screen, *format,
                              CardColours(render::powerOnAttributePalette, render::powerOnDac),
-                             ShownRows(font), info);
+                             ShownRows(font), info, compress);
       bytes.assign(b.begin(), b.end());
     }
     WriteFileAtomically(out, bytes);
