@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,14 @@ std::string Called(const char* argv0, const char* fallback) {
   if (!argv0 || !*argv0) return fallback;
   const char* slash = std::strrchr(argv0, '/');
   return slash && slash[1] ? slash + 1 : argv0;
+}
+
+// Standard output is flushed before the status is given: a full disk or a
+// closed pipe is an error, told on standard error.
+int Flushed(const std::string& name) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "%s: cannot write to standard output: %s\n", name.c_str(), std::strerror(errno));
+  return 1;
 }
 
 int Help(const std::string& name, const Program& program) {
@@ -28,7 +37,7 @@ int Help(const std::string& name, const Program& program) {
     line += length + (end ? 1 : 0);
   }
   std::printf("\n%s", program.text);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return Flushed(name);
 }
 
 }  // namespace
@@ -43,23 +52,21 @@ int Refuse(const char* argv0, const std::string& message) {
 
 int Answer(int argc, char** argv, const Program& program) {
   const std::string name = Called(argc > 0 ? argv[0] : nullptr, program.name);
+  bool dashes = false;  // after "--" nothing is an option
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--") break;
-    if (a == "--help" || a == "-h") return Help(name, program);
-    if (a == "--version") {
+    if (!dashes && a == "--") {
+      dashes = true;
+      continue;
+    }
+    if (!dashes && (a == "--help" || a == "-h")) return Help(name, program);
+    if (!dashes && a == "--version") {
       std::printf("%s (kavren) %s\n", name.c_str(), Version());
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return Flushed(name);
     }
     if (program.takesArguments) continue;
-    if (a.size() > 1 && a[0] == '-') return Refuse(argv[0], "unknown option '" + a + "'");
+    if (!dashes && a.size() > 1 && a[0] == '-') return Refuse(argv[0], "unknown option '" + a + "'");
     return Refuse(argv[0], "takes no arguments, and was given '" + a + "'");
-  }
-  if (!program.takesArguments) {
-    // Whatever follows "--" is still an argument it does not take.
-    for (int i = 1; i < argc; ++i)
-      if (std::strcmp(argv[i], "--") == 0 && i + 1 < argc)
-        return Refuse(argv[0], std::string("takes no arguments, and was given '") + argv[i + 1] + "'");
   }
   return -1;
 }

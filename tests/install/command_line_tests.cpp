@@ -131,6 +131,18 @@ TEST_P(CommandLine, AnsweredBeforeTheTerminalIsTouched) {
 
 INSTANTIATE_TEST_SUITE_P(EveryBinary, CommandLine, testing::ValuesIn(Cases()), testsupport::CaseName{});
 
+// An answer that cannot be written (a full disk) is an error, told on
+// standard error, not a silent success.
+TEST(CommandLine, AnAnswerThatCannotBeWrittenFails) {
+  for (const Binary& b : Binaries())
+    for (const char* option : {"--help", "--version"}) {
+      const pty::Outcome o = pty::RunWithoutTerminal({"/bin/sh", "-c", "\"$0\" \"$1\" > /dev/full", b.path, option});
+      ASSERT_TRUE(WIFEXITED(o.status)) << b.name << " " << option;
+      EXPECT_EQ(WEXITSTATUS(o.status), 1) << b.name << " " << option;
+      EXPECT_EQ(o.stderrText, std::string(b.name) + ": cannot write to standard output: No space left on device\n");
+    }
+}
+
 // The programs still run as on DOS without arguments: with no terminal at
 // all, appgen says it needs one, so the command line let it start.
 TEST(CommandLine, NoArgumentsRunsTheProgram) {
