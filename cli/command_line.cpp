@@ -44,6 +44,10 @@ int Help(const std::string& name, const Program& program) {
 
 const char* Version() { return KAVREN_VERSION; }
 
+std::string CalledName(int argc, char** argv, const Program& program) {
+  return Called(argc > 0 ? argv[0] : nullptr, program.name);
+}
+
 int Refuse(const char* argv0, const std::string& message) {
   const std::string name = Called(argv0, "kavren");
   std::fprintf(stderr, "%s: %s (%s --help lists what it takes)\n", name.c_str(), message.c_str(), name.c_str());

@@ -39,4 +39,8 @@ int Refuse(const char* argv0, const std::string& message);
 
 const char* Version();
 
+// The binary's name as it was started: argv[0]'s last component, or the
+// program's installed name when argv[0] gives none.
+std::string CalledName(int argc, char** argv, const Program& program);
+
 }  // namespace cli

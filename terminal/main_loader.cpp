@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   if (const int answered = cli::Answer(argc, argv, cli::kLoader); answered >= 0) return answered;
-  return terminal::Main("loader", loader::LoaderMain);
+  return terminal::Main(cli::CalledName(argc, argv, cli::kLoader).c_str(), loader::LoaderMain);
 }

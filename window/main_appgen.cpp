@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   if (const int answered = cli::Answer(argc, argv, cli::kAppgenWindow); answered >= 0) return answered;
-  return window::Main("appgen", appgen::StartupSequence);
+  return window::Main("appgen", appgen::StartupSequence, cli::CalledName(argc, argv, cli::kAppgenWindow).c_str());
 }

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   if (const int answered = cli::Answer(argc, argv, cli::kLoaderWindow); answered >= 0) return answered;
-  return window::Main("loader", loader::LoaderMain);
+  return window::Main("loader", loader::LoaderMain, cli::CalledName(argc, argv, cli::kLoaderWindow).c_str());
 }

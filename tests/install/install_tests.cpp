@@ -73,6 +73,20 @@ TEST_F(Installed, TheProgramsAnswerUnderTheirInstalledNames) {
   }
 }
 
+// Refusing to start, an installed program names itself and its other
+// version as they are installed.
+TEST_F(Installed, RefusalsNameTheInstalledPrograms) {
+  const Ran noTerminal = RunCommand({(Prefix() / "bin/kavren-appgen").string()});
+  EXPECT_EQ(noTerminal.status, 2);
+  EXPECT_EQ(noTerminal.err, "kavren-appgen: needs a terminal to show its screen and read keys, and has none\n");
+  const Ran noDisplay = RunCommand({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+                                    (Prefix() / "bin/kavren-loader-window").string()});
+  EXPECT_EQ(noDisplay.status, 2);
+  EXPECT_EQ(noDisplay.err,
+            "kavren-loader-window: cannot open a window (no X11 or Wayland display); run kavren-loader in a terminal "
+            "instead\n");
+}
+
 // The menu entries pass desktop-file-validate and start installed programs.
 TEST_F(Installed, DesktopEntriesAreValidAndNameInstalledPrograms) {
   if (!Need("desktop-file-validate")) return;
