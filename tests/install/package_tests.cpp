@@ -142,5 +142,17 @@ TEST_F(Package, UnpackedItsProgramsRun) {
   EXPECT_TRUE(ReadFile(work.path / "menu.png").starts_with("\x89PNG\r\n\x1a\n"));
 }
 
+// The package's version is project()'s: a build of another version than the
+// changelog's newest is refused, and nothing is written.
+TEST(PackageScript, RefusesAVersionTheChangelogDoesNotHave) {
+  TempDir build, out;
+  build.Write("CMakeCache.txt", "CMAKE_PROJECT_VERSION:STATIC=0.0.1\n");
+  const Ran r = RunCommand({"bash", SOURCE_DIR "/tools/package.sh", build.path.string(), out.path.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "package.sh: the version in CMakeLists.txt (0.0.1) is not the newest in debian/changelog (" KAVREN_VERSION
+                   ")\n");
+  EXPECT_TRUE(FilesUnder(out.path).empty());
+}
+
 }  // namespace
 }  // namespace install_test
