@@ -1,4 +1,6 @@
 #include "terminal/capabilities.h"
+// Before curses, whose term.h makes macros of such names as `columns`.
+#include "terminal/tty.h"
 
 #include <curses.h>
 #include <langinfo.h>

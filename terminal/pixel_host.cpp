@@ -41,8 +41,14 @@ void TerminalHost::PickDrawing() {
   Probe probe = AskTerminal(tty_, pictures, startKeys_);
   replies_ = probe.Sorter();
   const TerminalAnswers& answers = probe.Answers();
-  caps_.startColumn = answers.cursorColumn;
-  caps_.startRow = answers.cursorRow;
+  if (answers.cursorRow >= 0) {
+    // A terminal's cursor is on its screen: an answer beyond it (a broken or
+    // forged one) stands for the last row or column.
+    int column = answers.cursorColumn + 1, row = answers.cursorRow + 1;
+    ClampToScreen(tty_, column, row);
+    caps_.startColumn = column - 1;
+    caps_.startRow = row - 1;
+  }
 
   winsize ws{};
   ::ioctl(tty_, TIOCGWINSZ, &ws);
