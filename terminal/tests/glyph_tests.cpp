@@ -69,7 +69,7 @@ TEST(HostGlyphs, CodePageTerminalsDrawControlPicturesAsAsciiStrokes) {
   } cases[] = {
       {0x12, "|"}, {0x13, "|"}, {0x17, "|"}, {0x18, "|"}, {0x19, "|"},  // the up-and-down strokes
       {0x1A, "-"}, {0x1B, "-"}, {0x1D, "-"},                            // the sideways ones
-      {0x01, "?"},
+      {0x01, "o"},  // the smiley, a circle with a face
   };
   for (const auto& c : cases) {
     std::string bytes;
