@@ -20,8 +20,10 @@ namespace terminal {
 
 inline constexpr std::size_t kKittyChunk = 4096;
 inline constexpr int kKittyImageId = 1603;
-// Ids kKittyImageId + 1 to kKittyImageId + kKittyPartIds are the parts'.
-inline constexpr int kKittyPartIds = 32;
+// Ids kKittyImageId + 1 to kKittyImageId + kKittyPartIds are the parts', an
+// id used again once its part is deleted; with every one shown, the whole
+// picture goes instead.
+inline constexpr int kKittyPartIds = 64;
 
 // The whole picture, put at the cursor over `columns` x `rows` cells; the
 // cursor does not move (C=1).

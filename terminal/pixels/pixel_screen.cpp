@@ -88,7 +88,10 @@ std::string PixelScreen::Whole(const std::vector<std::uint8_t>& pic) {
 std::string PixelScreen::KittyPart(const Rect& cells) {
   const Rect px{cells.x * cellWidth_, cells.y * cellHeight_, cells.width * cellWidth_, cells.height * cellHeight_};
   if (traits_.kittyFrames) return terminal::KittyPart(scaled_, px);
-  const int id = kKittyImageId + parts_;  // parts_ counts from 1 since the whole
+  // The lowest id no part shown has; above every part before it (z counts
+  // the parts since the whole).
+  int id = kKittyImageId + 1;
+  while (std::any_of(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.id == id; })) ++id;
   std::string out = "\x1b[" + std::to_string(cells.y + 1) + ";" + std::to_string(cells.x + 1) + "H" +
                     KittyPlaced(scaled_, px, cells.width, cells.height, id, parts_);
   // A part under the new one shows no more: it goes, once the new one is
@@ -135,7 +138,7 @@ std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic) {
   // Parts pile up in the terminal: sixel pictures it keeps, kitty images of
   // their own; a whole picture now and then lets it drop them.
   const bool many = drawing_ == Drawing::kSixel ? parts_ >= kSixelPartsBeforeWhole
-                                                : !traits_.kittyFrames && parts_ >= kKittyPartIds;
+                                                : !traits_.kittyFrames && placed_.size() >= kKittyPartIds;
   // A sixel part that would scroll the terminal, where the unset pixels of
   // one from the top left are not known to keep what is below, goes whole.
   const bool lastRow = drawing_ == Drawing::kSixel && cells.y + cells.height >= terminalRows_ &&

@@ -17,6 +17,7 @@
 #include "display/runtime.h"
 #include "headless/headless_host.h"
 #include "loader/loader.h"
+#include "terminal/pixels/kitty_encoder.h"
 #include "tests/pty/pty_harness.h"
 #include "tests/real_terminals/card_pictures.h"
 #include "tests/real_terminals/processes.h"
@@ -163,7 +164,7 @@ TEST(KittyStream, LoaderRunFramesPacedAndTheLastStateKept) {
     for (int row = 0; row < l->image.height; ++row)
       std::copy_n(&l->image.rgb[static_cast<std::size_t>(row) * l->image.width * 3], l->image.width * 3,
                   &canvas.rgb[(static_cast<std::size_t>(l->y + row) * canvas.width + l->x) * 3]);
-  EXPECT_LE(mostLayers, 33) << "images kept in the terminal at once";
+  EXPECT_LE(mostLayers, terminal::kKittyPartIds + 1) << "images kept in the terminal at once";
   EXPECT_TRUE(deleted) << "the image was not deleted on the way out";
   // At most one frame a refresh (70 Hz); a frame may take several commands,
   // so the commands bound the frames from above.
