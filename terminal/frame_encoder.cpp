@@ -111,7 +111,7 @@ Cell CellOf(std::uint8_t code, std::uint8_t attr, bool known, const std::array<R
 void SetCursorInk(Screen& s, const machine::Machine& pc) {
   s.cursorInk = {};
   s.cursorInkColour = 0;
-  if (!OnScreen(pc.cursorColumn, pc.cursorRow)) return;
+  if (!pc.cursorVisible || !OnScreen(pc.cursorColumn, pc.cursorRow)) return;  // nothing drawn in it
   s.cursorInkColour = AttrAt(pc, pc.cursorRow * Screen::kColumns + pc.cursorColumn) & 0x0F;
   s.cursorInk = s.colours[s.cursorInkColour];
 }
