@@ -271,6 +271,45 @@ TEST(TerminalKinds, ASilentTerminalIsAskedOnce) {
   }
 }
 
+// A terminal that names itself as one known to take OSC 12 (xterm, here
+// answered by hand) gets the cursor in the card's colour for it, and its own
+// cursor colour back (OSC 112) on the way out, at the end and by a signal;
+// one that does not name itself gets neither.
+TEST(TerminalKinds, CursorColourSetWhereKnownAndGivenBackOnEveryWayOut) {
+  const struct {
+    const char* name;
+    std::string replies;
+    bool known;
+    bool bySignal;
+  } cases[] = {
+      {"xterm, to the end", "\x1b[1;1R\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2c", true, false},
+      {"xterm, by SIGTERM", "\x1b[1;1R\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2c", true, true},
+      {"a terminal not known", "\x1b[1;1R\x1b[>1;10;0c\x1b[?62c", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    pty::Session::Options o = In(dir, "xterm-256color", "truecolor");
+    o.answers = false;
+    pty::Session s({DEMO_PROGRAM}, o);
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return s.Output().find("\x1b[c") != std::string::npos; },
+                          kTimeoutMs));
+    s.Type(c.replies);
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return AtNamePrompt(dir, t); }, kTimeoutMs));
+    if (c.bySignal) {
+      s.Signal(SIGTERM);
+    } else {
+      s.Type("x\rq");
+    }
+    EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
+    const std::string& out = s.Output();
+    const std::size_t set = out.rfind("\x1b]12;#"), reset = out.rfind("\x1b]112\x1b\\");
+    EXPECT_EQ(set != std::string::npos, c.known);
+    EXPECT_EQ(reset != std::string::npos, c.known);
+    if (c.known && set != std::string::npos && reset != std::string::npos) EXPECT_GT(reset, set);
+  }
+}
+
 // Ctrl+Z, then bg: the program runs on in the background without drawing
 // and without taking the terminal; fg gives it raw mode and the picture back.
 TEST(TerminalKinds, StopThenBackgroundThenForeground) {
