@@ -274,4 +274,52 @@ TEST(WindowPrograms, WithoutADisplayRefuse) {
   }
 }
 
+// Wayland: weston nested in the X server, the program given no X display.
+// The window SDL opens there shows the title as the renderer draws it,
+// found dot for dot in weston's own picture on the X screen.
+TEST(WindowOnWayland, OpensAndShowsTheTitle) {
+  const expected::Run want = expected::Headless("appgen", {{kEnter}});
+  const monitor::Snapshot* title = want.DelayOf(2000);
+  ASSERT_NE(title, nullptr);
+  xtest::XServer x(1024, 768);
+  xtest::Weston weston(xtest::Weston::kX11Backend, 800, 600);
+  Folder dir;
+  const std::string display = x.Display();
+  unsetenv("DISPLAY");
+  xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
+  setenv("DISPLAY", display.c_str(), 1);
+  // 800x600 with weston's panel: the window's first size is 720x540.
+  const std::vector<xtest::Image> pictures = expected::Pictures(*title, 720, 540, {0, 0, 720, 540});
+  const auto start = std::chrono::steady_clock::now();
+  bool found = false;
+  int at_x = 0, at_y = 0;
+  xtest::Image screen;
+  while (!found && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kTimeoutMs)) {
+    screen = xtest::RootScreenshot();
+    for (const xtest::Image& picture : pictures) found = found || xtest::Find(screen, picture, at_x, at_y);
+    if (p.WaitExit(1) != -1) break;  // refused or died: no window to wait for
+  }
+  fs::create_directories(SHOTS_DIR);
+  xtest::SavePng(std::string(SHOTS_DIR) + "/wayland_title" + (found ? "" : "_unlike") + ".png", screen);
+  EXPECT_TRUE(found) << "the title, in weston's window; the program's errors: " << p.Stderr();
+  p.Signal(SIGTERM);
+  const int status = p.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFSIGNALED(status) || WIFEXITED(status)) << status;
+}
+
+// A Wayland server SDL cannot serve (weston with no screen, where SDL's
+// video start-up dies): the one-line refusal and status 2, no crash.
+TEST(WindowOnWayland, AServerWithNoScreenIsRefusedInOneLine) {
+  unsetenv("DISPLAY");
+  xtest::Weston weston(xtest::Weston::kHeadlessBackend, 800, 600);
+  Folder dir;
+  const pty::Outcome o = pty::RunWithoutTerminal({APPGEN_WINDOW}, dir.path.string(), kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(o.status)) << "status " << o.status << ": " << o.stderrText;
+  EXPECT_EQ(WEXITSTATUS(o.status), 2);
+  EXPECT_EQ(o.stderrText.find("appgen-window: cannot open a window ("), 0u) << o.stderrText;
+  EXPECT_NE(o.stderrText.find("run appgen in a terminal"), std::string::npos) << o.stderrText;
+  EXPECT_EQ(std::count(o.stderrText.begin(), o.stderrText.end(), '\n'), 1) << o.stderrText;
+  EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -155,6 +159,71 @@ XServer::XServer(int width, int height) {
 XServer::~XServer() {
   Stop(windowManager_);
   Stop(xvfb_);
+}
+
+Weston::Weston(Backend backend, int width, int height) {
+  char dir[] = "/tmp/window_weston_XXXXXX";  // mkdtemp makes it 0700, as Wayland wants
+  if (!mkdtemp(dir)) throw std::runtime_error("cannot make weston's runtime folder");
+  runtimeDir_ = dir;
+  log_ = runtimeDir_ + "/log";
+  setenv("XDG_RUNTIME_DIR", dir, 1);
+  const std::string socket = "wayland-test";
+  pid_ = Spawn({"weston", backend == kX11Backend ? "--backend=x11-backend.so" : "--backend=headless-backend.so",
+                "--socket=" + socket, "--width=" + std::to_string(width), "--height=" + std::to_string(height),
+                "--idle-time=0", "--use-pixman"},
+               "", log_, log_);
+  const std::string path = runtimeDir_ + "/" + socket;
+  const auto start = Clock::now();
+  while (Within(start, 30000)) {
+    if (access(path.c_str(), F_OK) == 0 && Log().find("launching") != std::string::npos) {
+      setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+      return;
+    }
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      break;
+    }
+    Pause();
+  }
+  throw std::runtime_error("weston did not start: " + Log());
+}
+
+Weston::~Weston() {
+  Stop(pid_);
+  unsetenv("WAYLAND_DISPLAY");
+  std::error_code ignored;
+  std::filesystem::remove_all(runtimeDir_, ignored);
+}
+
+std::string Weston::Log() const {
+  std::ifstream in(log_, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Image RootScreenshot() { return ReadPpm(Run({"import", "-window", "root", "-depth", "8", "ppm:-"})); }
+
+bool Find(const Image& whole, const Image& part, int& x, int& y) {
+  if (part.width > whole.width || part.height > whole.height) return false;
+  // The middle row first: it holds the picture, so a wrong place fails early.
+  const int middle = part.height / 2;
+  auto rowMatches = [&](int ox, int oy, int row) {
+    return std::memcmp(&whole.rgb[(static_cast<std::size_t>(oy + row) * whole.width + ox) * 3],
+                       &part.rgb[static_cast<std::size_t>(row) * part.width * 3],
+                       static_cast<std::size_t>(part.width) * 3) == 0;
+  };
+  for (int oy = 0; oy + part.height <= whole.height; ++oy) {
+    for (int ox = 0; ox + part.width <= whole.width; ++ox) {
+      if (!rowMatches(ox, oy, middle)) continue;
+      bool all = true;
+      for (int row = 0; row < part.height && all; ++row) all = rowMatches(ox, oy, row);
+      if (all) {
+        x = ox;
+        y = oy;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 WindowProgram::WindowProgram(const std::string& binary, const Options& options) {

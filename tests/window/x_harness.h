@@ -40,6 +40,31 @@ class XServer {
   std::string display_;
 };
 
+// Debian's weston, a Wayland server of the test's own, its socket in a fresh
+// runtime folder: nested in the X server as one window of its size
+// (kX11Backend; the X server must be started first), or with no screen at
+// all (kHeadlessBackend). Sets WAYLAND_DISPLAY and XDG_RUNTIME_DIR for this
+// process; programs started while DISPLAY is unset see only weston.
+class Weston {
+ public:
+  enum Backend { kX11Backend, kHeadlessBackend };
+  Weston(Backend backend, int width, int height);
+  ~Weston();
+  Weston(const Weston&) = delete;
+  Weston& operator=(const Weston&) = delete;
+  std::string Log() const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string runtimeDir_;
+  std::string log_;
+};
+
+// The X server's whole screen, as ImageMagick's import reads it.
+Image RootScreenshot();
+// Where `part` stands in `whole` dot for dot; false when nowhere.
+bool Find(const Image& whole, const Image& part, int& x, int& y);
+
 class WindowProgram {
  public:
   struct Options {
