@@ -39,7 +39,10 @@ void WebHost::Ring() {
   beeps_ = pc_.beeps;
 }
 
-void WebHost::Present(const monitor::Picture& picture) { PagePresent(picture.data(), picture.size()); }
+void WebHost::Present(const monitor::Picture& picture) {
+  PagePresent(picture.data(), picture.size());
+  PageScreenText(ScreenText(pc_), pc_.cursorRow);
+}
 
 void WebHost::Status(const char* state) { PageStatus(state, codesQueued_ - pc_.keyboard.Size()); }
 
