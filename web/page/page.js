@@ -104,6 +104,8 @@
     keysWanted = true;
     if (document.activeElement !== typing) typing.focus({ preventScroll: true });
   }
+  // Gives the keys back to the program unless the user has left it since.
+  function restoreTyping() { if (keysWanted) focusTyping(); }
   function leave() {
     keysWanted = false;
     const next = files.querySelector('a') || (ended.hidden ? null : again) || document.getElementById('keys');
@@ -222,11 +224,9 @@
   // A download (or anything else: the browser's downloads panel) that took
   // the focus gives it back once the page has it again; so does a click on
   // the file's link. A keyboard user who left on purpose keeps their place.
-  window.addEventListener('focus', () => { if (keysWanted) setTimeout(focusTyping, 0); });
-  document.addEventListener('visibilitychange', () => {
-    if (!document.hidden && keysWanted) focusTyping();
-  });
-  files.addEventListener('click', () => { if (keysWanted) setTimeout(focusTyping, 0); });
+  window.addEventListener('focus', () => setTimeout(restoreTyping, 0));
+  document.addEventListener('visibilitychange', () => { if (!document.hidden) restoreTyping(); });
+  files.addEventListener('click', () => setTimeout(restoreTyping, 0));
   if (typing) focusTyping();
 
   // Sound needs a gesture first in most browsers; the bell is heard after it.
@@ -272,7 +272,7 @@
     now.click();
     now.remove();
     // The browser may move the focus to its downloads list meanwhile.
-    if (keysWanted) for (const ms of [0, 100, 500]) setTimeout(() => { if (keysWanted) focusTyping(); }, ms);
+    for (const ms of [0, 100, 500]) setTimeout(restoreTyping, ms);
   }
 
   // The screen as text. A change of many rows at once is a new screen and is
@@ -321,7 +321,7 @@
         watch.runs++;
         watch.runStartMs = performance.now();
         ended.hidden = true;
-        if (typing && keysWanted) focusTyping();
+        restoreTyping();
       }
       watch.state = state;
       watch.codesTaken = codesTaken;
@@ -345,7 +345,10 @@
     go();
   });
 
-  window.Module = { kavrenPage: page, kavrenInput: input, kavrenWake: null };
+  window.Module = {
+    kavrenPage: page, kavrenInput: input, kavrenWake: null,
+    onAbort(what) { if (watch.state === 'loading') fail('The program did not load (' + what + ').'); },
+  };
 
   // Opened once, the page works offline and can be put on a phone's home
   // screen: a service worker keeps its files.
