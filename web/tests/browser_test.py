@@ -522,7 +522,7 @@ class AppgenPage(PageTest):
 
     def test_a_page_that_cannot_run_says_how_to_serve_it(self):
         self.page.navigate("file://" + os.path.join(ARGS.web, "appgen.html"))
-        self.page.wait_for("!document.getElementById('failure').hidden", timeout=TIMEOUT)
+        self.page.wait_for("(document.getElementById('failure') || {hidden: true}).hidden === false", timeout=TIMEOUT)
         self.assertIn("python3 -m http.server", self.page.evaluate("document.getElementById('failure').textContent"))
         # Served, but without the program's WebAssembly.
         broken = os.path.join(self.work, "broken")
@@ -531,7 +531,7 @@ class AppgenPage(PageTest):
         server = Server(broken)
         try:
             self.page.navigate(server.url("appgen.html"))
-            self.page.wait_for("!document.getElementById('failure').hidden", timeout=TIMEOUT)
+            self.page.wait_for("location.port == %d && (document.getElementById('failure') || {textContent: ''}).textContent.includes('did not load')" % server.port, timeout=TIMEOUT)
             self.assertIn("did not load", self.page.evaluate("document.getElementById('failure').textContent"))
         finally:
             server.stop()
