@@ -62,10 +62,10 @@
     const columns = 2 * (side.offsetWidth + 12) + 16;
     let width = Math.min(viewWidth - columns, byHeight);
     if (viewWidth - columns < byHeight) {
-      // The notices and the help go under the picture, and may be scrolled
-      // to; the picture itself stays within the view.
+      // The notices go under the picture, within the view with it (the
+      // file's link stays in sight); the help under them may be scrolled to.
       document.body.classList.add('narrow');
-      width = Math.min(viewWidth - 16, (viewHeight - h1 - bar - 8) * 4 / 3);
+      width = Math.min(viewWidth - 16, (viewHeight - h1 - bar - side.offsetHeight - 16) * 4 / 3);
     }
     // Whole device dots: nearest-neighbour scaling stays even.
     const ratio = window.devicePixelRatio || 1;

@@ -678,6 +678,8 @@ class PhonePage(PageTest):
         # on with the bar's "any key", and so does the menu that follows.
         self.assertEqual(self.page.evaluate("[...document.querySelectorAll('#files a')].map(a => a.textContent)"),
                          ["kvrn_an.APP"])
+        self.page.wait_for("(() => { const r = document.querySelector('#files a').getBoundingClientRect(); "
+                           "return r.width > 0 && r.top >= 0 && r.bottom <= innerHeight; })()", timeout=TIMEOUT)
         self.tap_key(" ")
         self.wait_for_key_wait(taken + 1)
         self.tap_key(" ")
@@ -769,9 +771,12 @@ class FirefoxPage(unittest.TestCase):
                     self.x.xdotool("key", "Return")
 
     def downloaded(self, name):
+        # Firefox makes the file empty first and writes it through NAME.part;
+        # it is whole when it has the size the page offered.
+        size = self.firefox.wait_for("window.kavren && kavren.files[%r]" % name, timeout=TIMEOUT)
         path = os.path.join(self.downloads, name)
         deadline = time.monotonic() + TIMEOUT
-        while not os.path.exists(path) or os.path.exists(path + ".part"):
+        while (not os.path.exists(path) or os.path.exists(path + ".part") or os.path.getsize(path) < size):
             if time.monotonic() > deadline:
                 self.fail("no download of %s: %s" % (name, os.listdir(self.downloads)))
             time.sleep(0.1)
@@ -796,6 +801,9 @@ class FirefoxPage(unittest.TestCase):
         self.assertEqual(self.downloaded("kvrn_an.APP"), ARTIST_FILE.replace(b"Montr\x82al", b"Montreal"))
         self.assertEqual(self.firefox.evaluate("[...document.querySelectorAll('#files a')].map(a => a.textContent)"),
                          ["kvrn_an.APP"])
+        # Beside the picture or under it, in sight without scrolling.
+        self.firefox.wait_for("(() => { const r = document.querySelector('#files a').getBoundingClientRect(); "
+                              "return r.width > 0 && r.top >= 0 && r.bottom <= innerHeight; })()", timeout=TIMEOUT)
         if ARGS.out:
             self.x.screenshot(os.path.join(ARGS.out, "web_firefox_file.png"))
 
