@@ -245,6 +245,7 @@
     tone.stop(at + 0.2);
   }
 
+  const panelTakesTheKeys = /\bFirefox\//.test(navigator.userAgent);
   function offer(name, bytes) {
     const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     let item = links[name];
@@ -262,8 +263,13 @@
     item.link.title = bytes.length + ' bytes';
     watch.files[name] = bytes.length;
     fit();
+    say('your file ' + name + ' is written; its link is beside the picture');
     // Offered at once as well; a browser may hold an unasked download back,
-    // the link stays.
+    // the link stays. Firefox opens its downloads panel with every download
+    // and the panel keeps the keyboard (Enter or the space there opens the
+    // file) until Esc or a click: there the link alone offers it, and the
+    // panel comes only when the user asks for the file.
+    if (panelTakesTheKeys) return;
     const now = document.createElement('a');
     now.download = name;
     now.href = url;

@@ -783,7 +783,23 @@ class FirefoxPage(unittest.TestCase):
         with open(path, "rb") as f:
             return f.read()
 
-    def test_artist_form_typed_and_its_file(self):
+    def click_at_link(self, name):
+        """A real click of the X pointer on the file's link."""
+        box = self.firefox.evaluate(
+            "(() => { const a = [...document.querySelectorAll('#files a')].find(a => a.textContent === %r); "
+            "const r = a.getBoundingClientRect(); return [mozInnerScreenX + r.x + r.width / 2, "
+            "mozInnerScreenY + r.y + r.height / 2]; })()" % name)
+        self.x.xdotool("mousemove", "--sync", str(round(box[0])), str(round(box[1])))
+        self.x.xdotool("click", "1")
+
+    def panel_state(self):
+        self.firefox.command("Marionette:SetContext", {"value": "chrome"})
+        try:
+            return self.firefox.evaluate("(document.getElementById('downloadsPanel') || {state: 'none'}).state")
+        finally:
+            self.firefox.command("Marionette:SetContext", {"value": "content"})
+
+    def test_artist_form_typed_its_file_and_the_keys_after_it(self):
         self.firefox.navigate(self.server.url("appgen.html"))
         self.wait_for_key_wait(0)
         window = self.x.xdotool("search", "--onlyvisible", "--class", "firefox").split()
@@ -798,14 +814,29 @@ class FirefoxPage(unittest.TestCase):
             self.type(actions)
             taken += len(codes_of(actions))
             self.wait_for_key_wait(taken)
+        # The file is linked beside the picture, in sight.
+        self.firefox.wait_for("(() => { const a = document.querySelector('#files a'); if (!a) return false; "
+                              "const r = a.getBoundingClientRect(); return r.width > 0 && r.top >= 0 && "
+                              "r.bottom <= innerHeight; })()", timeout=TIMEOUT)
+        # The key for the thank-you page reaches the program.
+        self.type([text(" ")])
+        self.wait_for_key_wait(taken + 1)
+        # The link hands the file over; Firefox's downloads panel opens and
+        # holds the keys until Esc, and then they are the program's again.
+        self.click_at_link("kvrn_an.APP")
         self.assertEqual(self.downloaded("kvrn_an.APP"), ARTIST_FILE.replace(b"Montr\x82al", b"Montreal"))
-        self.assertEqual(self.firefox.evaluate("[...document.querySelectorAll('#files a')].map(a => a.textContent)"),
-                         ["kvrn_an.APP"])
-        # Beside the picture or under it, in sight without scrolling.
-        self.firefox.wait_for("(() => { const r = document.querySelector('#files a').getBoundingClientRect(); "
-                              "return r.width > 0 && r.top >= 0 && r.bottom <= innerHeight; })()", timeout=TIMEOUT)
+        deadline = time.monotonic() + TIMEOUT
+        while self.panel_state() != "open" and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(self.panel_state(), "open", "the downloads panel")
         if ARGS.out:
-            self.x.screenshot(os.path.join(ARGS.out, "web_firefox_file.png"))
+            self.x.screenshot(os.path.join(ARGS.out, "web_firefox_panel.png"))
+        self.x.xdotool("key", "Escape")
+        while self.panel_state() == "open" and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.firefox.wait_for("document.hasFocus() && document.activeElement.id === 'typing'", timeout=TIMEOUT)
+        self.type([key("ArrowDown")])
+        self.wait_for_key_wait(taken + 3)
 
 
 class LoaderPage(PageTest):
