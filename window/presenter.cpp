@@ -52,6 +52,32 @@ SDL_Rect UsableBounds() {
 
 int CentredIn(int start, int room, int size) { return room > size ? start + (room - size) / 2 : start; }
 
+// The window manager's frame (title bar, borders) is known once the window
+// is mapped: the window is made smaller if the frame would not fit beside it
+// in the usable area, and placed so that the frame is centred there. Where
+// the window system tells no frame (Wayland, no window manager) the first
+// placement stands.
+void FitFrameInto(SDL_Window* w, const SDL_Rect& usable) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  for (int tries = 0; tries < 10; ++tries) {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) return;
+    if (top || left || bottom || right) break;
+    SDL_Delay(10);
+  }
+  if (!(top || left || bottom || right)) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w, &width, &height);
+  const Area fits = InitialSize(usable.w - left - right, usable.h - top - bottom);
+  if (fits.width < width) {
+    width = fits.width;
+    height = fits.height;
+    SDL_SetWindowSize(w, width, height);
+  }
+  SDL_SetWindowPosition(w, CentredIn(usable.x, usable.w, width + left + right) + left,
+                        CentredIn(usable.y, usable.h, height + top + bottom) + top);
+}
+
 }  // namespace
 
 std::unique_ptr<Presenter> Presenter::Open(const char* title, std::string& error) {
@@ -102,6 +128,7 @@ std::unique_ptr<Presenter> Presenter::Open(const char* title, std::string& error
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return nullptr;
     }
+    FitFrameInto(w, usable);
     SDL_ClearError();
     std::unique_ptr<Presenter> p(new Presenter(w));
     if (p->Prepare()) {

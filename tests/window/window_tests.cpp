@@ -274,6 +274,28 @@ TEST(WindowPrograms, WithoutADisplayRefuse) {
   }
 }
 
+// An 800x600 desktop with a 32-row panel at its foot: the window, frame and
+// all, stands within the 800x568 the panel leaves, centred there.
+TEST(AppgenWindow, OnASmallDesktopTheFrameStaysOffThePanel) {
+  xtest::XServer x(800, 600, 32);
+  Folder dir;
+  xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  const auto start = std::chrono::steady_clock::now();
+  xtest::Rect frame = xtest::FrameOf(p.Window());
+  // The window manager may move it once more after mapping it.
+  while (frame.y + frame.height > 568 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    frame = xtest::FrameOf(p.Window());
+  }
+  EXPECT_GE(frame.x, 0);
+  EXPECT_GE(frame.y, 0);
+  EXPECT_LE(frame.x + frame.width, 800) << frame.width;
+  EXPECT_LE(frame.y + frame.height, 568) << "the frame's foot, " << frame.height << " high, at " << frame.y;
+  EXPECT_GT(frame.height, 540) << "a frame around the 720x540 window";
+  EXPECT_LE(std::abs((568 - frame.y - frame.height) - frame.y), 1) << "centred above the panel";
+}
+
 // Wayland: weston nested in the X server, the program given no X display.
 // The window SDL opens there shows the title as the renderer draws it,
 // found dot for dot in weston's own picture on the X screen.

@@ -131,7 +131,7 @@ void GiveTheKeyboardAnEAcute() {
 }
 }  // namespace
 
-XServer::XServer(int width, int height) {
+XServer::XServer(int width, int height, int panel) {
   const testsupport::Xvfb x = testsupport::StartXvfb(std::to_string(width) + "x" + std::to_string(height) + "x24");
   xvfb_ = x.pid;
   display_ = x.display;
@@ -144,7 +144,20 @@ XServer::XServer(int width, int height) {
   const int fd = mkstemp(ready);
   if (fd >= 0) close(fd);
   unlink(ready);
-  windowManager_ = Spawn({"openbox", "--sm-disable", "--startup", std::string("touch ") + ready}, "", "", "");
+  std::vector<std::string> argv = {"openbox", "--sm-disable", "--startup", std::string("touch ") + ready};
+  if (panel > 0) {
+    char config[] = "/tmp/window_openbox_XXXXXX";
+    const int cfd = mkstemp(config);
+    const std::string xml = "<?xml version=\"1.0\"?><openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                            "<margins><top>0</top><bottom>" + std::to_string(panel) +
+                            "</bottom><left>0</left><right>0</right></margins></openbox_config>\n";
+    if (cfd < 0 || write(cfd, xml.data(), xml.size()) != static_cast<ssize_t>(xml.size()))
+      throw std::runtime_error("cannot write openbox's settings");
+    close(cfd);
+    config_ = config;
+    argv.insert(argv.end(), {"--config-file", config_});
+  }
+  windowManager_ = Spawn(argv, "", "", "");
   const auto start = Clock::now();
   while (Within(start, 30000)) {
     if (access(ready, F_OK) == 0) {
@@ -159,6 +172,28 @@ XServer::XServer(int width, int height) {
 XServer::~XServer() {
   Stop(windowManager_);
   Stop(xvfb_);
+  if (!config_.empty()) unlink(config_.c_str());
+}
+
+Rect FrameOf(const std::string& window) {
+  Rect r;
+  std::istringstream info(Run({"xwininfo", "-id", window}));
+  for (std::string line; std::getline(info, line);) {
+    const auto value = [&](const char* key) {
+      const std::size_t at = line.find(key);
+      return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(key));
+    };
+    if (int v = value("Absolute upper-left X:"); v >= 0) r.x = v;
+    if (int v = value("Absolute upper-left Y:"); v >= 0) r.y = v;
+    if (int v = value("Width:"); v >= 0) r.width = v;
+    if (int v = value("Height:"); v >= 0) r.height = v;
+  }
+  // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+  const std::string extents = Run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"});
+  int left = 0, right = 0, top = 0, bottom = 0;
+  const std::size_t eq = extents.find('=');
+  if (eq != std::string::npos) std::sscanf(extents.c_str() + eq + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
+  return {r.x - left, r.y - top, r.width + left + right, r.height + top + bottom};
 }
 
 Weston::Weston(Backend backend, int width, int height) {

@@ -27,7 +27,10 @@ struct Image {
 
 class XServer {
  public:
-  explicit XServer(int width = 1600, int height = 1200);
+  // `panel`: rows at the foot of the screen that the window manager keeps
+  // free, as a desktop's panel does (openbox's margins): the usable area is
+  // the rest.
+  explicit XServer(int width = 1600, int height = 1200, int panel = 0);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -38,7 +41,15 @@ class XServer {
   pid_t xvfb_ = -1;
   pid_t windowManager_ = -1;
   std::string display_;
+  std::string config_;
 };
+
+// The window's frame on the screen, as the window manager drew it around the
+// client (xwininfo and _NET_FRAME_EXTENTS).
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+Rect FrameOf(const std::string& window);
 
 // Debian's weston, a Wayland server of the test's own, its socket in a fresh
 // runtime folder: nested in the X server as one window of its size
@@ -89,6 +100,7 @@ class WindowProgram {
   std::string Stderr() const;
   std::string Title() const;
   pid_t Pid() const { return pid_; }
+  const std::string& Window() const { return window_; }
 
  private:
   pid_t pid_ = -1;
