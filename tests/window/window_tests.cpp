@@ -274,6 +274,34 @@ TEST(WindowPrograms, WithoutADisplayRefuse) {
   }
 }
 
+// The section sign and the pilcrow typed into a field reach the program as
+// their code page 437 codes (15h, 14h); Alt+X gives the PC's 0 and 2Dh, which
+// the field passes by, and no x. The window is closed on the third field, so
+// the file holds the first two answers.
+TEST(AppgenWindow, SectionPilcrowAndAltLetterAsOnThePc) {
+  const expected::Stroke signs = Text("a\xc2\xa7\xc2\xb6", {'a', 0x15, 0x14}, "a\xc2\xa7\xc2\xb6");
+  const expected::Stroke altX{"", "alt+x", "\x1bx", {0, 0x2D}};
+  const std::vector<Batch> keys = {{kDown, kEnter}, {signs, altX, Text("b"), kEnter, Text("4"), kEnter}};
+  const expected::Run want = expected::Headless("appgen", keys);
+  ASSERT_EQ(want.keyWaits.size(), 3u);
+
+  xtest::XServer x;
+  Folder dir;
+  xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  ASSERT_TRUE(WaitForPicture(p, want.keyWaits[0], kWholeWindow, "signs_menu"));
+  Type(p, keys[0]);
+  ASSERT_TRUE(WaitForPicture(p, want.keyWaits[1], kWholeWindow, "signs_distro_form"));
+  Type(p, keys[1]);
+  ASSERT_TRUE(WaitForPicture(p, want.keyWaits[2], kWholeWindow, "signs_third_field")) << "the signs shown, no x";
+  p.Close();
+  const int status = p.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status)) << status << p.Stderr();
+  EXPECT_EQ(Read(dir.path / "kvrn_ds.APP"),
+            "\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+            "yOur alias: a\x15\x14" "b\r\nnumbah Of nOdes: 4\r\n");
+}
+
 // An 800x600 desktop with a 32-row panel at its foot: the window, frame and
 // all, stands within the 800x568 the panel leaves, centred there.
 TEST(AppgenWindow, OnASmallDesktopTheFrameStaysOffThePanel) {

@@ -99,7 +99,8 @@ Image ReadPpm(const std::string& bytes) {
 
 // xdotool types a character its keyboard map lacks by binding it to a spare
 // key for a moment, and a client that reads the key after the binding is
-// undone sees nothing; so the map gets an e acute (on F13) of its own.
+// undone sees nothing; so the map gets an e acute (on F13) and the section
+// and pilcrow signs (on F14, the pilcrow with Shift) of its own.
 void GiveTheKeyboardAnEAcute();
 
 }  // namespace
@@ -118,7 +119,7 @@ void GiveTheKeyboardAnEAcute() {
   const std::size_t symbols = map.find("xkb_symbols");
   const std::size_t end = symbols == std::string::npos ? symbols : map.find("};", symbols);
   if (end == std::string::npos) throw std::runtime_error("no keyboard map to add to");
-  map.insert(end, " key <FK13> { [ eacute, Eacute ] }; ");
+  map.insert(end, " key <FK13> { [ eacute, Eacute ] }; key <FK14> { [ section, paragraph ] }; ");
   char name[] = "/tmp/window_keymap_XXXXXX";
   const int fd = mkstemp(name);
   if (fd < 0 || write(fd, map.data(), map.size()) != static_cast<ssize_t>(map.size()))

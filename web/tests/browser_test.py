@@ -463,16 +463,26 @@ class AppgenPage(PageTest):
         self.page.send("Input.imeSetComposition", {"text": dead, "selectionStart": 1, "selectionEnd": 1})
         self.page.send("Input.insertText", {"text": letter})
 
-    def test_accents_from_dead_keys_and_input_methods(self):
+    def test_accents_from_dead_keys_and_input_methods_section_and_alt(self):
         self.page.navigate(self.server.url("appgen.html"))
         self.wait_for_key_wait(0)
         self.act([key("Enter")])
         self.wait_for_key_wait(1)
         for dead, letter in (("\u00b4", "\u00e9"), ("^", "\u00e2"), ("\u00a8", "\u00fc")):
             self.compose(dead, letter)
-        self.act([key("Enter")] + [a for answers in ARTIST_ANSWERS[1:] for a in answers])
+        # A German keyboard's section sign (Shift+3) and a pilcrow, as the
+        # keyboard types them; Alt+X, the PC's chord, which the field passes by.
+        self.page.key("\u00a7", code="Digit3", text="\u00a7", shift=True)
+        self.page.key("\u00b6", code="KeyR", text="\u00b6")
+        for kind in ("keyDown", "keyUp"):
+            self.page.send("Input.dispatchKeyEvent", {"type": kind, "key": "x", "code": "KeyX", "modifiers": 1,
+                                                      "windowsVirtualKeyCode": 88})
+        self.act([key("Enter")])
+        # Menu's Enter, three accented letters, two signs, Alt+X's 0 and 2Dh, Enter.
+        self.wait_for_key_wait(1 + 3 + 2 + 2 + 1)
+        self.act([a for answers in ARTIST_ANSWERS[1:] for a in answers])
         self.assertEqual(self.wait_for_download("kvrn_an.APP"),
-                         ARTIST_FILE.replace(b"yOur handle: Tallow", b"yOur handle: \x82\x83\x81"))
+                         ARTIST_FILE.replace(b"yOur handle: Tallow", b"yOur handle: \x82\x83\x81\x15\x14"))
 
     def keydown_prevented(self, init):
         return self.page.evaluate(
