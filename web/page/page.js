@@ -113,11 +113,14 @@
     say('left the program\'s screen; Tab or a click on it goes back');
   }
 
+  // What is read out: each message a new line added to the live region, so
+  // that one coming soon after another does not take its place; the last few
+  // are kept.
   function say(text) {
-    // A new node each time, so that the same words are read again.
-    const line = document.createElement('span');
+    const line = document.createElement('p');
     line.textContent = text;
-    announce.replaceChildren(line);
+    announce.append(line);
+    while (announce.childElementCount > 4) announce.firstElementChild.remove();
   }
 
   // What the field holds is taken as typed text and the field emptied; an
@@ -340,6 +343,7 @@
       watch.fault = fault;
       ended.firstChild.textContent = fault ? 'the program has stopped: ' + fault + '. ' : 'the program has ended. ';
       ended.hidden = false;
+      say(ended.firstChild.textContent + again.textContent + ' with the button beside the picture');
       fit();
     },
     replayWanted() { return new Promise((resolve) => { replay = resolve; }); },

@@ -419,6 +419,8 @@ class AppgenPage(PageTest):
         notice = self.page.evaluate("(() => { const e = document.getElementById('ended'); "
                                     "return e.hidden ? '' : e.innerText; })()")
         self.assertIn("the program has ended", notice)
+        self.assertIn("the program has ended", self.page.evaluate("document.getElementById('announce').textContent"),
+                      "the end read out")
 
         terminal_run.join()
         self.assertEqual(terminal.get("status"), 0)
@@ -682,8 +684,10 @@ class PhonePage(PageTest):
         text = self.screen_text()
         for answer in ("Tallow", "Jon %s", "Montr\u00e9al", "3 years", "line one"):
             self.assertIn(answer, text, "the form's answers in the screen's text")
+        for label in ("ALAiS", "YOUR REAL NAME", "CiTY  STATE/PROViNCE", "NAME OF PHiLE TO CREATE"):
+            self.assertIn(label, text, "the form's labels in the screen's text")
         self.assertEqual(self.wait_for_download("kvrn_an.APP"), ARTIST_FILE)
-        self.page.wait_for("document.getElementById('announce').textContent.length > 0", timeout=TIMEOUT)
+        self.assertIn("your file kvrn_an.APP", self.page.evaluate("document.getElementById('announce').textContent"))
         # The file stays linked beside the picture; the thank-you page goes
         # on with the bar's "any key", and so does the menu that follows.
         self.assertEqual(self.page.evaluate("[...document.querySelectorAll('#files a')].map(a => a.textContent)"),
@@ -692,6 +696,7 @@ class PhonePage(PageTest):
                            "return r.width > 0 && r.top >= 0 && r.bottom <= innerHeight; })()", timeout=TIMEOUT)
         self.tap_key(" ")
         self.wait_for_key_wait(taken + 1)
+        self.assertIn("THANKS FOR APPLYiNG", self.screen_text())
         self.tap_key(" ")
         self.wait_for_key_wait(taken + 2)
         text = self.screen_text()
