@@ -22,7 +22,9 @@
 // process costs less at every wake than polling the terminal, the way it
 // waits in the background or where the terminal cannot signal. A lone Escape
 // may be the first byte of a sequence still on its way; it is held 20 ms,
-// and with nothing after it is the Escape key.
+// and with nothing after it is the Escape key. A sequence whose parameters
+// show it is one (a key's or an answer's, split by a slow link) is waited
+// for half a second before what came of it is dropped.
 //
 // Signals. The handlers (signals.cpp) do what must happen at once and is
 // safe in a handler; a resize and a resume are only noted there and acted on
@@ -52,6 +54,7 @@ namespace terminal {
 namespace {
 
 constexpr long kEscapeWaitNs = 20'000'000L;  // a sequence's bytes come together; a lone Escape waits alone
+constexpr long kSequenceWaitNs = 500'000'000L;  // a sequence begun past doubt, split by a slow link
 constexpr long kAccentWaitNs = 3'000'000L;   // a combining accent comes in the letter's own write
 constexpr int kCursorAnswerMs = 500;         // a terminal answers at once; a slow link may take a while
 constexpr long kLateLimitNs = 100'000'000L;  // behind by more (a stall, a stop): start the clock afresh
@@ -82,7 +85,14 @@ TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Capabilities& ca
 bool TerminalHost::InForeground() const { return ::tcgetpgrp(tty_) == ::getpgrp(); }
 
 void TerminalHost::WriteStdout(const char* data, std::size_t size) {
-  SleepOwed();
+  try {
+    SleepOwed();
+  } catch (const dos::ProgramExit&) {
+    // The terminal hung up in the wait: what the program printed still goes
+    // where its output goes.
+    dos::WriteAll(STDOUT_FILENO, data, size);
+    throw;
+  }
   dos::WriteAll(STDOUT_FILENO, data, size);
 }
 
@@ -257,7 +267,11 @@ void TerminalHost::TakeKeys(const char* data, std::size_t size) {
     decoder_.Feed(data, size, codes_);
   }
   Deliver();
-  if (InputPending()) escapeDeadline_ = Plus(Now(), decoder_.HoldsLetter() ? kAccentWaitNs : kEscapeWaitNs);
+  if (InputPending()) {
+    const bool begun = decoder_.HoldsBegunSequence() || (replies_ && replies_->HoldsBegunSequence());
+    const long waitNs = decoder_.HoldsLetter() ? kAccentWaitNs : begun ? kSequenceWaitNs : kEscapeWaitNs;
+    escapeDeadline_ = Plus(Now(), waitNs);
+  }
 }
 
 void TerminalHost::Finish() {
@@ -270,7 +284,7 @@ void TerminalHost::Finish() {
 
 void TerminalHost::Read() {
   char buffer[256];
-  const ssize_t n = ::read(tty_, buffer, sizeof buffer);
+  const ssize_t n = ReadTerminal(tty_, buffer, sizeof buffer);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0) {
     // The terminal is gone (hung up): nobody is left to type or to see.

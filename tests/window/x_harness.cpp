@@ -17,6 +17,7 @@
 
 #include "render/png.h"
 #include "tests/pty/pty_harness.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/xvfb.h"
 
 namespace xtest {
@@ -120,14 +121,14 @@ void GiveTheKeyboardAnEAcute() {
   const std::size_t end = symbols == std::string::npos ? symbols : map.find("};", symbols);
   if (end == std::string::npos) throw std::runtime_error("no keyboard map to add to");
   map.insert(end, " key <FK13> { [ eacute, Eacute ] }; key <FK14> { [ section, paragraph ] }; ");
-  char name[] = "/tmp/window_keymap_XXXXXX";
-  const int fd = mkstemp(name);
+  const testsupport::TempDir folder;
+  const std::string name = (folder.path / "keymap").string();
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0 || write(fd, map.data(), map.size()) != static_cast<ssize_t>(map.size()))
     throw std::runtime_error("cannot write the keyboard map");
   close(fd);
   int status = -1;
   Run({"xkbcomp", "-w", "0", name, std::getenv("DISPLAY")}, &status);
-  unlink(name);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("xkbcomp failed");
 }
 }  // namespace
@@ -141,30 +142,26 @@ XServer::XServer(int width, int height, int panel) {
   GiveTheKeyboardAnEAcute();
   // openbox runs its --startup command once it manages windows; a window
   // mapped before then may never be.
-  char ready[] = "/tmp/window_manager_ready_XXXXXX";
-  const int fd = mkstemp(ready);
-  if (fd >= 0) close(fd);
-  unlink(ready);
-  std::vector<std::string> argv = {"openbox", "--sm-disable", "--startup", std::string("touch ") + ready};
+  // A folder of this process's own: the window manager makes the file in it.
+  const testsupport::TempDir folder;
+  const std::string ready = (folder.path / "ready").string();
+  std::vector<std::string> argv = {"openbox", "--sm-disable", "--startup", "touch " + ready};
   if (panel > 0) {
-    char config[] = "/tmp/window_openbox_XXXXXX";
-    const int cfd = mkstemp(config);
+    // Read by openbox as it starts, before it makes the file above.
+    const std::string config = (folder.path / "rc.xml").string();
     const std::string xml = "<?xml version=\"1.0\"?><openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
                             "<margins><top>0</top><bottom>" + std::to_string(panel) +
                             "</bottom><left>0</left><right>0</right></margins></openbox_config>\n";
-    if (cfd < 0 || write(cfd, xml.data(), xml.size()) != static_cast<ssize_t>(xml.size()))
-      throw std::runtime_error("cannot write openbox's settings");
-    close(cfd);
-    config_ = config;
-    argv.insert(argv.end(), {"--config-file", config_});
+    const int cfd = open(config.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool written = cfd >= 0 && write(cfd, xml.data(), xml.size()) == static_cast<ssize_t>(xml.size());
+    if (cfd >= 0) close(cfd);
+    if (!written) throw std::runtime_error("cannot write openbox's settings");
+    argv.insert(argv.end(), {"--config-file", config});
   }
   windowManager_ = Spawn(argv, "", "", "");
   const auto start = Clock::now();
   while (Within(start, 30000)) {
-    if (access(ready, F_OK) == 0) {
-      unlink(ready);
-      return;
-    }
+    if (access(ready.c_str(), F_OK) == 0) return;
     Pause();
   }
   throw std::runtime_error("the window manager did not start");
@@ -173,7 +170,6 @@ XServer::XServer(int width, int height, int panel) {
 XServer::~XServer() {
   Stop(windowManager_);
   Stop(xvfb_);
-  if (!config_.empty()) unlink(config_.c_str());
 }
 
 Rect FrameOf(const std::string& window) {
@@ -198,11 +194,10 @@ Rect FrameOf(const std::string& window) {
 }
 
 Weston::Weston(Backend backend, int width, int height) {
-  char dir[] = "/tmp/window_weston_XXXXXX";  // mkdtemp makes it 0700, as Wayland wants
-  if (!mkdtemp(dir)) throw std::runtime_error("cannot make weston's runtime folder");
-  runtimeDir_ = dir;
+  // A fresh folder is 0700, as Wayland wants its runtime folder.
+  runtimeDir_ = runtime_.path.string();
   log_ = runtimeDir_ + "/log";
-  setenv("XDG_RUNTIME_DIR", dir, 1);
+  setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
   const std::string socket = "wayland-test";
   pid_ = Spawn({"weston", backend == kX11Backend ? "--backend=x11-backend.so" : "--backend=headless-backend.so",
                 "--socket=" + socket, "--width=" + std::to_string(width), "--height=" + std::to_string(height),
@@ -227,8 +222,6 @@ Weston::Weston(Backend backend, int width, int height) {
 Weston::~Weston() {
   Stop(pid_);
   unsetenv("WAYLAND_DISPLAY");
-  std::error_code ignored;
-  std::filesystem::remove_all(runtimeDir_, ignored);
 }
 
 std::string Weston::Log() const {
@@ -263,8 +256,8 @@ bool Find(const Image& whole, const Image& part, int& x, int& y) {
 }
 
 WindowProgram::WindowProgram(const std::string& binary, const Options& options) {
-  char name[] = "/tmp/window_stderr_XXXXXX";
-  const int fd = mkstemp(name);
+  std::string name = (std::filesystem::temp_directory_path() / "window_stderr_XXXXXX").string();
+  const int fd = mkstemp(name.data());
   if (fd >= 0) close(fd);
   stderrFile_ = name;
   pid_ = Spawn({binary}, options.workingDirectory, options.stdoutFile, stderrFile_);

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace xtest {
 
 struct Image {
@@ -41,7 +43,6 @@ class XServer {
   pid_t xvfb_ = -1;
   pid_t windowManager_ = -1;
   std::string display_;
-  std::string config_;
 };
 
 // The window's frame on the screen, as the window manager drew it around the
@@ -66,6 +67,7 @@ class Weston {
   std::string Log() const;
 
  private:
+  testsupport::TempDir runtime_;
   pid_t pid_ = -1;
   std::string runtimeDir_;
   std::string log_;
