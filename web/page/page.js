@@ -110,7 +110,7 @@
     keysWanted = false;
     const next = files.querySelector('a') || (ended.hidden ? null : again) || document.getElementById('keys');
     next.focus();
-    say('left the program\'s screen; Tab or a click on it goes back');
+    say('left the program\'s screen; Shift+Tab or a click on the picture goes back');
   }
 
   // What is read out: each message a new line added to the live region, so
