@@ -98,14 +98,14 @@ std::unique_ptr<Presenter> Presenter::Open(const char* title, std::string& error
     error = VideoStartsInAChild();
     if (!error.empty()) return nullptr;
   }
-  // First the window's own framebuffer (shared memory on X11), no GPU
+  // On X11 first the window's own framebuffer (shared memory), no GPU
   // texture: the picture is scaled here, dot for dot as the tests compute it.
-  // Where the window system has none (Wayland), SDL's own choice: a
-  // texture of the window's size, the same dots. SDL reads the hint once per
-  // start of its video, so each try starts it afresh.
+  // Where the window system has none (Wayland), or it fails, SDL's own
+  // choice: a texture of the window's size, the same dots. SDL reads the
+  // hint at its first window surface after each start of its video, so a
+  // second try starts it afresh.
   std::string failures;
-  for (const char* acceleration : {"0", static_cast<const char*>(nullptr)}) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, acceleration);
+  for (int attempt = 0; attempt < 2; ++attempt) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = std::string("no X11 or Wayland display: ") + SDL_GetError();
       return nullptr;
@@ -118,6 +118,8 @@ std::unique_ptr<Presenter> Presenter::Open(const char* title, std::string& error
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return nullptr;
     }
+    const bool ownFramebuffer = attempt == 0 && driver == "x11";
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownFramebuffer ? "0" : nullptr);
     const SDL_Rect usable = UsableBounds();
     const Area size = InitialSize(usable.w, usable.h);
     SDL_Window* w = SDL_CreateWindow(title, CentredIn(usable.x, usable.w, size.width),
@@ -137,9 +139,10 @@ std::unique_ptr<Presenter> Presenter::Open(const char* title, std::string& error
     }
     const std::string why = SDL_GetError();
     if (!failures.empty()) failures += "; ";
-    failures += std::string(acceleration ? "its own framebuffer: " : "SDL's choice: ") +
+    failures += std::string(ownFramebuffer ? "its own framebuffer: " : "SDL's choice: ") +
                 (why.empty() ? "no surface" : why);
     p.reset();  // closes the window and SDL's video
+    if (!ownFramebuffer) break;
   }
   error = "SDL gives the window no surface (" + failures + ")";
   return nullptr;
