@@ -14,6 +14,7 @@
 #include "display/host.h"
 #include "machine/machine.h"
 #include "monitor/monitor.h"
+#include "window/keys.h"
 #include "window/presenter.h"
 #include "window/speaker.h"
 
@@ -57,6 +58,7 @@ class WindowHost : public dos::Host {
   std::int64_t deadlineNs_ = 0;  // on the host's clock, from its start
   unsigned beeps_ = 0;
   bool closed_ = false;
+  KeyAction lastKey_;  // the last key press, whose text SDL may report after it
   int eventFd_;
 };
 
