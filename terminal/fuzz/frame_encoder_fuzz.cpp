@@ -197,10 +197,12 @@ class Expectation {
   std::uint32_t scrollsAtLoss_ = 0;
 };
 
+// A frame's controls are Escape's sequences and the moves CR, LF and
+// backspace (a step back along a row where it is shorter than CUB).
 void ExpectPlainBytes(const Setup& setup, const std::string& frame) {
   for (char ch : frame) {
     const unsigned char c = static_cast<unsigned char>(ch);
-    CHECK(c >= 0x20 || c == 0x1B || c == '\r' || c == '\n');
+    CHECK(c >= 0x20 || c == 0x1B || c == '\r' || c == '\n' || c == '\b');
     CHECK(c != 0x7F);
     if (setup.latin1) CHECK(c < 0x80 || c >= 0xA0);
   }

@@ -53,8 +53,12 @@ void Feed(terminal::KeyDecoder& d, const std::string& bytes, std::vector<std::ui
 }
 
 // The scan codes behind a 0: Ctrl+@ (3), Shift+Tab (15), F1-F10 (59-68),
-// Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del (71-83), F11, F12.
+// Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del (71-83), F11, F12;
+// Alt with a letter (the keyboard's rows Q-P 10h-19h, A-L 1Eh-26h, Z-M
+// 2Ch-32h) or a digit (1-9 and 0: 78h-81h).
 bool IsScan(std::uint8_t s) {
+  if ((s >= 0x10 && s <= 0x19) || (s >= 0x1E && s <= 0x26) || (s >= 0x2C && s <= 0x32) || (s >= 0x78 && s <= 0x81))
+    return true;
   switch (s) {
     case 3: case 15: case 71: case 72: case 73: case 75: case 77: case 79: case 80: case 81: case 82: case 83:
     case 133: case 134:
