@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,13 +25,18 @@ constexpr std::size_t kLineBytes = kWidth * 3;
 // 2.26 dies inside SDL_VideoInit instead of failing. Empty when it starts;
 // else why not.
 std::string VideoStartsInAChild() {
+  // The child's own statuses, apart from those a crash leaves.
+  constexpr int kStarted = 0, kRefused = 42;
   const pid_t child = fork();
   if (child < 0) return "";  // no child to try in: the start-up itself tells
   if (child == 0) {
     // Its complaints are the real start-up's to make.
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, STDERR_FILENO);
-    _exit(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 0 : 1);
+    // A crash is the answer looked for: it is left to kill the child, not
+    // to a crash handler the process may carry (a sanitizer's).
+    for (const int crash : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(crash, SIG_DFL);
+    _exit(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? kStarted : kRefused);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0)
@@ -38,6 +44,10 @@ std::string VideoStartsInAChild() {
   if (WIFSIGNALED(status))
     return std::string("SDL's video start-up died of ") + strsignal(WTERMSIG(status)) +
            " under this Wayland server";
+  // Any other end is a death too: a crash handler in the process (a
+  // sanitizer's, say) turns the signal into an exit status of its own.
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != kStarted && WEXITSTATUS(status) != kRefused))
+    return "SDL's video start-up died under this Wayland server";
   return "";
 }
 
