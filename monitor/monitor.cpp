@@ -1,5 +1,7 @@
 #include "monitor/monitor.h"
 
+#include <algorithm>
+
 namespace monitor {
 
 std::int64_t Monitor::NextChange(const machine::Machine& pc, std::int64_t n) {
@@ -35,12 +37,17 @@ const Picture* Monitor::Scan(const machine::Machine& pc, std::int64_t n) {
 
 bool ShowUntil(Monitor& monitor, const machine::Machine& pc, std::int64_t fromNs, std::int64_t untilNs,
                const std::function<bool(std::int64_t)>& waitUntil,
-               const std::function<void(const Picture&)>& present) {
+               const std::function<void(const Picture&)>& present, const std::function<std::int64_t()>& nowNs) {
   std::int64_t n = FirstRefreshAtOrAfter(fromNs);
   for (;;) {
     n = monitor.NextChange(pc, n);
     if (n == kNever || (untilNs != kNever && RefreshStartNs(n) >= untilNs)) break;
     if (!waitUntil(RefreshStartNs(n))) return false;
+    if (nowNs) {
+      const std::int64_t now = nowNs();
+      if (untilNs != kNever && now >= untilNs) break;
+      n = std::max(n, RefreshAt(now));
+    }
     if (const Picture* picture = monitor.Scan(pc, n)) present(*picture);
     ++n;
   }

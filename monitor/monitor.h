@@ -48,8 +48,14 @@ class Monitor {
 // start and then `present` with the picture; at the end `waitUntil(untilNs)`.
 // `waitUntil` returns false to end the wait early (a key came, the window
 // closed); ShowUntil then returns false.
+//
+// With `nowNs` (the host's clock) a host that is behind catches up: a wait
+// already over once its refresh came is not shown at all, and of the
+// refreshes gone by only the one under way is, so a slow display or a stall
+// shows the state of now instead of replaying the past.
 bool ShowUntil(Monitor& monitor, const machine::Machine& pc, std::int64_t fromNs, std::int64_t untilNs,
                const std::function<bool(std::int64_t ns)>& waitUntil,
-               const std::function<void(const Picture&)>& present);
+               const std::function<void(const Picture&)>& present,
+               const std::function<std::int64_t()>& nowNs = nullptr);
 
 }  // namespace monitor

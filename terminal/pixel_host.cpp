@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "monitor/refresh.h"
-#include "terminal/mono_clock.h"
 #include "terminal/terminal_host.h"
 #include "terminal/tty.h"
 
@@ -25,8 +24,6 @@ bool WindowCellSize(int fd, int& width, int& height) {
 }
 
 }  // namespace
-
-std::int64_t TerminalHost::HostNs(const timespec& t) const { return Between(start_, t); }
 
 void TerminalHost::PickDrawing() {
   const ParsedSetting parsed = ParseGraphicsSetting(std::getenv("KAVREN_GRAPHICS"));
@@ -70,26 +67,15 @@ void TerminalHost::PresentPixels(const monitor::Picture& picture) {
   }
 }
 
-void TerminalHost::ShowPixelsUntil(const timespec& from, const timespec* until) {
-  const std::int64_t untilNs = until ? HostNs(*until) : monitor::kNever;
-  std::int64_t n = monitor::FirstRefreshAtOrAfter(HostNs(from));
-  for (;;) {
-    n = monitor_.NextChange(pc_, n);
-    if (n == monitor::kNever || monitor::RefreshStartNs(n) >= untilNs) break;
-    const timespec at = Plus(start_, static_cast<long>(monitor::RefreshStartNs(n)));
-    if (ReadKeysUntil(&at, until == nullptr)) return;  // the key waited for
-    const std::int64_t nowNs = HostNs(Now());
-    // Drawing or the line is behind: a wait that is over by now is not shown
-    // at all, and of the refreshes gone by only the one under way is.
-    if (nowNs >= untilNs) break;
-    const std::int64_t current = monitor::RefreshAt(nowNs);
-    if (current > n) n = current;
-    if (const monitor::Picture* picture = monitor_.Scan(pc_, n)) PresentPixels(*picture);
-    Ring();
-    ++n;
-  }
+void TerminalHost::ShowPixelsUntil(std::int64_t fromNs, std::int64_t untilNs) {
+  const bool forKey = untilNs == monitor::kNever;
+  core_.ShowUntil(
+      fromNs, untilNs, [&](std::int64_t ns) { return !ReadKeysUntil(ns, forKey); },
+      [&](const monitor::Picture& picture) {
+        PresentPixels(picture);
+        Ring();
+      });
   Ring();
-  ReadKeysUntil(until, until == nullptr);
 }
 
 }  // namespace terminal

@@ -1,13 +1,7 @@
 #include "terminal/terminal_host.h"
 
-// Time. A wait of the program sleeps until an absolute deadline on the
-// monotonic clock, and each deadline is the one before plus the wait, not now
-// plus the wait: what drawing a frame and reading keys took comes out of the
-// next wait, so a run lasts the sum of its waits however slow the terminal.
-// Behind by more than 100 ms (the process starved, or a stop not seen), the
-// deadline starts afresh from now instead of racing through the waits to
-// catch up. A wait for a key is no wait of the program's: the deadline starts
-// afresh when the key has come.
+// Time. The waits' deadlines, the late limit, the fresh start after a key
+// wait and the time stopped by Ctrl+Z are the host core's (host/core.h).
 //
 // In text a wait is not slept when it comes but before the next thing the
 // program shows: a frame, a bell, its standard output, the wait for a key,
@@ -44,18 +38,17 @@
 #include "display/runtime.h"
 #include "display/textfile.h"
 #include "display/write_all.h"
-#include "terminal/mono_clock.h"
+#include "monitor/refresh.h"
 #include "terminal/signals.h"
 #include "terminal/tty.h"
 
 namespace terminal {
 namespace {
 
-constexpr long kEscapeWaitNs = 20'000'000L;  // a sequence's bytes come together; a lone Escape waits alone
-constexpr long kAccentWaitNs = 3'000'000L;   // a combining accent comes in the letter's own write
+constexpr std::int64_t kEscapeWaitNs = 20'000'000;  // a sequence's bytes come together; a lone Escape waits alone
+constexpr std::int64_t kAccentWaitNs = 3'000'000;  // a combining accent comes in the letter's own write
 constexpr int kCursorAnswerMs = 500;         // a terminal answers at once; a slow link may take a while
-constexpr long kLateLimitNs = 100'000'000L;  // behind by more (a stall, a stop): start the clock afresh
-constexpr long long kForegroundCheckNs = 100'000'000LL;  // how often a job in the background looks for fg
+constexpr std::int64_t kForegroundCheckNs = 100'000'000;  // how often a job in the background looks for fg
 
 const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
@@ -75,7 +68,8 @@ TerminalOutput OutputFor(const Capabilities& caps) {
 }  // namespace
 
 TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Capabilities& caps)
-    : pc_(pc), tty_(tty), caps_(caps), stdoutIsScreen_(::isatty(STDOUT_FILENO) == 1), encoder_(OutputFor(caps)) {
+    : core_(pc, clock_), pc_(pc), tty_(tty), caps_(caps), stdoutIsScreen_(host::StdoutIsScreen(STDOUT_FILENO)),
+      encoder_(OutputFor(caps)) {
   decoder_.SetCharset(caps.charset, caps.codeset);
 }
 
@@ -118,16 +112,12 @@ void TerminalHost::UpdateLeavingBytes() {
 }
 
 void TerminalHost::Ring() {
-  if (pc_.beeps == beeps_) return;
-  Send(std::string(pc_.beeps - beeps_, '\a'));
-  beeps_ = pc_.beeps;
+  if (const unsigned bells = core_.TakeBells()) Send(std::string(bells, '\a'));
 }
 
 void TerminalHost::Present() {
   if (pixels_) {
-    if (const monitor::Picture* picture = monitor_.Scan(pc_, monitor::RefreshAt(HostNs(Now())))) {
-      PresentPixels(*picture);
-    }
+    if (const monitor::Picture* picture = core_.ScanNow()) PresentPixels(*picture);
     Ring();
     return;
   }
@@ -159,7 +149,7 @@ void TerminalHost::Repaint() {
     Send(kClear + caps_.cursorShape);
     if (pixels_) {
       Send(pixels_->Enter());
-      if (!monitor_.Shown().empty()) PresentPixels(monitor_.Shown());
+      if (!core_.Monitor().Shown().empty()) PresentPixels(core_.Monitor().Shown());
     }
     Present();
   } else {
@@ -186,7 +176,7 @@ void TerminalHost::HandleSignals() {
     }
     // The time stopped is no wait of the program's: what was left of the
     // wait under way is still waited after fg.
-    deadline_ = Plus(deadline_, static_cast<long>(TakeStoppedNs()));
+    core_.Stopped(TakeStoppedNs());
   }
   if (resized) {
     resized = 0;
@@ -205,7 +195,7 @@ void TerminalHost::Start() {
   EnterRawMode(tty_);
   inputSignalled_ = SignalInput(tty_);
   PickDrawing();
-  deadline_ = start_ = Now();
+  core_.StartAfresh();
   if (pixels_) Repaint();
   else StartBelowEarlierOutput();
 }
@@ -257,7 +247,7 @@ void TerminalHost::TakeKeys(const char* data, std::size_t size) {
     decoder_.Feed(data, size, codes_);
   }
   Deliver();
-  if (InputPending()) escapeDeadline_ = Plus(Now(), decoder_.HoldsLetter() ? kAccentWaitNs : kEscapeWaitNs);
+  if (InputPending()) escapeDeadlineNs_ = clock_.NowNs() + (decoder_.HoldsLetter() ? kAccentWaitNs : kEscapeWaitNs);
 }
 
 void TerminalHost::Finish() {
@@ -281,12 +271,13 @@ void TerminalHost::Read() {
   TakeKeys(buffer, static_cast<std::size_t>(n));
 }
 
-bool TerminalHost::ReadKeysUntil(const timespec* deadline, bool stopOnKey) {
+bool TerminalHost::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
+  const bool endless = deadlineNs == monitor::kNever;
   for (;;) {
     HandleSignals();
     if (stopOnKey && !pc_.keyboard.Empty()) return true;
-    const timespec now = Now();
-    if (InputPending() && Between(escapeDeadline_, now) >= 0) {
+    const std::int64_t now = clock_.NowNs();
+    if (InputPending() && now >= escapeDeadlineNs_) {
       codes_.clear();
       if (replies_ && replies_->Pending()) {
         std::string keys;
@@ -297,14 +288,14 @@ bool TerminalHost::ReadKeysUntil(const timespec* deadline, bool stopOnKey) {
       Deliver();
       continue;
     }
-    long long waitNs = deadline ? Between(now, *deadline) : -1;
-    if (deadline && waitNs <= 0) return false;
+    std::int64_t waitNs = endless ? -1 : deadlineNs - now;
+    if (!endless && waitNs <= 0) return false;
     if (InputPending()) {
-      const long long escNs = Between(now, escapeDeadline_);
+      const std::int64_t escNs = escapeDeadlineNs_ - now;
       if (waitNs < 0 || escNs < waitNs) waitNs = escNs;
     }
     if (background_ && (waitNs < 0 || waitNs > kForegroundCheckNs)) waitNs = kForegroundCheckNs;
-    timespec timeout{static_cast<time_t>(waitNs / kNs), static_cast<long>(waitNs % kNs)};
+    const timespec timeout = host::ToTimespec(waitNs);
     if (inputSignalled_ && !background_) {
       sigset_t io;
       sigemptyset(&io);
@@ -341,37 +332,29 @@ void TerminalHost::Delay(unsigned ms) {
     seenWrites_ = pc_.writes;
     // What the terminal shows, and its bell, must come at the moment the
     // program made them: the waits run ahead of are slept first.
-    if (send || pc_.beeps != beeps_) SleepOwed();
+    if (send || core_.BellsPending()) SleepOwed();
     if (send) PresentSeen();
     else Ring();
   }
-  pc_.clockMs += ms;
-  // The deadline runs on from the last one, not from now: what drawing took
-  // is taken off this wait.
-  if (Between(deadline_, Now()) > kLateLimitNs) deadline_ = Now();
-  const timespec from = deadline_;
-  deadline_ = Plus(deadline_, static_cast<long>(ms) * 1'000'000L);
-  if (pixels_) {
-    ShowPixelsUntil(from, &deadline_);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline_, nullptr) == EINTR) HandleSignals();
-  }
+  const host::Core::Span span = core_.Wait(ms);
+  if (pixels_) ShowPixelsUntil(span.fromNs, span.untilNs);
   // In text the wait is slept when the terminal is next sent something.
 }
 
 void TerminalHost::SleepOwed() {
-  if (!pixels_) ReadKeysUntil(&deadline_, false);
+  if (!pixels_) ReadKeysUntil(core_.DeadlineNs(), false);
 }
 
 void TerminalHost::WaitForKey() {
   HandleSignals();
   if (pixels_) {
-    ShowPixelsUntil(Now(), nullptr);
+    ShowPixelsUntil(clock_.NowNs(), monitor::kNever);
   } else {
     SleepOwed();
     Present();
-    ReadKeysUntil(nullptr, true);
+    ReadKeysUntil(monitor::kNever, true);
   }
-  deadline_ = Now();  // the time spent waiting for a key is no delay of the program's
+  core_.StartAfresh();  // the time spent waiting for a key is no delay of the program's
 }
 
 }  // namespace terminal

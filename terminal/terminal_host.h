@@ -5,12 +5,13 @@
 // spent drawing comes out of the wait that follows and a run lasts exactly
 // its waits.
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "display/host.h"
+#include "host/clock.h"
+#include "host/core.h"
 #include "machine/machine.h"
 #include "monitor/monitor.h"
 #include "terminal/capabilities.h"
@@ -48,9 +49,10 @@ class TerminalHost : public dos::Host {
   void Repaint();
   void HandleSignals();
   void Ring();
-  // Waits for input until `deadline` (none: no end) and queues the keys read;
-  // with `stopOnKey` it returns true as soon as the keyboard holds a key.
-  bool ReadKeysUntil(const timespec* deadline, bool stopOnKey);
+  // Waits for input until `deadlineNs` of the host's clock (monitor::kNever:
+  // no end) and queues the keys read; with `stopOnKey` it returns true as
+  // soon as the keyboard holds a key.
+  bool ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey);
   void Read();
   bool InputPending() const { return decoder_.Pending() || (replies_ && replies_->Pending()); }
 
@@ -61,10 +63,9 @@ class TerminalHost : public dos::Host {
   // once when that is not the terminal, else once the terminal is given
   // back, where the first picture would have wiped it.
   void TellSettingWarning();
-  void ShowPixelsUntil(const timespec& from, const timespec* until);
+  void ShowPixelsUntil(std::int64_t fromNs, std::int64_t untilNs);
   void PresentPixels(const monitor::Picture& picture);
   void FitPixelsToWindow();
-  std::int64_t HostNs(const timespec& t) const;
   void Send(const std::string& bytes);
   void UpdateLeavingBytes();
   // Sleeps (reading keys) until the deadline the waits run ahead of have set.
@@ -75,6 +76,8 @@ class TerminalHost : public dos::Host {
   bool InForeground() const;
   void StartBelowEarlierOutput();
 
+  host::MonotonicClock clock_;
+  host::Core core_;
   machine::Machine& pc_;
   int tty_;
   Capabilities caps_;
@@ -88,16 +91,12 @@ class TerminalHost : public dos::Host {
   FrameEncoder encoder_;
   KeyDecoder decoder_;
   FramePlan plan_;
-  unsigned beeps_ = 0;  // bells already rung
-  timespec deadline_{};
-  timespec escapeDeadline_{};
+  std::int64_t escapeDeadlineNs_ = 0;
   std::vector<std::uint8_t> codes_;
 
   // Pixels instead of text cells when the terminal shows them.
   std::optional<PixelScreen> pixels_;
-  monitor::Monitor monitor_;
   std::optional<ReplySorter> replies_;  // once asked, the terminal's answers are no keys
-  timespec start_{};                     // the refreshes' clock starts here
   std::string settingWarning_;
   // What the leaving bytes were last made for.
   struct LeavingKey {
