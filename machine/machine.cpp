@@ -5,6 +5,9 @@
 namespace machine {
 
 Machine::Machine() : window_(planes, sequencer, graphics) {
+  planes.Record(&changes);
+  dac.Record(&changes);
+  attribute.Record(&changes);
   const auto font = RomFontSlots();
   for (std::size_t i = 0; i < font.size(); ++i) planes.Write(2, static_cast<std::uint32_t>(i), font[i]);
   // A cleared screen: blanks in light grey on black.

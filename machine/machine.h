@@ -9,6 +9,7 @@
 
 #include "machine/attribute.h"
 #include "machine/bios.h"
+#include "machine/changes.h"
 #include "machine/dac.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
@@ -56,6 +57,9 @@ class Machine {
   // The colour text colour 0-15 shows on the monitor.
   render::Rgb ColourOf(std::uint8_t colour) const;
 
+  // What the CPU changed of what the CRT shows (changes.h); the parts below
+  // record into it.
+  ChangeRecord changes;
   Dac dac;
   Sequencer sequencer;
   GraphicsController graphics;

@@ -148,7 +148,7 @@ bool CellsSeen::Update(Screen& s, const machine::Machine& pc, Rows& changedRows)
     }
   }
   for (int row = 0; row < Screen::kRows; ++row) {
-    if (!everyRow_ && pc.planes.RowStamp(row) <= textWritesSeen_) continue;  // not written since the last look
+    if (!everyRow_ && pc.changes.RowStamp(row) <= textWritesSeen_) continue;  // not written since the last look
     for (int at = row * Screen::kColumns; at < (row + 1) * Screen::kColumns; ++at) {
       const std::uint8_t code = CodeAt(pc, at), attr = AttrAt(pc, at);
       const bool known = pc.planes.Written(at);
@@ -163,7 +163,7 @@ bool CellsSeen::Update(Screen& s, const machine::Machine& pc, Rows& changedRows)
     }
   }
   everyRow_ = false;
-  textWritesSeen_ = pc.planes.TextWrites();
+  textWritesSeen_ = pc.changes.Latest();
   return changed;
 }
 
