@@ -37,7 +37,7 @@ class WindowHost : public host::RefreshHost {
   // soon as `stopOnKey` and a key is queued. Throws dos::ProgramExit when
   // the window is closed or an ending signal came.
   bool SleepUntil(std::int64_t ns, bool stopOnKey) override;
-  void Present(const monitor::Picture& picture) override { presenter_.Show(picture); }
+  void Present(const monitor::Picture& picture) override { presenter_.Show(picture, core_.Monitor().Changed()); }
   void Ring(unsigned) override { speaker_.Beep(); }
   void Handle(const SDL_Event& event);
 

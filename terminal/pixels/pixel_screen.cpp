@@ -1,9 +1,5 @@
 #include "terminal/pixels/pixel_screen.h"
 
-#include <algorithm>
-#include <cstring>
-
-#include "render/text_mode.h"
 #include "terminal/pixels/kitty_encoder.h"
 #include "terminal/pixels/sixel_encoder.h"
 
@@ -37,46 +33,24 @@ std::string PixelScreen::Leave() const {
   return "\x1b[?80l\x1b[H\x1b[2J";
 }
 
-Rect PixelScreen::ChangedCells(const std::vector<std::uint8_t>& pic) const {
-  int left = render::textColumns, right = -1, top = render::textRows, bottom = -1;
-  const std::size_t cellBytes = render::cellWidth * 3;
-  for (int row = 0; row < render::textRows; ++row) {
-    for (int line = 0; line < render::cellHeight; ++line) {
-      const std::size_t at = (static_cast<std::size_t>(row * render::cellHeight + line) * render::textWidth) * 3;
-      const std::uint8_t* a = &pic[at];
-      const std::uint8_t* b = &shown_[at];
-      if (std::memcmp(a, b, render::textWidth * 3) == 0) continue;
-      for (int col = 0; col < render::textColumns; ++col) {
-        if (std::memcmp(a + col * cellBytes, b + col * cellBytes, cellBytes) == 0) continue;
-        left = std::min(left, col);
-        right = std::max(right, col);
-        top = std::min(top, row);
-        bottom = std::max(bottom, row);
-      }
-    }
-  }
-  if (right < 0) return {};
-  return {left, top, right - left + 1, bottom - top + 1};
-}
-
 std::string PixelScreen::Whole(const std::vector<std::uint8_t>& pic) {
-  shown_ = pic;
+  known_ = true;
   scaled_ = ScaleToCells(pic.data(), cellWidth_, cellHeight_);
   parts_ = 0;
   if (drawing_ == Drawing::kKitty) return "\x1b[H" + KittyImage(scaled_, render::textColumns, render::textRows);
   return EncodeSixel(scaled_, {0, 0, scaled_.width, scaled_.height});
 }
 
-std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic) {
+std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic, const std::vector<render::CellRect>& changed) {
   if (pic.size() != static_cast<std::size_t>(render::textWidth) * render::textHeight * 3) return {};
-  if (shown_.empty()) return Whole(pic);
-  const Rect cells = ChangedCells(pic);
+  if (!known_) return Whole(pic);
+  const render::CellRect bounds = render::Bounds(changed);
+  const Rect cells{bounds.column, bounds.row, bounds.columns, bounds.rows};
   if (cells.Empty()) return {};
   // A part costs its own header and, in sixels, a picture the terminal
   // keeps; past half the screen the whole is as cheap.
   const bool most = cells.width * cells.height * 2 > render::textColumns * render::textRows;
   if (most || (drawing_ == Drawing::kSixel && parts_ >= kSixelPartsBeforeWhole)) return Whole(pic);
-  shown_ = pic;
   ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, cells, scaled_);
   ++parts_;
   const Rect px{cells.x * cellWidth_, cells.y * cellHeight_, cells.width * cellWidth_, cells.height * cellHeight_};

@@ -1,14 +1,15 @@
 #pragma once
 // The terminal host's pixel back-end: the card's 720x400 pictures as images
 // in the terminal, over the 80x25 cells at its top left, in kitty's protocol
-// or in sixels. It remembers the picture the terminal shows and sends only
-// the rectangle of cells that changed; a picture that changes most cells (a
-// palette fade) goes whole. The text back-end (FrameEncoder) stays beside it
+// or in sixels. It is told which cells changed since the picture before (the
+// monitor's damage) and sends only the rectangle around them; a picture that
+// changes most cells (a palette fade) goes whole. The text back-end (FrameEncoder) stays beside it
 // for the picture left behind when the program leaves the terminal.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "render/text_mode.h"
 #include "terminal/pixels/graphics_setting.h"
 #include "terminal/pixels/picture.h"
 
@@ -28,10 +29,11 @@ class PixelScreen {
   // picture has the card's), sixel pictures pinned to the top left.
   std::string Enter() const;
   // The bytes that bring the terminal from the picture it shows to `picture`
-  // (720x400 RGB); empty when nothing changed.
-  std::string Frame(const std::vector<std::uint8_t>& picture);
+  // (720x400 RGB), which differs from the one it was last sent in the cells
+  // `changed` only; empty when nothing changed.
+  std::string Frame(const std::vector<std::uint8_t>& picture, const std::vector<render::CellRect>& changed);
   // The terminal's picture is unknown (cleared, resized, resumed).
-  void Invalidate() { shown_.clear(); }
+  void Invalidate() { known_ = false; }
   // Bytes that take the picture away again, for the text picture to follow:
   // the kitty image deleted, the sixel mode reset and the screen erased.
   std::string Leave() const;
@@ -40,13 +42,12 @@ class PixelScreen {
   int PartsSinceWhole() const { return parts_; }
 
  private:
-  Rect ChangedCells(const std::vector<std::uint8_t>& picture) const;
   std::string Whole(const std::vector<std::uint8_t>& picture);
 
   Drawing drawing_;
   int cellWidth_, cellHeight_;
-  std::vector<std::uint8_t> shown_;  // 720x400: what the terminal shows
-  Picture scaled_;                   // the same, scaled to the cells
+  bool known_ = false;  // the terminal shows what it was last sent
+  Picture scaled_;      // that picture, scaled to the cells
   int parts_ = 0;
 };
 

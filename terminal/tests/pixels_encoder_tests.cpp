@@ -382,6 +382,14 @@ void PaintCell(std::vector<std::uint8_t>& pic, int column, int row, std::uint8_t
       for (int k = 0; k < 3; ++k) pic[(static_cast<std::size_t>(y) * render::textWidth + x) * 3 + k] = v;
 }
 
+// The cells painted, as the monitor's damage tells them.
+std::vector<render::CellRect> CellsOf(const std::vector<std::pair<int, int>>& cells) {
+  std::vector<render::CellRect> rects;
+  for (const auto& [col, row] : cells) rects.push_back({col, row, 1, 1});
+  return rects;
+}
+const std::vector<render::CellRect> kEveryCell{{0, 0, render::textColumns, render::textRows}};
+
 // A whole picture is put at the top left: the cursor goes home first.
 std::vector<Apc> Sent(const std::string& bytes) {
   if (bytes.rfind("\x1b[H", 0) == 0) return SplitApc(bytes.substr(3));
@@ -391,13 +399,13 @@ std::vector<Apc> Sent(const std::string& bytes) {
 TEST(PixelScreen, SendsTheChangedCellsOrTheWhole) {
   terminal::PixelScreen screen(terminal::Drawing::kKitty, 10, 20);
   std::vector<std::uint8_t> pic = Card(0);
-  const std::string firstBytes = screen.Frame(pic);
+  const std::string firstBytes = screen.Frame(pic, kEveryCell);
   EXPECT_EQ(firstBytes.substr(0, 3), "\x1b[H");
   std::vector<Apc> first = Sent(firstBytes);
   EXPECT_EQ(first.at(0).keys.at("a"), "T");
   EXPECT_EQ(first.at(0).keys.at("s"), "800");
   EXPECT_EQ(first.at(0).keys.at("v"), "500");
-  EXPECT_EQ(screen.Frame(pic), "");  // nothing changed, nothing sent
+  EXPECT_EQ(screen.Frame(pic, {}), "");  // nothing changed, nothing sent
 
   struct Case {
     std::vector<std::pair<int, int>> cells;  // column, row from 0
@@ -411,7 +419,7 @@ TEST(PixelScreen, SendsTheChangedCellsOrTheWhole) {
   for (const Case& c : cases) {
     for (const auto& [col, row] : c.cells) PaintCell(pic, col, row, v);
     v += 10;
-    const std::vector<Apc> got = Sent(screen.Frame(pic));
+    const std::vector<Apc> got = Sent(screen.Frame(pic, CellsOf(c.cells)));
     ASSERT_FALSE(got.empty());
     const auto& k = got[0].keys;
     if (c.sent == Rect{0, 0, 800, 500}) {
@@ -422,21 +430,21 @@ TEST(PixelScreen, SendsTheChangedCellsOrTheWhole) {
     EXPECT_EQ(Rect(std::stoi(k.at("x")), std::stoi(k.at("y")), std::stoi(k.at("s")), std::stoi(k.at("v"))), c.sent);
   }
   // A fade step changes every cell: the whole picture.
-  const std::vector<Apc> fade = Sent(screen.Frame(Card(40)));
+  const std::vector<Apc> fade = Sent(screen.Frame(Card(40), kEveryCell));
   EXPECT_EQ(fade.at(0).keys.at("a"), "T");
   // After the terminal lost its picture the next frame is whole again.
   screen.Invalidate();
-  EXPECT_EQ(Sent(screen.Frame(Card(40))).at(0).keys.at("a"), "T");
+  EXPECT_EQ(Sent(screen.Frame(Card(40), CellsOf({{3, 3}}))).at(0).keys.at("a"), "T");
 }
 
 TEST(PixelScreen, SixelPartsArePaintedOverNowAndThen) {
   terminal::PixelScreen screen(terminal::Drawing::kSixel, 9, 16);
   std::vector<std::uint8_t> pic = Card(0);
-  screen.Frame(pic);
+  screen.Frame(pic, kEveryCell);
   int wholes = 0;
   for (int i = 0; i < 200; ++i) {
     PaintCell(pic, i % 80, i / 80, static_cast<std::uint8_t>(100 + i % 2));
-    const SixelImage img = DecodeSixel(screen.Frame(pic));
+    const SixelImage img = DecodeSixel(screen.Frame(pic, CellsOf({{i % 80, i / 80}})));
     if (img.p2 == 0) ++wholes;
     ASSERT_LE(screen.PartsSinceWhole(), 48);
   }
