@@ -1,6 +1,7 @@
 #include "render/text_mode.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace render {
 
@@ -18,27 +19,28 @@ bool DrawCell(std::uint8_t* rgb, int col, int row, std::uint8_t ch, std::uint8_t
   // Line-graphics mode: the 9th dot of C0h-DFh copies the 8th so that box
   // and block characters join up; every other code has a blank 9th dot.
   const bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;
+  const std::uint8_t inks[2][3] = {{bg.r, bg.g, bg.b}, {fg.r, fg.g, fg.b}};
   bool changed = false;
-  for (int line = 0; line < cellHeight; ++line) {
-    std::uint8_t bits = glyph[line];
+  std::uint8_t line[cellWidth * 3];
+  int built = -1;  // the dots `line` holds: 8 bits and the 9th; scan lines repeat
+  for (int l = 0; l < cellHeight; ++l) {
+    std::uint8_t bits = glyph[l];
     // The cursor, at the shape the BIOS sets for this mode (cursor start
     // 0Dh, end 0Eh), covers scan lines 13 and 14, all nine dots, in the
     // cell's foreground colour.
-    const bool cursorLine = cursorHere && line >= kCursorStart && line <= kCursorEnd;
+    const bool cursorLine = cursorHere && l >= kCursorStart && l <= kCursorEnd;
     if (cursorLine) bits = 0xFF;
-    std::uint8_t* px = &rgb[((static_cast<std::size_t>(row) * cellHeight + line) * textWidth +
+    const int ninth = (lineGraphics || cursorLine) && (bits & 1);
+    const int dots = bits << 1 | ninth;
+    if (dots != built) {
+      for (int dot = 0; dot < cellWidth; ++dot) std::memcpy(&line[dot * 3], inks[(dots >> (8 - dot)) & 1], 3);
+      built = dots;
+    }
+    std::uint8_t* px = &rgb[((static_cast<std::size_t>(row) * cellHeight + l) * textWidth +
                              static_cast<std::size_t>(col) * cellWidth) * 3];
-    for (int dot = 0; dot < cellWidth; ++dot, px += 3) {
-      bool on;
-      if (dot < 8)
-        on = bits & (0x80 >> dot);
-      else
-        on = (lineGraphics || cursorLine) && (bits & 1);
-      const Rgb& c = on ? fg : bg;
-      changed |= px[0] != c.r || px[1] != c.g || px[2] != c.b;
-      px[0] = c.r;
-      px[1] = c.g;
-      px[2] = c.b;
+    if (std::memcmp(px, line, sizeof line) != 0) {
+      std::memcpy(px, line, sizeof line);
+      changed = true;
     }
   }
   return changed;

@@ -63,7 +63,7 @@ void TerminalHost::PresentPixels(const monitor::Picture& picture) {
   // In the background the terminal is the shell's; fg repaints it whole.
   if (sizeOk_ && !background_) {
     Send(pixels_->Frame(picture, core_.Monitor().Changed()));
-    UpdateLeavingBytes();
+    UpdateLeavingBytes(false);
   }
 }
 

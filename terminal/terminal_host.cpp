@@ -48,7 +48,8 @@ namespace {
 constexpr std::int64_t kEscapeWaitNs = 20'000'000;  // a sequence's bytes come together; a lone Escape waits alone
 constexpr std::int64_t kAccentWaitNs = 3'000'000;  // a combining accent comes in the letter's own write
 constexpr int kCursorAnswerMs = 500;         // a terminal answers at once; a slow link may take a while
-constexpr std::int64_t kForegroundCheckNs = 100'000'000;  // how often a job in the background looks for fg
+constexpr std::int64_t kForegroundCheckNs = 100'000'000;
+constexpr std::int64_t kLeavingEveryNs = 100'000'000;  // the text picture a signal leaves, while pixels change  // how often a job in the background looks for fg
 
 const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
@@ -82,12 +83,23 @@ void TerminalHost::WriteStdout(const char* data, std::size_t size) {
 
 void TerminalHost::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.data(), bytes.size()); }
 
-void TerminalHost::UpdateLeavingBytes() {
+void TerminalHost::UpdateLeavingBytes(bool now) {
   // In text they change with the size and the cursor alone; over pixels they
   // hold the whole text picture too, which changes only when the CPU writes.
   const LeavingKey madeFor{sizeOk_, rows_, pc_.cursorColumn, pc_.cursorRow, pixels_ ? pc_.writes : 0};
   if (leavingMadeFor_ == madeFor) return;
+  // A picture that changes at every refresh (a fade) is written out as text
+  // a few times a second: the text picture left by a signal then is at most
+  // that old, and one left by a wait or the end is the picture of its moment.
+  const bool onlyWritten = leavingMadeFor_ && (LeavingKey{madeFor.sizeOk, madeFor.rows, madeFor.cursorColumn,
+                                                          madeFor.cursorRow, leavingMadeFor_->writes} == *leavingMadeFor_);
+  if (!now && onlyWritten && clock_.NowNs() - leavingMadeAtNs_ < kLeavingEveryNs) {
+    leavingStale_ = true;
+    return;
+  }
   leavingMadeFor_ = madeFor;
+  leavingMadeAtNs_ = clock_.NowNs();
+  leavingStale_ = false;
   std::string picture;
   // The pictures give way to the text picture of the same moment, which
   // stays readable once the program has ended.
@@ -254,6 +266,7 @@ void TerminalHost::Finish() {
   SleepOwed();
   HandleSignals();
   Present();
+  if (leavingStale_) UpdateLeavingBytes();
   LeaveTerminal();
   TellSettingWarning();
 }
@@ -337,6 +350,7 @@ void TerminalHost::Delay(unsigned ms) {
     else Ring();
   }
   const host::Core::Span span = core_.Wait(ms);
+  if (leavingStale_ && span.untilNs - span.fromNs >= kLeavingEveryNs) UpdateLeavingBytes();
   if (pixels_) ShowPixelsUntil(span.fromNs, span.untilNs);
   // In text the wait is slept when the terminal is next sent something.
 }
@@ -348,6 +362,7 @@ void TerminalHost::SleepOwed() {
 void TerminalHost::WaitForKey() {
   HandleSignals();
   if (pixels_) {
+    if (leavingStale_) UpdateLeavingBytes();
     ShowPixelsUntil(clock_.NowNs(), monitor::kNever);
   } else {
     SleepOwed();

@@ -67,7 +67,10 @@ class TerminalHost : public dos::Host {
   void PresentPixels(const monitor::Picture& picture);
   void FitPixelsToWindow();
   void Send(const std::string& bytes);
-  void UpdateLeavingBytes();
+  // Over pixels, while the picture changes, they are made again at most
+  // every kLeavingEveryNs; `now` makes them for the machine as it is (a key
+  // wait, a long wait, the end).
+  void UpdateLeavingBytes(bool now = true);
   // Sleeps (reading keys) until the deadline the waits run ahead of have set.
   void SleepOwed();
   void TakeKeys(const char* data, std::size_t size);
@@ -106,6 +109,8 @@ class TerminalHost : public dos::Host {
     bool operator==(const LeavingKey&) const = default;
   };
   std::optional<LeavingKey> leavingMadeFor_;
+  std::int64_t leavingMadeAtNs_ = 0;
+  bool leavingStale_ = false;  // the CPU wrote since they were made
 };
 
 }  // namespace terminal

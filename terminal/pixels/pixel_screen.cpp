@@ -35,7 +35,9 @@ std::string PixelScreen::Leave() const {
 
 std::string PixelScreen::Whole(const std::vector<std::uint8_t>& pic) {
   known_ = true;
-  scaled_ = ScaleToCells(pic.data(), cellWidth_, cellHeight_);
+  if (scaled_.width != render::textColumns * cellWidth_ || scaled_.height != render::textRows * cellHeight_)
+    scaled_ = Picture(render::textColumns * cellWidth_, render::textRows * cellHeight_);
+  ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, {0, 0, render::textColumns, render::textRows}, scaled_);
   parts_ = 0;
   if (drawing_ == Drawing::kKitty) return "\x1b[H" + KittyImage(scaled_, render::textColumns, render::textRows);
   return EncodeSixel(scaled_, {0, 0, scaled_.width, scaled_.height});
