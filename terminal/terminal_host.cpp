@@ -49,7 +49,7 @@ constexpr std::int64_t kEscapeWaitNs = 20'000'000;  // a sequence's bytes come t
 constexpr std::int64_t kAccentWaitNs = 3'000'000;  // a combining accent comes in the letter's own write
 constexpr int kCursorAnswerMs = 500;         // a terminal answers at once; a slow link may take a while
 constexpr std::int64_t kForegroundCheckNs = 100'000'000;
-constexpr std::int64_t kLeavingEveryNs = 100'000'000;  // the text picture a signal leaves, while pixels change  // how often a job in the background looks for fg
+constexpr std::int64_t kLeavingEveryNs = 250'000'000;  // the text picture a signal leaves, while pixels change  // how often a job in the background looks for fg
 
 const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 

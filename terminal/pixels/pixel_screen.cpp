@@ -9,6 +9,30 @@ namespace {
 // A terminal keeps every sixel picture it was sent that is not wholly
 // painted over; a whole one now and then lets it drop the parts below.
 constexpr int kSixelPartsBeforeWhole = 48;
+// A kitty part costs a header and a stream of its own: two parts closer than
+// this many cells of waste go as the one rectangle around them.
+constexpr int kKittyJoinCells = 4;
+constexpr std::size_t kKittyMostParts = 16;
+
+int Area(const render::CellRect& r) { return r.columns * r.rows; }
+
+// The changed rectangles as the parts a kitty frame sends: those near each
+// other joined into the rectangle around them.
+std::vector<render::CellRect> KittyParts(std::vector<render::CellRect> parts) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < parts.size() && !joined; ++i)
+      for (std::size_t j = i + 1; j < parts.size() && !joined; ++j) {
+        const render::CellRect both = render::Bounds({parts[i], parts[j]});
+        if (Area(both) > Area(parts[i]) + Area(parts[j]) + kKittyJoinCells) continue;
+        parts[i] = both;
+        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+      }
+  }
+  if (parts.size() > kKittyMostParts) return {render::Bounds(parts)};
+  return parts;
+}
 
 }  // namespace
 
@@ -53,11 +77,17 @@ std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic, const std::
   // keeps; past half the screen the whole is as cheap.
   const bool most = cells.width * cells.height * 2 > render::textColumns * render::textRows;
   if (most || (drawing_ == Drawing::kSixel && parts_ >= kSixelPartsBeforeWhole)) return Whole(pic);
-  ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, cells, scaled_);
+  auto pixels = [&](const Rect& c) {
+    ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, c, scaled_);
+    return Rect{c.x * cellWidth_, c.y * cellHeight_, c.width * cellWidth_, c.height * cellHeight_};
+  };
   ++parts_;
-  const Rect px{cells.x * cellWidth_, cells.y * cellHeight_, cells.width * cellWidth_, cells.height * cellHeight_};
-  if (drawing_ == Drawing::kKitty) return KittyPart(scaled_, px);
-  return EncodeSixel(scaled_, px);
+  if (drawing_ == Drawing::kSixel) return EncodeSixel(scaled_, pixels(cells));
+  // In kitty each part edits the image in place: only the cells changed go.
+  std::string out;
+  for (const render::CellRect& part : KittyParts(changed))
+    out += KittyPart(scaled_, pixels({part.column, part.row, part.columns, part.rows}));
+  return out;
 }
 
 }  // namespace terminal
