@@ -3,6 +3,12 @@
 // other run from the moment it is opened until the form closes it, so two
 // applicants in one folder never write into the same file; an earlier
 // application in it is kept in the backup file before it is emptied.
+//
+// The folder may be one that others can write to (/tmp): neither name is
+// followed through a symbolic link, only plain files are used, and a file
+// there that belongs to another user is left alone, so no one can point the
+// form at a file of the applicant's or be handed the applicant's answers.
+#include <cstddef>
 #include <string>
 
 #include "display/textfile.h"
@@ -19,7 +25,10 @@ struct StartFault {
 
 // The file, empty, locked and open as a text stream; null with `fault` set
 // when it cannot be had. Nothing is emptied or replaced unless the lock is held
-// and the backup is complete.
-dos::File* StartApplicationFile(const char* name, const char* backupName, StartFault& fault);
+// and the backup is complete. A file longer than `mostBytes`, more than any
+// application holds, is no application: it is neither read nor copied, and
+// kept as it is.
+dos::File* StartApplicationFile(const char* name, const char* backupName, std::size_t mostBytes,
+                                StartFault& fault);
 
 }  // namespace appgen

@@ -27,3 +27,28 @@ const FormField formFields[formFieldCount] = {
 };
 
 }  // namespace appgen
+
+namespace appgen {
+
+std::size_t StoredBytes(const char* text) {
+  std::size_t bytes = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (c[0] == '%' && c[1] == 's') {
+      ++c;
+      continue;
+    }
+    bytes += *c == '\n' ? 2 : 1;
+  }
+  return bytes;
+}
+
+std::size_t MostAnswerBytes() {
+  std::size_t bytes = 0;
+  for (const FormField& field : formFields) {
+    const std::size_t artist = StoredBytes(field.artistText), distro = StoredBytes(field.distroText);
+    bytes += (artist > distro ? artist : distro) + 2 * static_cast<std::size_t>(field.width - 1);
+  }
+  return bytes;
+}
+
+}  // namespace appgen

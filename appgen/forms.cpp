@@ -78,7 +78,8 @@ void ShowIncompleteFile(const Application& app, int error) {
 
 void RunForm(const Application& app) {
   StartFault fault;
-  dos::File* file = StartApplicationFile(app.fileName, app.backupName, fault);
+  dos::File* file =
+      StartApplicationFile(app.fileName, app.backupName, StoredBytes(app.header) + MostAnswerBytes(), fault);
   if (!file) {
     ShowFileFault(fault.file, "cOuld nOt be created", fault.reason, fault.consequence);
     return;
@@ -87,27 +88,31 @@ void RunForm(const Application& app) {
   tpal::LoadFont(appgenFont);
   tpal::FadeIn(5);
   dos::fprintf(file, "%s", app.header);
-  int error = 0;
   for (const FormField& field : formFields) {
     ReadField(field.width, field.column, field.row);
-    // Once a write has failed nothing more goes in, so that the file never
-    // holds later answers after a gap where earlier ones were lost.
-    if (error != 0) continue;
     // The answer is data: it may hold '%' and must never act as a format.
     dos::fprintf(file, app.artist ? field.artistText : field.distroText, fieldAnswer);
     // Handed to the system as soon as it is confirmed (the header goes with
     // the first): a run that ends at any moment loses nothing already entered.
-    if (dos::fflush(file) != 0) error = errno;
+    // An answer that did not reach the disk ends the form at once, so that
+    // the applicant types nothing more into a file that cannot hold it.
+    if (dos::fflush(file) != 0) {
+      const int error = errno;
+      dos::fclose(file);
+      tpal::FadeOut(5);
+      tpal::RestoreFont();
+      ShowIncompleteFile(app, error);
+      return;
+    }
   }
-  if (error != 0) {
-    TellIncomplete();
-  } else {
-    dos::gotoxy(nameColumn, nameRow);
-    dos::printf("%s", app.shownName);
-    dos::gotoxy(extensionColumn, nameRow);
-    dos::printf("app");
-  }
-  if (app.artist && dos::fclose(file) != 0 && error == 0) {
+  dos::gotoxy(nameColumn, nameRow);
+  dos::printf("%s", app.shownName);
+  dos::gotoxy(extensionColumn, nameRow);
+  dos::printf("app");
+  // Every answer is on disk; the close can still fail (a network file
+  // system writes at the close).
+  int error = 0;
+  if (app.artist && dos::fclose(file) != 0) {
     error = errno;
     TellIncomplete();
   }
@@ -116,7 +121,6 @@ void RunForm(const Application& app) {
   tpal::RestoreFont();
   if (error != 0) {
     ShowIncompleteFile(app, error);
-    if (!app.artist) dos::fclose(file);
     return;
   }
   dos::DrawScreen(app.thanksScreen);

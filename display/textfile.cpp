@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,6 +26,16 @@ struct File {
   int error = 0;  // errno of the first write that failed
   std::size_t used = 0;
   char buffer[512];
+  // Where each record in the buffer ends, in order.
+  std::uint16_t ends[512];
+  std::size_t records = 0;
+  // The file's offset after its last whole record on disk, where a write the
+  // disk took only part of is cut back to; -1 for what cannot be cut (a
+  // device, a pipe).
+  off_t kept = -1;
+  // Set while the program changes the buffer: a handler that runs in another
+  // thread, or for a fault inside the change, leaves the file as it is.
+  volatile std::sig_atomic_t busy = 0;
   std::string path;    // as opened, in the working directory; empty when not known
   bool wrote = false;  // a byte has been written to it
 };
@@ -32,28 +44,83 @@ namespace {
 constexpr int kHandles = 20;  // FILES=20
 File table[kHandles];
 
-// A handler that writes out the open files (FlushOpenFilesNow) must find each
-// buffer either still waiting or already emptied, never on disk and still
-// counted: signals wait while a buffer goes out.
-void Flush(File& f) {
-  if (f.used == 0) return;
-  sigset_t all, old;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &old);
-  if (!WriteAll(f.fd, f.buffer, f.used) && !f.failed) {
-    f.failed = true;
-    f.error = errno;
+// Signals wait while a file's buffer or offset changes, so a handler that
+// writes out the open files (FlushOpenFilesNow) finds each buffer holding
+// whole records, either still waiting or already written and emptied.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old_);
   }
-  f.used = 0;
-  sigprocmask(SIG_SETMASK, &old, nullptr);
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// The disk took `whole` bytes of whole records and refused the rest: the file
+// ends after them again, and the reason is kept for fflush and fclose.
+void CutBack(File& f, std::size_t whole, int error) {
+  if (!f.failed) {
+    f.failed = true;
+    f.error = error;
+  }
+  if (f.kept < 0) return;
+  f.kept += static_cast<off_t>(whole);
+  ::ftruncate(f.fd, f.kept);
+  ::lseek(f.fd, f.kept, SEEK_SET);
 }
 
-void Put(File& f, char c) {
-  if (f.used == sizeof f.buffer) Flush(f);
-  f.buffer[f.used] = c;
+// Whole records only: `wholeBefore(n)` tells how many of the first n bytes
+// are whole records.
+template <typename WholeBefore>
+void Out(File& f, const char* data, std::size_t size, WholeBefore wholeBefore) {
+  const std::size_t written = WritePrefix(f.fd, data, size);
+  if (written < size) {
+    CutBack(f, wholeBefore(written), errno);
+  } else if (f.kept >= 0) {
+    f.kept += static_cast<off_t>(size);
+  }
+}
+
+void Flush(File& f) {
+  if (f.used == 0) return;
+  Out(f, f.buffer, f.used, [&f](std::size_t written) {
+    std::size_t whole = 0;
+    for (std::size_t i = 0; i < f.records && f.ends[i] <= written; ++i) whole = f.ends[i];
+    return whole;
+  });
+  f.used = 0;
+  f.records = 0;
+}
+
+// A record is stored as it will be on disk before any of it is handed on.
+std::string Stored(const File& f, const std::string& text) {
+  std::string stored;
+  stored.reserve(text.size() + 16);
+  for (char c : text) {
+    if (c == '\n' && f.text) stored += '\r';
+    stored += c;
+  }
+  return stored;
+}
+
+void Hand(File& f, const std::string& record) {
+  if (f.failed || record.empty()) return;
+  if (f.used + record.size() > sizeof f.buffer) Flush(f);
+  if (f.failed) return;
   f.wrote = true;
-  std::atomic_signal_fence(std::memory_order_seq_cst);  // the byte is in place before it is counted
-  f.used = f.used + 1;
+  if (record.size() > sizeof f.buffer) {
+    Out(f, record.data(), record.size(), [](std::size_t) { return std::size_t{0}; });
+    return;
+  }
+  std::memcpy(f.buffer + f.used, record.data(), record.size());
+  f.used += record.size();
+  f.ends[f.records++] = static_cast<std::uint16_t>(f.used);
 }
 
 bool HandleFree() {
@@ -99,9 +166,17 @@ File* fdopen(int fd, const char* mode) {
   }
   for (File& f : table)
     if (f.fd < 0) {
-      f = File{};
-      f.fd = fd;
       f.text = std::strchr(mode, 'b') == nullptr;
+      f.failed = false;
+      f.error = 0;
+      f.used = 0;
+      f.records = 0;
+      f.busy = 0;
+      f.path.clear();
+      f.wrote = false;
+      struct stat st {};
+      f.kept = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;
+      f.fd = fd;
       return &f;
     }
   errno = EMFILE;
@@ -113,9 +188,12 @@ int fprintf(File* file, const char* format, ...) {
   va_start(args, format);
   const std::string text = FormatV(format, args);
   va_end(args);
-  for (char c : text) {
-    if (c == '\n' && file->text) Put(*file, '\r');
-    Put(*file, c);
+  const std::string record = Stored(*file, text);
+  {
+    SignalsHeld held;
+    file->busy = 1;
+    Hand(*file, record);
+    file->busy = 0;
   }
   return file->failed ? -1 : static_cast<int>(text.size());
 }
@@ -123,15 +201,27 @@ int fprintf(File* file, const char* format, ...) {
 int ferror(File* file) { return file->failed ? 1 : 0; }
 
 int fflush(File* file) {
-  Flush(*file);
+  {
+    SignalsHeld held;
+    file->busy = 1;
+    Flush(*file);
+    file->busy = 0;
+  }
   return file->failed ? Failure(*file) : 0;
 }
 
 int fclose(File* file) {
-  Flush(*file);
-  const bool closed = ::close(file->fd) == 0;
-  const int closeError = errno;
-  file->fd = -1;
+  bool closed = false;
+  int closeError = 0;
+  {
+    SignalsHeld held;
+    file->busy = 1;
+    Flush(*file);
+    closed = ::close(file->fd) == 0;
+    closeError = errno;
+    file->fd = -1;
+    file->busy = 0;
+  }
   if (file->failed) return Failure(*file);
   if (!closed) {
     errno = closeError;
@@ -149,14 +239,17 @@ void CloseAllFiles() {
 }
 
 void FlushOpenFilesNow() {
+  const int saved = errno;
+  // A second signal's handler must not write the same buffer again.
+  SignalsHeld held;
   for (File& f : table) {
-    if (f.fd < 0) continue;
+    if (f.fd < 0 || f.busy) continue;
+    Flush(f);
     const int fd = f.fd;
-    WriteAll(fd, f.buffer, f.used);
-    f.used = 0;
     f.fd = -1;
     ::close(fd);
   }
+  errno = saved;
 }
 
 }  // namespace dos

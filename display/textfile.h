@@ -1,9 +1,17 @@
 #pragma once
 // Text files as DOS's C library wrote them: opened "wt" (created or emptied),
 // every line feed stored as carriage return and line feed, held in a 512-byte
-// buffer that goes to disk when full and at fclose. Names are taken in the
-// host's working directory. All files still open are flushed and closed when
-// the program exits, or when the host must end it at once (a signal).
+// buffer that goes to disk when the next record does not fit and at fclose.
+// Names are taken in the host's working directory. All files still open are
+// flushed and closed when the program exits, or when the host must end it at
+// once (a signal).
+//
+// What one fprintf writes is a record, and a record reaches the file whole or
+// not at all: it is formatted completely before the stream sees it, a buffer
+// going to disk holds whole records only, and when the disk takes part of a
+// write the file is cut back to the end of its last whole record. After a
+// failed write nothing more goes in, so the file never holds later records
+// after a gap.
 #include <cstddef>
 #include <string>
 
@@ -25,8 +33,8 @@ int fclose(File* file);
 int ferror(File* file);   // non-zero once a write to the file has failed
 
 void CloseAllFiles();
-// For a signal handler: writes out every open file's buffer and closes it,
-// with nothing but write(2) and close(2).
+// For a signal handler: writes out every open file's whole records and closes
+// it, with nothing but write(2), ftruncate(2), lseek(2) and close(2).
 void FlushOpenFilesNow();
 
 }  // namespace dos

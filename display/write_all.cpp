@@ -6,15 +6,21 @@
 
 namespace dos {
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
+std::size_t WritePrefix(int fd, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
+    if (n < 0) return done;
+    if (n == 0) {  // a descriptor that takes nothing and tells no reason
+      errno = EIO;
+      return done;
+    }
+    done += static_cast<std::size_t>(n);
   }
-  return true;
+  return done;
 }
+
+bool WriteAll(int fd, const char* data, std::size_t size) { return WritePrefix(fd, data, size) == size; }
 
 }  // namespace dos

@@ -8,5 +8,8 @@ namespace dos {
 
 // False when the descriptor refuses the rest (errno tells why).
 bool WriteAll(int fd, const char* data, std::size_t size);
+// How many of the bytes went before the descriptor refused the rest (errno
+// tells why); all of them, or fewer with errno set.
+std::size_t WritePrefix(int fd, const char* data, std::size_t size);
 
 }  // namespace dos

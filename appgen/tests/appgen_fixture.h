@@ -116,6 +116,9 @@ class AppgenTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   bool Exists(const char* name) const { return std::filesystem::exists(dir / name); }
+  std::size_t Entries() const {  // names in the folder
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+  }
   // Whether this process holds the file open: one of its descriptors leads to it.
   bool HeldOpen(const char* name) const {
     const auto target = std::filesystem::canonical(dir / name);

@@ -3,14 +3,19 @@
 // the file locked against every other run while the form holds it.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include "appgen/tests/appgen_fixture.h"
 #include "appgen/tests/application_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace appgen_test {
 namespace {
@@ -104,7 +109,8 @@ TEST_P(Backup, EarlierApplicationKeptBeforeTheFileIsEmptied) {
   EXPECT_EQ(backupThere, p.backupAfter.has_value());
   if (p.backupAfter) EXPECT_EQ(backupAt, *p.backupAfter);
   EXPECT_FALSE(Exists(other));
-  EXPECT_FALSE(Exists((std::string(bak) + "~").c_str()));
+  EXPECT_EQ(Entries(), 1 + std::size_t{p.backupAfter.has_value()})
+      << "no scratch file left";
 }
 
 // Bytes of every kind: CP437 art, a NUL, DOS's end-of-file mark, bare CR and LF.
@@ -115,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Earlier{"ArtistApplicationKept", 1, kOddBytes, std::nullopt, kOddBytes},
                     Earlier{"DistroApplicationKept", 2, kOddBytes, std::nullopt, kOddBytes},
                     Earlier{"OlderBackupReplaced", 1, "newer\r\n", std::string(5000, 'o'), "newer\r\n"},
-                    Earlier{"LargeApplicationWhole", 2, std::string(70000, 'L'), "old", std::string(70000, 'L')},
+                    // The longest file either form can write: the header, then every
+                    // answer at its full width, each character a line feed (two bytes),
+                    // with the longer of the two forms' texts: 1058 bytes.
+                    Earlier{"LongestApplicationWhole", 2, std::string(1058, 'L'), "old", std::string(1058, 'L')},
                     Earlier{"EmptyFileReplacesNoBackup", 1, "", "older", "older"},
                     Earlier{"NoFileNoBackup", 2, std::nullopt, std::nullopt, std::nullopt}),
     [](const testing::TestParamInfo<Earlier>& i) { return std::string(i.param.name); });
@@ -187,22 +196,6 @@ TEST_F(AppgenTest, FileInUseByAnotherRunIsLeftAlone) {
   EXPECT_FALSE(Exists("kvrn_an.BAK"));
 }
 
-// A device is shared by every run on the machine: its lock would turn away
-// a run in any other folder.
-TEST_F(AppgenTest, DeviceIsNotLocked) {
-  std::filesystem::create_symlink("/dev/null", dir / "kvrn_an.APP");
-  OtherRun other("/dev/null");
-  ASSERT_GE(other.fd, 0);
-  std::string nameRow;
-  Stages({
-      [&] { Key(kEnter); },
-      [&] { Repeat(kEnter, 18); },
-      [&] { nameRow = Row(18, 45, 59); },
-  });
-  EXPECT_EQ(Run(), kKeysRanOut);
-  EXPECT_EQ(nameRow, "kvrn_an dot app");
-}
-
 // Whether another run could take the file now.
 bool Free(const std::filesystem::path& file) {
   OtherRun probe(file);
@@ -251,6 +244,225 @@ TEST_F(AppgenTest, FormHoldsItsLockFromOpeningToClosing) {
   EXPECT_EQ(lockedAt, (std::vector<std::string>{"artist first field", "distro first field", "distro prompt",
                                                 "distro thanks"}));
 }
+
+// A folder that others can write to, prepared by someone who wants the
+// applicant's form to write where it should not: into a file of the
+// applicant's elsewhere (the victim), into another user's file, or onto
+// something that is no file. The victim keeps its bytes and mode, and the
+// fault screen says why; only a stale scratch name is no reason to refuse.
+struct Planted {
+  AppgenTest& t;
+  std::filesystem::path victim;
+};
+struct Hostile {
+  const char* name;
+  void (*plant)(Planted&);
+  const char* faultFile;  // null: the form starts
+  std::string reason;
+  const char* consequence;
+};
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+
+constexpr uid_t kOtherUser = 65534;
+const std::string kVictimBytes = "the applicant's own file\n";
+
+std::filesystem::path In(Planted& p, const char* name) { return p.t.dir / name; }
+void Earlier(Planted& p) { std::ofstream(In(p, "kvrn_an.APP"), std::ios::binary) << kOddBytes; }
+void WorldWritableSticky(Planted& p) { ASSERT_EQ(::chmod(p.t.dir.c_str(), 01777), 0); }
+void OwnedByAnother(const std::filesystem::path& file) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  ASSERT_EQ(::lchown(file.c_str(), kOtherUser, kOtherUser), 0);
+}
+
+class HostileFolder : public AppgenTest, public testing::WithParamInterface<Hostile> {};
+
+TEST_P(HostileFolder, NothingOfTheApplicantsOrAnotherUsersIsWritten) {
+  const Hostile& h = GetParam();
+  testsupport::TempDir home;
+  Planted planted{*this, home.path / "victim"};
+  std::ofstream(planted.victim, std::ios::binary) << kVictimBytes;
+  ASSERT_EQ(::chmod(planted.victim.c_str(), 0640), 0);
+  h.plant(planted);
+  if (IsSkipped() || HasFatalFailure()) return;
+  // What every entry of the folder is before the form starts, but the two
+  // files the form may write.
+  struct stat victimBefore {};
+  ASSERT_EQ(::stat(planted.victim.c_str(), &victimBefore), 0);
+  std::map<std::string, std::pair<struct stat, std::string>> before;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    struct stat st {};
+    ::lstat(e.path().c_str(), &st);
+    std::string bytes;
+    if (S_ISREG(st.st_mode)) bytes = File(e.path().filename().c_str());
+    before[e.path().filename()] = {st, bytes};
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  std::string rows[3];
+  bool formShown = false;
+  Stages({
+      [&] { Key(kEnter); },
+      [&] {
+        formShown = Row(6, 9, 9) == "[";
+        rows[0] = Row(10);
+        rows[1] = Row(12);
+        rows[2] = Row(14);
+      },
+  });
+  EXPECT_EQ(Run(), kKeysRanOut);
+  struct stat victimAfter {};
+  ASSERT_EQ(::stat(planted.victim.c_str(), &victimAfter), 0);
+  std::ifstream in(planted.victim, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kVictimBytes);
+  EXPECT_EQ(victimAfter.st_mode, victimBefore.st_mode);
+  EXPECT_EQ(victimAfter.st_uid, victimBefore.st_uid);
+  if (h.faultFile == nullptr) {
+    EXPECT_TRUE(formShown);
+    EXPECT_EQ(File("kvrn_an.BAK"), kOddBytes);
+    struct stat bak {};
+    ASSERT_EQ(::lstat((dir / "kvrn_an.BAK").c_str(), &bak), 0);
+    EXPECT_EQ(bak.st_mode & 07777, 0666 & ~mask) << "the user's own mode, whatever the old file's";
+    EXPECT_EQ(bak.st_uid, ::geteuid());
+    return;
+  }
+  EXPECT_FALSE(formShown);
+  EXPECT_EQ(rows[0], At13(std::string("the phile ") + h.faultFile + " cOuld nOt be created:"));
+  EXPECT_EQ(rows[1], At13(h.reason));
+  EXPECT_EQ(rows[2], At13(h.consequence));
+  // Every entry as it was: same kind, owner, mode, bytes; none added.
+  std::size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    ++entries;
+    const auto was = before.find(e.path().filename());
+    ASSERT_NE(was, before.end()) << e.path() << " was made";
+    struct stat st {};
+    ::lstat(e.path().c_str(), &st);
+    EXPECT_EQ(st.st_mode, was->second.first.st_mode) << e.path();
+    EXPECT_EQ(st.st_uid, was->second.first.st_uid) << e.path();
+    EXPECT_EQ(st.st_ino, was->second.first.st_ino) << e.path();
+    if (S_ISREG(st.st_mode)) EXPECT_EQ(File(e.path().filename().c_str()), was->second.second) << e.path();
+  }
+  EXPECT_EQ(entries, before.size());
+}
+
+constexpr const char* kLink = "a symbolic link, which is not followed";
+constexpr const char* kNothing = "nOthing was written.";
+constexpr const char* kKept = "yOur last applicatiOn is left as it was.";
+constexpr const char* kOthers = "another user's file, in a folder others can write to";
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, HostileFolder,
+    testing::Values(
+        Hostile{"ApplicationLinkedToTheVictim",
+                [](Planted& p) { std::filesystem::create_symlink(p.victim, In(p, "kvrn_an.APP")); }, "kvrn_an.APP",
+                kLink, kNothing},
+        Hostile{"ApplicationLinkedToNothingYet",
+                [](Planted& p) { std::filesystem::create_symlink(p.victim.parent_path() / "new", In(p, "kvrn_an.APP")); },
+                "kvrn_an.APP", kLink, kNothing},
+        Hostile{"ApplicationLinkedToADevice",
+                [](Planted& p) { std::filesystem::create_symlink("/dev/null", In(p, "kvrn_an.APP")); }, "kvrn_an.APP",
+                kLink, kNothing},
+        Hostile{"BackupLinkedToTheVictim",
+                [](Planted& p) {
+                  Earlier(p);
+                  std::filesystem::create_symlink(p.victim, In(p, "kvrn_an.BAK"));
+                },
+                "kvrn_an.BAK", kLink, kKept},
+        Hostile{"OldScratchNameLinkedToTheVictim",
+                [](Planted& p) {
+                  Earlier(p);
+                  ASSERT_EQ(::chmod(In(p, "kvrn_an.APP").c_str(), 0666), 0);
+                  std::filesystem::create_symlink(p.victim, In(p, "kvrn_an.BAK~"));
+                },
+                nullptr, "", nullptr},
+        Hostile{"NamedPipe", [](Planted& p) { ASSERT_EQ(::mkfifo(In(p, "kvrn_an.APP").c_str(), 0666), 0); },
+                "kvrn_an.APP", "a named pipe, not a file", kNothing},
+        Hostile{"BackupNamedPipe",
+                [](Planted& p) {
+                  Earlier(p);
+                  ASSERT_EQ(::mkfifo(In(p, "kvrn_an.BAK").c_str(), 0666), 0);
+                },
+                "kvrn_an.BAK", "a named pipe, not a file", kKept},
+        Hostile{"Device",
+                [](Planted& p) {
+                  if (::mknod(In(p, "kvrn_an.APP").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                    GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+                },
+                "kvrn_an.APP", "a device, not a file", kNothing},
+        Hostile{"AnotherUsersApplicationInAStickyFolder",
+                [](Planted& p) {
+                  WorldWritableSticky(p);
+                  Earlier(p);
+                  OwnedByAnother(In(p, "kvrn_an.APP"));
+                },
+                "kvrn_an.APP", kOthers, kNothing},
+        Hostile{"AnotherUsersBackupInAStickyFolder",
+                [](Planted& p) {
+                  WorldWritableSticky(p);
+                  Earlier(p);
+                  std::ofstream(In(p, "kvrn_an.BAK")) << "another user's backup";
+                  OwnedByAnother(In(p, "kvrn_an.BAK"));
+                },
+                "kvrn_an.BAK", kOthers, kKept},
+        Hostile{"AnotherUsersApplicationInAGroupWritableFolder",
+                [](Planted& p) {
+                  ASSERT_EQ(::chmod(p.t.dir.c_str(), 0770), 0);
+                  Earlier(p);
+                  OwnedByAnother(In(p, "kvrn_an.APP"));
+                },
+                "kvrn_an.APP", kOthers, kNothing},
+        Hostile{"SecondNameOfTheVictimInAStickyFolder",
+                [](Planted& p) {
+                  WorldWritableSticky(p);
+                  std::filesystem::create_hard_link(p.victim, In(p, "kvrn_an.APP"));
+                },
+                "kvrn_an.APP", "a file with other names, in a folder others can write to", kNothing},
+        Hostile{"OwnApplicationInAStickyFolder",
+                [](Planted& p) {
+                  WorldWritableSticky(p);
+                  Earlier(p);
+                },
+                nullptr, "", nullptr}),
+    [](const testing::TestParamInfo<Hostile>& i) { return std::string(i.param.name); });
+
+// A file far longer than any application, or one that claims a length it has
+// no disk for: neither read nor copied, kept as it is, and said so at once.
+struct NotAnApplication {
+  const char* name;
+  off_t size;
+  bool sparse;
+};
+void PrintTo(const NotAnApplication& n, std::ostream* os) { *os << n.name; }
+
+class TooLong : public AppgenTest, public testing::WithParamInterface<NotAnApplication> {};
+
+TEST_P(TooLong, KeptAsItIsAndNoBackupMade) {
+  const NotAnApplication& n = GetParam();
+  std::ofstream(dir / "kvrn_an.BAK", std::ios::binary) << "an older backup";
+  if (n.sparse) {
+    std::ofstream(dir / "kvrn_an.APP", std::ios::binary) << "start";
+    ASSERT_EQ(::truncate((dir / "kvrn_an.APP").c_str(), n.size), 0);
+  } else {
+    std::ofstream(dir / "kvrn_an.APP", std::ios::binary) << std::string(static_cast<std::size_t>(n.size), 'L');
+  }
+  const FaultShown shown = StartExpectingFault(*this);
+  EXPECT_EQ(shown.title, At13("the phile kvrn_an.APP cOuld nOt be created:"));
+  EXPECT_EQ(shown.reason, At13(std::to_string(n.size) + " bytes, more than any application holds"));
+  EXPECT_EQ(shown.consequence, At13("it is nOt an applicatiOn: it is left as it was."));
+  EXPECT_TRUE(shown.menuAfter);
+  EXPECT_EQ(std::filesystem::file_size(dir / "kvrn_an.APP"), static_cast<std::uintmax_t>(n.size));
+  if (!n.sparse) EXPECT_EQ(File("kvrn_an.APP"), std::string(static_cast<std::size_t>(n.size), 'L'));
+  EXPECT_EQ(File("kvrn_an.BAK"), "an older backup");
+  EXPECT_EQ(Entries(), 2u);
+  EXPECT_FALSE(HeldOpen("kvrn_an.APP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TooLong,
+                         testing::Values(NotAnApplication{"OneByteMoreThanTheLongest", 1059, false},
+                                         NotAnApplication{"SeventyKilobytes", 70000, false},
+                                         NotAnApplication{"TwoGigabytesSparse", off_t{2} << 30, true},
+                                         NotAnApplication{"OneTerabyteSparse", off_t{1} << 40, true}),
+                         [](const testing::TestParamInfo<NotAnApplication>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace appgen_test

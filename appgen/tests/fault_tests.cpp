@@ -21,7 +21,7 @@ const std::string kPrompt = "         [press any key tO cOntiue]";
 struct Unmakeable {
   const char* name;
   void (*prepare)(AppgenTest&);
-  int error;
+  std::string reason;
   bool unprivileged = false;  // the program runs as an ordinary user even under root
 };
 void PrintTo(const Unmakeable& u, std::ostream* os) { *os << u.name; }
@@ -91,7 +91,7 @@ TEST_P(CannotCreate, MessageScreenThenTheMenuAndNoForm) {
   EXPECT_EQ(stageDone, 3u);
   EXPECT_TRUE(paintedWhileBlack);
   EXPECT_EQ(rows[10], std::string(12, ' ') + "the phile kvrn_an.APP cOuld nOt be created:" + std::string(25, ' '));
-  EXPECT_EQ(rows[12].substr(12, std::strlen(::strerror(GetParam().error))), ::strerror(GetParam().error));
+  EXPECT_EQ(rows[12].substr(12, GetParam().reason.size()), GetParam().reason);
   EXPECT_NE(rows[14].find("nOthing was written."), std::string::npos);
   EXPECT_EQ(rows[24].substr(12, 35), kPrompt);
   std::error_code unreadable;
@@ -103,24 +103,25 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, CannotCreate,
     testing::Values(
         Unmakeable{"FolderOfThatName",
-                   [](AppgenTest& t) { std::filesystem::create_directory(t.dir / "kvrn_an.APP"); }, EISDIR},
+                   [](AppgenTest& t) { std::filesystem::create_directory(t.dir / "kvrn_an.APP"); },
+                   ::strerror(EISDIR)},
         Unmakeable{"NoSuchFolder",
-                   [](AppgenTest& t) { t.host.workingDirectory = (t.dir / "gone").string(); }, ENOENT},
+                   [](AppgenTest& t) { t.host.workingDirectory = (t.dir / "gone").string(); },
+                   ::strerror(ENOENT)},
         Unmakeable{"LinkToItself",
                    [](AppgenTest& t) { std::filesystem::create_symlink("kvrn_an.APP", t.dir / "kvrn_an.APP"); },
-                   ELOOP},
-        Unmakeable{"ReadOnlyFolder", MakeReadOnly, EACCES, true}),
+                   "a symbolic link, which is not followed"},
+        Unmakeable{"ReadOnlyFolder", MakeReadOnly, ::strerror(EACCES), true}),
     [](const testing::TestParamInfo<Unmakeable>& i) { return std::string(i.param.name); });
 
-// A full disk: /dev/full takes the open and refuses every write. A file-size
-// limit lets the first bytes in and refuses the rest.
+// A file-size limit, as a full disk does, lets the first bytes in and refuses
+// the rest: the answer that did not fit ends the form at once, and the file
+// keeps the answers before it whole.
 struct FullDisk {
   const char* name;
   int item;
-  const char* file;
-  std::string answer;  // each of the 18
-  rlim_t limit;        // 0: the file is /dev/full
-  const char* reason;
+  rlim_t limit;
+  int faultAfter;      // the answer after whose Enter the fault screen comes
   std::string fileLeft;
 };
 void PrintTo(const FullDisk& d, std::ostream* os) { *os << d.name; }
@@ -150,98 +151,85 @@ class FileSizeLimited : public AppgenTest {
 
 class DiskFull : public FileSizeLimited, public testing::WithParamInterface<FullDisk> {};
 
-TEST_P(DiskFull, FaultScreenInPlaceOfTheThankYouPage) {
+TEST_P(DiskFull, FaultScreenAtTheFirstAnswerThatDidNotFit) {
   const FullDisk& p = GetParam();
-  if (p.limit == 0) std::filesystem::create_symlink("/dev/full", dir / p.file);
-  std::string nameRow, faultRows[3], afterRow10;
+  const char* file = p.item == 1 ? "kvrn_an.APP" : "kvrn_ds.APP";
+  int answered = 0, faultAfter = 0;
+  bool menuAfter = false;
+  std::string faultRows[3];
   Screen faultScreen{};
   Font faultFont{};
-  Stages({
-      [&] {
-        for (int i = 1; i < p.item; ++i) Extended(kDown);
-        Key(kEnter);
-      },
-      [&] {
-        if (p.limit != 0) Limit(p.limit);
-        for (int i = 0; i < 18; ++i) {
-          Type(p.answer);
-          Key(kEnter);
-        }
-      },
-      [&] {
-        nameRow = Row(18, 45, 61);
-        Key(' ');
-      },
-      [&] {
+  std::vector<std::function<void()>> stages = {[&] {
+    for (int i = 1; i < p.item; ++i) Extended(kDown);
+    Limit(p.limit);
+    Key(kEnter);
+  }};
+  // Each answer "x", one at a time, until the fault screen shows.
+  for (int i = 0; i < 20; ++i)
+    stages.push_back([&] {
+      if (faultAfter != 0) {
+        menuAfter = Row(21, 22, 44) == "jump in as an  ansi guy" && Highlighted() == 1;
+        stageDone = stageList.size();
+      } else if (Row(10).find("cOuld nOt be written whOle") != std::string::npos) {
+        faultAfter = answered;
         faultRows[0] = Row(10);
         faultRows[1] = Row(12);
         faultRows[2] = Row(14);
         faultScreen = Snapshot();
         faultFont = PlaneFont();
         Key(' ');
-      },
-      [&] { afterRow10 = Row(10); },
-  });
+      } else {
+        ASSERT_LT(answered, 18) << "the form ended without the fault screen";
+        Type("x");
+        Key(kEnter);
+        ++answered;
+      }
+    });
+  Stages(stages);
   EXPECT_EQ(Run(), kKeysRanOut);
   Lift();
-  EXPECT_EQ(stageDone, 5u);
-  EXPECT_EQ(nameRow, "phile incOmplete!");
-  const std::string title = std::string("the phile ") + p.file + " cOuld nOt be written whOle:";
+  EXPECT_EQ(faultAfter, p.faultAfter);
+  const std::string title = std::string("the phile ") + file + " cOuld nOt be written whOle:";
   EXPECT_EQ(faultRows[0], std::string(12, ' ') + title + std::string(68 - title.size(), ' '));
-  EXPECT_EQ(faultRows[1].substr(12, std::strlen(p.reason)), p.reason);
+  EXPECT_EQ(faultRows[1].substr(12, 14), "File too large");
   EXPECT_NE(faultRows[2].find("yOur answers are nOt all in it: fill in the fOrm again elsewhere."),
             std::string::npos);
   EXPECT_EQ(faultFont, fontAtStart) << "in the VGA's own font";
   const auto& thanks = p.item == 1 ? appgen::artistThanksScreen : appgen::distroThanksScreen;
   EXPECT_NE(faultScreen[2 * (8 * 80 + 12)], thanks.bytes[2 * (8 * 80 + 12)]) << "no thank-you page";
-  EXPECT_EQ(afterRow10.find("cOuld nOt be"), std::string::npos) << "the menu after the fault screen";
-  EXPECT_EQ(Row(21, 22, 44), "jump in as an  ansi guy");
-  if (p.limit != 0) EXPECT_EQ(File(p.file), p.fileLeft);
-  EXPECT_FALSE(HeldOpen(p.file));
+  EXPECT_TRUE(menuAfter) << "the menu after the fault screen";
+  EXPECT_EQ(File(file), p.fileLeft);
+  EXPECT_FALSE(HeldOpen(file));
 }
 
-const std::string kArtistStart =
-    appgen_files::kArtistHeader +
-    "yOur handle: x\r\nyOur alias abb: x\r\nyOur real name: x\r\nyOur city stateprO: x\r\n";
+// The artist file with every answer "x", answer by answer.
+const std::string kArtistX[] = {appgen_files::kArtistHeader,  // 39 bytes
+                                "yOur handle: x\r\n",         // to 55
+                                "yOur alias abb: x\r\n",      // 74
+                                "yOur real name: x\r\n",      // 93
+                                "yOur city stateprO: x\r\n",  // 116
+                                "yOur vOice numbah: x-",      // 137
+                                "x-"};                        // 139
+std::string ArtistX(int pieces) {
+  std::string s;
+  for (int i = 0; i < pieces; ++i) s += kArtistX[i];
+  return s;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, DiskFull,
     testing::Values(
-        // The artist's file is closed before the prompt, the distro's stays open.
-        FullDisk{"ArtistClosedBeforeThePrompt", 1, "kvrn_an.APP", "x", 0, "No space left on device", ""},
-        // Answers that would have filled the 512-byte buffer several times.
-        FullDisk{"DistroBufferWrittenDuringTheFields", 2, "kvrn_ds.APP", std::string(33, 'y'), 0,
-                 "No space left on device", ""},
-        FullDisk{"DistroShortAnswersWrittenBeforeItsName", 2, "kvrn_ds.APP", "y", 0, "No space left on device", ""},
-        // The limit falls inside the fourth answer: the first three stay whole.
-        FullDisk{"ArtistFileSizeLimit", 1, "kvrn_an.APP", "x", 100, "File too large", kArtistStart.substr(0, 100)}),
+        // The header goes with the first answer.
+        FullDisk{"InTheHeader", 1, 20, 1, ""},
+        FullDisk{"InTheFirstAnswer", 1, 45, 1, ArtistX(1)},
+        FullDisk{"InTheFourthAnswer", 1, 100, 4, ArtistX(4)},
+        FullDisk{"AtTheEndOfTheThirdAnswer", 1, 93, 4, ArtistX(4)},
+        FullDisk{"NothingMoreFits", 1, 116, 5, ArtistX(5)},
+        // A phone number's parts are answers of their own: the file may end
+        // after the first part, whole, but in the middle of its line.
+        FullDisk{"InAPhoneNumbersSecondPart", 1, 138, 6, ArtistX(6)},
+        FullDisk{"DistroInTheSecondAnswer", 2, 60, 2, appgen_files::kDistroHeader + "yOur alias: x\r\n"}),
     [](const testing::TestParamInfo<FullDisk>& i) { return std::string(i.param.name); });
-
-// Room on the disk again after a write has failed: the later answers do not
-// follow the cut one, which would leave a gap in the middle of the file.
-TEST_F(FileSizeLimited, NothingIsWrittenAfterAFailedWrite) {
-  Stages({
-      [&] { Key(kEnter); },
-      [&] {
-        Limit(100);  // inside the fourth answer
-        for (int i = 0; i < 4; ++i) {
-          Type("x");
-          Key(kEnter);
-        }
-      },
-      [&] {
-        Lift();
-        for (int i = 4; i < 18; ++i) {
-          Type("x");
-          Key(kEnter);
-        }
-      },
-  });
-  EXPECT_EQ(Run(), kKeysRanOut);
-  EXPECT_EQ(stageDone, 3u);
-  EXPECT_EQ(Row(18, 45, 61), "phile incOmplete!");
-  EXPECT_EQ(File("kvrn_an.APP"), kArtistStart.substr(0, 100));
-}
 
 // What an interrupted form leaves to an emergency flush (the one a terminal
 // host's signal handler calls): the form hands every answer to its file as it

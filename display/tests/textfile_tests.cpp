@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,10 +49,14 @@ TEST(TextFile, CreatedEmptyAtOnceBufferedBy512AndReplacesOldContent) {
     dos::fprintf(file, "%s", std::string(511, 'a').c_str());
     EXPECT_EQ(dir.Read("f.APP"), "") << "still in the buffer";
     dos::fprintf(file, "bc");
-    EXPECT_EQ(dir.Read("f.APP").size(), 512u) << "a full buffer goes to disk";
+    EXPECT_EQ(dir.Read("f.APP"), std::string(511, 'a')) << "the buffer goes to disk before a record that does not fit";
+    dos::fprintf(file, "%s", std::string(600, 'd').c_str());
+    EXPECT_EQ(dir.Read("f.APP"), std::string(511, 'a') + "bc" + std::string(600, 'd'))
+        << "a record longer than the buffer goes at once, after what was waiting";
+    dos::fprintf(file, "e");
     dos::fclose(file);
   });
-  EXPECT_EQ(dir.Read("f.APP").size(), 513u);
+  EXPECT_EQ(dir.Read("f.APP").size(), 1114u);
 }
 
 TEST(TextFile, RelativeNamesInWorkingDirectoryFullPathsAsGiven) {
@@ -158,18 +163,18 @@ TEST(TextFile, ExitAndEmergencyFlushKeepWhatWasWritten) {
   EXPECT_EQ(dir.Read("b.APP"), "signal\r\n") << "and nothing more at the end of the run";
 }
 
-// A signal can come while a full buffer is on its way to disk. Here the write
-// itself raises it: the file-size limit lets the write take 88 bytes and
-// refuses the rest with SIGXFSZ, whose handler lifts the limit and writes
-// out the open files as a terminal's handler does. Nothing may reach the
-// file twice.
+// A signal can come while a buffer is on its way to disk. Here the write
+// itself raises it: the file-size limit lets the write take part of the
+// records and refuses the rest with SIGXFSZ, whose handler lifts the limit and
+// writes out the open files as a terminal's handler does. Nothing reaches the
+// file twice, and the file ends after its last whole record.
 rlimit unlimited{};
 void FlushAfterLimit(int) {
   ::setrlimit(RLIMIT_FSIZE, &unlimited);
   dos::FlushOpenFilesNow();
 }
 
-TEST(TextFile, SignalDuringAFlushWritesNoByteTwice) {
+TEST(TextFile, SignalDuringAFlushWritesNoByteTwiceAndNoRecordInPart) {
   TempDir dir;
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
   struct sigaction handler{}, old{};
@@ -177,23 +182,87 @@ TEST(TextFile, SignalDuringAFlushWritesNoByteTwice) {
   ASSERT_EQ(::sigaction(SIGXFSZ, &handler, &old), 0);
   ProgramFixture f;
   f.host.workingDirectory = dir.path;
-  std::string text;
-  for (int i = 0; i < 1024; ++i) text += static_cast<char>('a' + i % 26);
+  // Records of 100 bytes, then one of 1000: the limit falls inside the fifth
+  // of the first, then inside the long one.
+  const std::string record = std::string(98, 'r') + "\n";
   f.Exec([&] {
     dos::File* file = dos::fopen("cut.APP", "wt");
     rlimit limited = unlimited;
-    limited.rlim_cur = 600;
+    limited.rlim_cur = 450;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    dos::fprintf(file, "%s", text.c_str());  // 512 bytes go, then 88 of the next 512
-    dos::fprintf(file, "x");
+    for (int i = 0; i < 5; ++i) dos::fprintf(file, "%s", record.c_str());  // 495 bytes: all in the buffer
+    dos::fprintf(file, "%s", std::string(1000, 'x').c_str());              // the buffer goes, cut at 450
+    dos::fprintf(file, "after the cut\n");
     ::setrlimit(RLIMIT_FSIZE, &unlimited);
-    dos::fclose(file);
+    EXPECT_EQ(dos::fclose(file), EOF);
+    EXPECT_EQ(errno, EFBIG);
   });
   ::sigaction(SIGXFSZ, &old, nullptr);
-  const std::string got = dir.Read("cut.APP");
-  ASSERT_GE(got.size(), 600u);
-  EXPECT_EQ(got.substr(0, 600), text.substr(0, 600));
-  EXPECT_EQ(text.compare(0, got.size(), got), 0) << "the file holds a beginning of the text, nothing repeated";
+  std::string four;
+  for (int i = 0; i < 4; ++i) four += std::string(98, 'r') + "\r\n";
+  EXPECT_EQ(dir.Read("cut.APP"), four) << "four whole records, nothing after the cut";
+}
+
+// An interrupted run's handler writes out what it finds, whenever it comes:
+// children write 70-byte records as fast as they can and are ended by a
+// signal at a random moment; each file must be whole records only.
+std::string Record(int n) {
+  std::string r = "record " + std::to_string(100000 + n) + " ";
+  r += std::string(68 - r.size(), static_cast<char>('a' + n % 26));
+  return r + "\n";
+}
+
+void FlushAndEnd(int) {
+  dos::FlushOpenFilesNow();
+  ::_exit(0);
+}
+
+TEST(TextFile, HandlerAtAnyMomentWritesWholeRecordsOnly) {
+  TempDir dir;
+  std::srand(static_cast<unsigned>(::getpid()));
+  const std::size_t stored = Record(0).size() + 1;  // with the CR
+  sigset_t usr1, before;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &usr1, &before);  // before the child can send it
+  for (int run = 0; run < 60; ++run) {
+    const std::string name = "run" + std::to_string(run) + ".APP";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      struct sigaction handler{};
+      handler.sa_handler = FlushAndEnd;
+      ::sigaction(SIGTERM, &handler, nullptr);
+      ProgramFixture f;
+      f.host.workingDirectory = dir.path;
+      f.Exec([&] {
+        dos::File* file = dos::fopen(name.c_str(), "wt");
+        for (int n = 0;; ++n) {
+          dos::fprintf(file, "%s", Record(n).c_str());
+          if (n == 50) ::kill(::getppid(), SIGUSR1);  // under way
+        }
+      });
+      ::_exit(1);
+    }
+    int got = 0;
+    sigwait(&usr1, &got);
+    ::usleep(static_cast<useconds_t>(std::rand() % 3000));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string file = dir.Read(name);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended by its handler";
+    EXPECT_GE(file.size(), 50 * stored);
+    ASSERT_EQ(file.size() % stored, 0u) << "run " << run << " ends in part of a record: "
+                                        << file.substr(file.size() - file.size() % stored);
+    for (std::size_t at = 0, n = 0; at < file.size(); at += stored, ++n) {
+      std::string expected = Record(static_cast<int>(n));
+      expected.insert(expected.size() - 1, "\r");
+      ASSERT_EQ(file.compare(at, stored, expected), 0) << "run " << run << ", record " << n;
+    }
+    fs::remove(dir.path / name);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace

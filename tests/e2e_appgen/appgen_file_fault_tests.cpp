@@ -11,7 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <iostream>
+#include <random>
 
 #include "appgen/tests/application_files.h"
 #include "tests/e2e_appgen/e2e.h"
@@ -114,16 +115,30 @@ TEST(AppgenFileFaults, TwoRunsInOneFolderOneApplicationAndOneFaultScreen) {
   EXPECT_TRUE(Exited0(first));
 }
 
-// A disk that is full: /dev/full, a small tmpfs filled to the last page where
-// this process may mount one, or a file-size limit on the program.
-enum class Full { DevFull, Tmpfs, FileSizeLimit };
+// A disk that is full: a small tmpfs filled to the last page where this
+// process may mount one, or a file-size limit on the program at an offset
+// anywhere in the file. The answer that does not fit ends the form at once
+// with the fault screen, and the file holds the answers before it, whole.
+enum class Full { Tmpfs, FileSizeLimit };
 struct FullDisk {
   const char* name;
   Full how;
-  const char* reason;
-  std::optional<std::string> fileLeft;  // none for /dev/full, which reads as endless zeros
+  rlim_t limit;  // for a file-size limit; ~0: a random one, told in the test's output
 };
 void PrintTo(const FullDisk& d, std::ostream* os) { *os << d.name; }
+
+// The answers of kTyping one by one, and what each adds to the file.
+struct Answer {
+  std::string typed, written;
+};
+const Answer kAnswers[18] = {
+    {"Tallow", "yOur handle: Tallow\r\n"}, {"TL", "yOur alias abb: TL\r\n"}, {"Jon", "yOur real name: Jon\r\n"},
+    {"Montreal", "yOur city stateprO: Montreal\r\n"}, {"555", "yOur vOice numbah: 555-"}, {"123", "123-"},
+    {"4567", "4567\r\n"}, {"", "yOur data numbah: -"}, {"", "-"}, {"", "\r\n"},
+    {"t@x", "your inet address: t@x\r\n"}, {"none", "Other grOups yOur in: none \r\n"},
+    {"3 years", "hOw lOng to draw an ansi: 3 years \r\n"}, {"ansi", "what else dO yOu dO?: ansi \r\n"},
+    {"art", "yOur interests: art \r\n"}, {"one", "cOmments?:\r\n one \r\n"}, {"two", "two\r\n"},
+    {"three", "three\r\n"}};
 
 class AppgenDiskFull : public testing::TestWithParam<FullDisk> {};
 
@@ -143,7 +158,7 @@ bool MountFullTmpfs(const std::filesystem::path& at, std::string& why) {
   return true;
 }
 
-TEST_P(AppgenDiskFull, FaultScreenInPlaceOfTheThankYouPage) {
+TEST_P(AppgenDiskFull, FaultScreenAtTheFirstAnswerThatDidNotFit) {
   const FullDisk& p = GetParam();
   TempDir dir;
   pty::Session::Options o = In(dir);
@@ -153,49 +168,68 @@ TEST_P(AppgenDiskFull, FaultScreenInPlaceOfTheThankYouPage) {
       if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
     }
   } unmount;
-  if (p.how == Full::DevFull) {
-    std::filesystem::create_symlink("/dev/full", dir.path / "kvrn_an.APP");
-  } else if (p.how == Full::Tmpfs) {
+  rlim_t limit = p.limit;
+  if (p.how == Full::Tmpfs) {
     std::string why;
     if (!MountFullTmpfs(dir.path, why)) GTEST_SKIP() << why << "; the other cases stand in";
     unmount.at = dir.path;
+    limit = 0;  // not a byte fits
   } else {
-    o.beforeExec = [] {
-      const rlimit limit{100, 100};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
+    if (limit == ~rlim_t{0}) {
+      std::random_device random;
+      limit = random() % kFile.size();
+      std::cout << "file-size limit " << limit << "\n";
+    }
+    o.beforeExec = [limit] {
+      const rlimit fsize{limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &fsize);
       ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the run
     };
   }
+  // Independently of the program: the answer that does not fit, and the
+  // whole answers before it (the header goes with the first).
+  std::string expected = kArtistHeader;
+  int failing = 0;
+  while (failing < 18 && expected.size() + kAnswers[failing].written.size() <= limit)
+    expected += kAnswers[failing++].written;
+  if (failing == 0) expected.clear();
+  ASSERT_LT(failing, 18) << "the limit must fall inside the file";
+
   pty::Session s({APPGEN_BINARY}, o);
   ASSERT_TRUE(s.WaitFor(MenuShown, kTimeoutMs));
-  s.Type(kEnter + kTyping);
-  bool thanked = false;
-  auto watch = [&](const pty::VirtualTerminal& t) { thanked |= ThanksShown(t); };
-  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) {
-    return t.Text(17).find("phile incOmplete!") != std::string::npos;
-  }, kTimeoutMs)) << s.Screen().Text(17);
-  s.Type(" ");
-  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) {
-    watch(t);
-    return t.Contains("the phile kvrn_an.APP cOuld nOt be written whOle:");
-  }, kTimeoutMs));
-  EXPECT_TRUE(s.Screen().Contains(p.reason));
+  s.Type(kEnter);
+  const char* faultTitle = "the phile kvrn_an.APP cOuld nOt be written whOle:";
+  for (int i = 0; i < failing; ++i) {
+    s.Type(kAnswers[i].typed + kEnter);
+    std::string sofar = kArtistHeader;
+    for (int k = 0; k <= i; ++k) sofar += kAnswers[k].written;
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return t.Contains(faultTitle) || dir.Read("kvrn_an.APP") == sofar; },
+                          kTimeoutMs));
+    ASSERT_FALSE(s.Screen().Contains(faultTitle)) << "fault screen after answer " << i + 1;
+  }
+  s.Type(kAnswers[failing].typed + kEnter);
+  ASSERT_TRUE(s.WaitForText(faultTitle, kTimeoutMs)) << "after answer " << failing + 1;
+  EXPECT_TRUE(s.Screen().Contains(p.how == Full::Tmpfs ? "No space left on device" : "File too large"));
   EXPECT_TRUE(s.Screen().Contains("yOur answers are nOt all in it"));
+  EXPECT_EQ(dir.Read("kvrn_an.APP"), expected);
+  bool thanked = false;
   s.Type(" ");
   ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) {
-    watch(t);
+    thanked |= ThanksShown(t);
     return MenuWith(1, t);
   }, kTimeoutMs));
   EXPECT_FALSE(thanked);
-  if (p.fileLeft) EXPECT_EQ(dir.Read("kvrn_an.APP"), *p.fileLeft);
+  EXPECT_EQ(dir.Read("kvrn_an.APP"), expected);
   EXPECT_TRUE(Exited0(s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, AppgenDiskFull,
-                         testing::Values(FullDisk{"DevFull", Full::DevFull, "No space left on device", {}},
-                                         FullDisk{"Tmpfs", Full::Tmpfs, "No space left on device", ""},
-                                         FullDisk{"FileSizeLimit", Full::FileSizeLimit, "File too large",
-                                                  kFile.substr(0, 100)}),
+                         testing::Values(FullDisk{"Tmpfs", Full::Tmpfs, 0},
+                                         FullDisk{"LimitInTheHeader", Full::FileSizeLimit, 20},
+                                         FullDisk{"LimitInTheThirdAnswer", Full::FileSizeLimit, 90},
+                                         FullDisk{"LimitJustAfterAPhoneNumber", Full::FileSizeLimit, 166},
+                                         FullDisk{"LimitInTheComments", Full::FileSizeLimit, 340},
+                                         FullDisk{"LimitAnywhere", Full::FileSizeLimit, ~rlim_t{0}}),
                          [](const testing::TestParamInfo<FullDisk>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -40,6 +40,13 @@ assetc::Font FontImageOf(const Catalogue& catalogue, const std::string& font) {
   throw assetc::Error("no font " + font + " in the catalogue");
 }
 
+std::string SauceFontOf(const Catalogue& catalogue, const std::string& font) {
+  if (font == "vga") return assetc::SauceFontName("vga");
+  for (const auto& f : catalogue.fonts)
+    if (f.name == font) return assetc::SauceFontName(f.source);
+  throw assetc::Error("no font " + font + " in the catalogue");
+}
+
 assetc::Glyphs FontGlyphs(const Catalogue& catalogue, const std::string& font) {
   return assetc::ShownRows(FontImageOf(catalogue, font));
 }

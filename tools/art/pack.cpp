@@ -12,18 +12,24 @@ namespace {
 namespace fs = std::filesystem;
 using assetc::Bytes;
 
-// The moments of a run worth keeping, the picture each is taken from and
-// the name it goes out as.
+// The moments of a run worth keeping: the picture each is taken from, the
+// name it goes out as, what it shows and the screen file it is a view of.
 struct Moment {
   const char* program;
   const char* picture;
   const char* file;
+  const char* shows;
+  const char* viewOf;
+  const char* font;  // the catalogue font it is shown in
 };
 constexpr Moment kMoments[] = {
-    {"appgen", "appgen_menu", "menu_items.xb"},
-    {"appgen", "appgen_artist_form_done", "artist_form_filled.xb"},
-    {"appgen", "appgen_distro_form_done", "distro_form_filled.xb"},
-    {"loader", "loader_final_flash", "title_final_slogan.xb"},
+    {"appgen", "appgen_menu", "menu_items.xb", "the menu with its items", "menu.xb", "vga"},
+    {"appgen", "appgen_artist_form_done", "artist_form_filled.xb", "the artist form filled in",
+     "artist_form.xb", "appgenFont"},
+    {"appgen", "appgen_distro_form_done", "distro_form_filled.xb", "the distro form filled in",
+     "distro_form.xb", "appgenFont"},
+    {"loader", "loader_final_flash", "title_final_slogan.xb", "the title, last slogan", "title.xb",
+     "loaderFont"},
 };
 
 void Write(const fs::path& out, const std::string& rel, const Bytes& b, std::vector<std::string>& written) {
@@ -32,7 +38,8 @@ void Write(const fs::path& out, const std::string& rel, const Bytes& b, std::vec
   written.push_back(rel);
 }
 
-void WriteMoments(const fs::path& out, std::vector<std::string>& written) {
+void WriteMoments(const Catalogue& catalogue, const fs::path& out, const std::string& date,
+                  std::vector<std::string>& written) {
   std::vector<pictures::Picture> shots = pictures::AppgenPictures();
   for (auto& p : pictures::RunLoader().pictures) shots.push_back(std::move(p));
   for (const Moment& m : kMoments) {
@@ -45,9 +52,11 @@ void WriteMoments(const fs::path& out, std::vector<std::string>& written) {
     std::copy(s.cells.begin(), s.cells.end(), cells.begin());
     assetc::Font font;
     std::copy(s.font.begin(), s.font.end(), font.begin());
+    assetc::ArtInfo info{m.program, m.shows, "", date, SauceFontOf(catalogue, m.font), m.viewOf};
     Write(out, std::string(m.program) + "/" + m.file,
-          assetc::WriteXBin(cells, assetc::CardColours(s.attributePalette.data(), s.dac.data()),
-                            assetc::ShownRows(font)),
+          assetc::ExportScreen(cells, assetc::ScreenFormat::xbin,
+                               assetc::CardColours(s.attributePalette.data(), s.dac.data()),
+                               assetc::ShownRows(font), info),
           written);
   }
 }
@@ -81,7 +90,8 @@ std::vector<std::string> WritePack(const std::string& root, const std::string& o
     const assetc::Screen screen = assetc::ReadScreenFile(s.source);
     const assetc::Glyphs glyphs = FontGlyphs(catalogue, s.font);
     const std::string stem = fs::path(s.source).stem().string();
-    const assetc::ArtInfo info{s.program, s.image, fs::path(s.source).filename().string(), date};
+    const assetc::ArtInfo info{s.program, s.image, fs::path(s.source).filename().string(), date,
+                               SauceFontOf(catalogue, s.font), ""};
     for (auto [format, ext] : {std::pair{assetc::ScreenFormat::xbin, ".xb"},
                                {assetc::ScreenFormat::bin, ".bin"},
                                {assetc::ScreenFormat::ansi, ".ans"}})
@@ -94,7 +104,7 @@ std::vector<std::string> WritePack(const std::string& root, const std::string& o
     Write(out, f.program + "/" + stem + ".psf", assetc::WritePsf2(glyphs), written);
     Write(out, f.program + "/" + stem + ".f16", assetc::WriteF16(glyphs), written);
   }
-  WriteMoments(out, written);
+  WriteMoments(catalogue, out, date, written);
   const std::string diz = FileIdDiz();
   Write(out, "FILE_ID.DIZ", Bytes(diz.begin(), diz.end()), written);
   return written;

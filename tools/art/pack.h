@@ -33,6 +33,8 @@ Catalogue ReadCatalogue(const std::string& root);
 // The font rows 0-15 of a catalogue font name or "vga".
 assetc::Glyphs FontGlyphs(const Catalogue& catalogue, const std::string& font);
 assetc::Font FontImageOf(const Catalogue& catalogue, const std::string& font);
+// The name a SAUCE record gives that font: "IBM VGA" for the card's own.
+std::string SauceFontOf(const Catalogue& catalogue, const std::string& font);
 
 // The description of the pack, code page 437, CR LF line ends.
 std::string FileIdDiz();

@@ -2,14 +2,24 @@
 // colours, as ANSI.SYS and BBS terminals know them: 0 reset to light grey on
 // black, 1 bright foreground, 30-37 foreground, 40-47 background. Nothing
 // turns bright off but a reset, so a colour change costs whichever of the two
-// ways is shorter. A blank shows only its background, so its foreground is
-// free; the colours of every blank are chosen, over the whole screen, so that
-// the file is as short as it can be.
+// ways is shorter.
+//
+// Every cell goes out in its own attribute, a blank's foreground too: text a
+// program writes takes the colours of the cells it lands on. A row's cells
+// after its last one that is not a blank in 0Fh are left out, since a reader
+// gives cells never written back as exactly that.
+//
+// Terminals wrap in two ways after the 80th character of a row: DOS moves the
+// cursor to the next row at once, xterm and its kind hold it on column 80
+// until the next character comes. A following character lands on the next
+// row either way, but a CR LF would go down one row in xterm and two in DOS.
+// So a full row is followed by a character, never by CR LF: when the next row
+// has nothing to write, its first cell is written all the same.
 
 #include <array>
-#include <climits>
 
 #include "tools/assetc/art.h"
+#include "tools/assetc/detail.h"
 
 namespace assetc {
 
@@ -18,6 +28,7 @@ namespace {
 // Text-mode colours 0-7 (blue is bit 0, red bit 2) as ANSI numbers (red bit 0).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kDefault = 0x07;  // what ESC[0m sets
+constexpr int kUnwritten = 0x0F;  // what a reader gives a cell never written
 
 std::string Join(const std::vector<int>& params) {
   std::string s = "\x1b[";
@@ -44,82 +55,42 @@ std::string Sgr(int from, int to) {
   return best;
 }
 
-bool Blank(std::uint8_t ch) { return ch == 32; }
-
 }  // namespace
 
 Bytes WriteAnsi(const Screen& screen) {
-  // The cells written: each row up to its last cell that is not a blank on
-  // black, since a viewer's screen starts blank on black.
+  auto unwritten = [&](int n) { return screen[2 * n] == 32 && screen[2 * n + 1] == kUnwritten; };
+  for (int n = 0; n < 2000; ++n)
+    if (screen[2 * n + 1] & 0x80)
+      throw Error("col " + std::to_string(n % 80 + 1) + " row " + std::to_string(n / 80 + 1) +
+                  ": attribute " + detail::Hex2(screen[2 * n + 1]) + " sets bit 7, which no screen may");
+  // Writing the last cell would wrap the cursor below row 25 and scroll.
+  if (!unwritten(1999))
+    throw Error("col 80 row 25: the last cell must be a blank in attribute 0F; ANSI cannot write it "
+                "without scrolling the screen");
+
+  // Each row's cells up to its last one that is not a blank in 0Fh; -1 for none.
   std::array<int, 25> last{};
-  std::vector<int> cells;
   for (int r = 0; r < 25; ++r) {
     last[r] = -1;
-    for (int c = 0; c < 80; ++c) {
-      int n = r * 80 + c;
-      if (!(Blank(screen[2 * n]) && (screen[2 * n + 1] & 0x70) == 0)) last[r] = c;
-    }
-    for (int c = 0; c <= last[r]; ++c) cells.push_back(r * 80 + c);
+    for (int c = 0; c < 80; ++c)
+      if (!unwritten(r * 80 + c)) last[r] = c;
   }
-
-  static const auto cost = [] {
-    std::array<std::array<int, 128>, 128> t{};
-    for (int a = 0; a < 128; ++a)
-      for (int b = 0; b < 128; ++b) t[a][b] = static_cast<int>(Sgr(a, b).size());
-    return t;
-  }();
-  auto allowed = [&](int n, int a) {
-    const std::uint8_t attr = screen[2 * n + 1] & 0x7F;
-    return Blank(screen[2 * n]) ? (a >> 4) == (attr >> 4) : a == attr;
-  };
-
-  // Shortest path through the attribute each written cell is drawn in,
-  // ending with a reset when the last one is not the default; ties go to the
-  // lowest attribute so that equal screens give equal files.
-  const std::size_t m = cells.size();
-  std::vector<std::array<int, 128>> from(m);
-  std::array<int, 128> best;
-  best.fill(INT_MAX);
-  best[kDefault] = 0;
-  for (std::size_t i = 0; i < m; ++i) {
-    std::array<int, 128> next;
-    next.fill(INT_MAX);
-    for (int a = 0; a < 128; ++a) {
-      if (!allowed(cells[i], a)) continue;
-      for (int p = 0; p < 128; ++p) {
-        if (best[p] == INT_MAX) continue;
-        int v = best[p] + cost[p][a];
-        if (v < next[a]) {
-          next[a] = v;
-          from[i][a] = p;
-        }
-      }
-    }
-    best = next;
-  }
-  int end = kDefault, endCost = INT_MAX;
-  for (int a = 0; a < 128; ++a)
-    if (best[a] != INT_MAX && best[a] + cost[a][kDefault] < endCost) {
-      endCost = best[a] + cost[a][kDefault];
-      end = a;
-    }
-  std::vector<int> drawn(m);
-  for (std::size_t i = m; i-- > 0;) {
-    drawn[i] = end;
-    end = from[i][end];
-  }
+  int lastRow = -1;
+  for (int r = 0; r < 25; ++r)
+    if (last[r] >= 0) lastRow = r;
+  for (int r = 1; r < lastRow; ++r)
+    if (last[r - 1] == 79 && last[r] < 0) last[r] = 0;
 
   std::string out = "\x1b[0m";
   int state = kDefault;
-  std::size_t i = 0;
-  for (int r = 0; r < 25; ++r) {
-    for (int c = 0; c <= last[r]; ++c, ++i) {
-      out += Sgr(state, drawn[i]);
-      state = drawn[i];
-      out += static_cast<char>(screen[2 * (r * 80 + c)]);
+  for (int r = 0; r <= lastRow; ++r) {
+    for (int c = 0; c <= last[r]; ++c) {
+      const int n = r * 80 + c;
+      out += Sgr(state, screen[2 * n + 1]);
+      state = screen[2 * n + 1];
+      out += static_cast<char>(screen[2 * n]);
     }
-    // A full row wraps by itself; CR LF after it would skip a row.
-    if (r < 24 && last[r] < 79) out += "\r\n";
+    if (r < lastRow && last[r] < 79) out += "\r\n";
   }
   out += Sgr(state, kDefault);
   return Bytes(out.begin(), out.end());

@@ -40,7 +40,7 @@ struct Sauce {
 };
 
 namespace sauce {
-constexpr std::uint8_t character = 1, binaryText = 5;  // data types
+constexpr std::uint8_t character = 1, binaryText = 5, xBin = 6;  // data types
 constexpr std::uint8_t ansi = 1;                       // file type of character data
 constexpr std::uint8_t iceColours = 0x01;              // flags: blink bit is a bright background
 constexpr std::uint8_t spacing9 = 0x04;                // letter spacing 9 pixels (bits 1-2: 10b)
@@ -56,18 +56,26 @@ struct SauceSplit {
 SauceSplit SplitSauce(const Bytes& file, const std::string& name);
 
 // XBin: "XBIN" 1Ah, 80x25, font height 16, the palette and a 256-glyph font
-// embedded, the cells uncompressed.
-Bytes WriteXBin(const Screen& screen, const Colours& colours, const Glyphs& glyphs);
+// embedded, the cells as they are or, with `compress`, in the format's runs.
+Bytes WriteXBin(const Screen& screen, const Colours& colours, const Glyphs& glyphs, bool compress = false);
+// The cells of an 80x25 XBin, compressed or not; its palette and its font of
+// 256 glyphs of any height are passed over (a 512-glyph one is refused: the
+// cells' attribute bit 3 picks the glyph's half there, not a colour).
 Screen ReadXBin(const Bytes& data, const std::string& name);
+// The font of an XBin when it is 256 glyphs of 8x16; refused otherwise.
+Glyphs ReadXBinFont(const Bytes& data, const std::string& name);
 
 // BIN: the 4000 bytes of text-mode memory.
 Bytes WriteBin(const Screen& screen);
 Screen ReadBin(const Bytes& data, const std::string& name, const std::optional<Sauce>& record);
 
-// ANSI-BBS: code page 437 bytes and SGR colour sequences, CR LF line ends.
+// ANSI-BBS: code page 437 bytes and SGR colour sequences, CR LF line ends;
+// every cell in its own attribute but the blanks in 0Fh at a row's end, which
+// a reader gives back by itself. Cell 1999 must be such a blank.
 Bytes WriteAnsi(const Screen& screen);
 // Cells the file never writes are blanks in attribute 0Fh. Blink sets
-// attribute bit 7, which iCE colours show as a bright background.
+// attribute bit 7, which iCE colours show as a bright background. A sequence
+// or SGR it does not take is refused with the cursor's column and row.
 Screen ReadAnsi(const Bytes& data, const std::string& name);
 
 // PSF2 with a Unicode table mapping each glyph to its code page 437 character.
@@ -82,7 +90,17 @@ struct ArtInfo {
   std::string image;    // "menuScreen"
   std::string source;   // "menu.screen"
   std::string date;     // CCYYMMDD
+  std::string font;     // the font it is shown in, as SAUCE names fonts: "IBM VGA"
+  // For a view of a moment of a program, not a source: the screen file to
+  // import instead ("artist_form.xb"); empty for a screen.
+  std::string viewOf;
 };
+// A SAUCE comment line that begins so marks a file as a view: an import refuses it.
+inline constexpr const char* kViewMark = "a view of a moment, not a source";
+// The SAUCE font name of `font` as `export --font` takes it: "IBM VGA" for the
+// card's own ("vga"), otherwise the group's name and the font file's stem
+// ("KAVREN appgen"): SAUCE's list of fonts has none of the group's.
+std::string SauceFontName(const std::string& font);
 // Today in UTC as CCYYMMDD, or the day of SOURCE_DATE_EPOCH when that is set.
 std::string SauceToday();
 enum class ScreenFormat { xbin, bin, ansi };
@@ -91,14 +109,16 @@ bool HasExtension(const std::string& path, const std::string& ext);
 // The format a file name's extension (.xb, .bin, .ans, any case) stands for.
 std::optional<ScreenFormat> ScreenFormatOf(const std::string& path);
 Sauce ScreenSauce(ScreenFormat format, const ArtInfo& info);
-// The file's bytes: XBin plain, BIN and ANSI with their SAUCE record.
+// The file's bytes with their SAUCE record; an XBin's cells compressed when asked.
 Bytes ExportScreen(const Screen& screen, ScreenFormat format, const Colours& colours,
-                   const Glyphs& glyphs, const ArtInfo& info);
+                   const Glyphs& glyphs, const ArtInfo& info, bool compress = false);
 
 // A screen file of any of the three formats (a SAUCE record taken off first),
-// checked against the rules every screen meets.
+// checked against the rules every screen meets. A file whose SAUCE marks it
+// as a view (kViewMark) is refused with that line.
 Screen ImportScreen(const Bytes& file, const std::string& name, ScreenFormat format);
-// PSF1, PSF2 or F16 (by `name`'s extension) as 256 glyphs of 8x16.
+// PSF1 or PSF2 (gzip-compressed or not, .psf or .psf.gz), F16, or the font of
+// an XBin (by `name`'s extension) as 256 glyphs of 8x16.
 Glyphs ImportGlyphs(const Bytes& file, const std::string& name);
 // The font source for `glyphs` with rows 16-31 taken from `stored`.
 std::string FontSource(const Glyphs& glyphs, const Font& stored, const std::string& title);

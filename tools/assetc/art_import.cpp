@@ -61,6 +61,9 @@ std::vector<std::uint8_t> TailText(const Font& f, const std::string& name) {
 
 Screen ImportScreen(const Bytes& file, const std::string& name, ScreenFormat format) {
   SauceSplit split = SplitSauce(file, name);
+  if (split.record)
+    for (const auto& line : split.record->comments)
+      if (line.rfind(kViewMark, 0) == 0) throw Error(name + ": " + line);
   Screen s{};
   switch (format) {
     case ScreenFormat::xbin: s = ReadXBin(split.data, name); break;
@@ -75,10 +78,12 @@ Glyphs ImportGlyphs(const Bytes& file, const std::string& name) {
   Glyphs g{};
   if (HasExtension(name, ".f16")) {
     g = ReadF16(file, name);
-  } else if (HasExtension(name, ".psf")) {
-    g = ParsePsf(file, name, true);
+  } else if (HasExtension(name, ".psf") || HasExtension(name, ".psf.gz")) {
+    g = ParsePsf(Unpacked(file, name), name, true);
+  } else if (HasExtension(name, ".xb")) {
+    g = ReadXBinFont(SplitSauce(file, name).data, name);
   } else {
-    throw Error(name + ": not a font file this takes (.psf or .f16)");
+    throw Error(name + ": not a font file this takes (.psf, .psf.gz, .f16 or the font of an .xb)");
   }
   for (int c : {0, 32, 255})
     for (int r = 0; r < 16; ++r)

@@ -54,6 +54,9 @@ std::vector<std::string> CheckFontPair(const Font& a, const Font& b);
 // and 16 lines high, as 16 bytes a glyph in code page 437 order; `only256`
 // refuses a font of more glyphs as well.
 std::array<std::uint8_t, 4096> ReadPsfFile(const std::string& path);
+// The bytes of a gzip file unpacked (at most kMaxSourceBytes), or `data` as it
+// is when it is not one.
+std::vector<std::uint8_t> Unpacked(const std::vector<std::uint8_t>& data, const std::string& name);
 std::array<std::uint8_t, 4096> ParsePsf(const std::vector<std::uint8_t>& data,
                                         const std::string& name, bool only256 = false);
 

@@ -33,10 +33,10 @@ const char* const kUsage =
     "  assetc sheet (F.font | vga) --out X.png [--scale N]\n"
     "  assetc psf IN.psf[.gz] --name NAME --out-cpp X.cpp --out-h X.h [--namespace NS]\n"
     "  assetc export SCREEN.screen --font (F.font | vga) --out X.(xb|bin|ans)\n"
-    "                [--program P] [--image NAME] [--date CCYYMMDD]\n"
+    "                [--program P] [--image NAME] [--date CCYYMMDD] [--compress]\n"
     "  assetc export F.font --out X.(psf|f16)\n"
     "  assetc import IN.(xb|bin|ans) OUT.screen\n"
-    "  assetc import IN.(psf|f16) OUT.font [--tail-from F.font]\n";
+    "  assetc import IN.(psf|psf.gz|f16|xb) OUT.font [--tail-from F.font]\n";
 
 struct Args {
   std::vector<std::string> positional;
@@ -58,7 +58,8 @@ Args ParseArgs(int argc, char** argv, int from) {
   const std::pair<const char*, int> known[] = {
       {"--out-dir", 1}, {"--depfile", 1}, {"--out", 1},  {"--font", 1},
       {"--cursor", 2},  {"--scale", 1},   {"--name", 1}, {"--out-cpp", 1},   {"--out-h", 1},
-      {"--namespace", 1}, {"--program", 1}, {"--image", 1}, {"--date", 1}, {"--tail-from", 1}};
+      {"--namespace", 1}, {"--program", 1}, {"--image", 1}, {"--date", 1}, {"--tail-from", 1},
+      {"--compress", 0}};
   Args a;
   for (int i = from; i < argc; ++i) {
     std::string s = argv[i];
@@ -237,9 +238,12 @@ int Run(int argc, char** argv) {
       info.image = a.Get("--image", std::filesystem::path(in).stem().string());
       info.source = std::filesystem::path(in).filename().string();
       info.date = a.Get("--date", SauceToday());
+      info.font = SauceFontName(required("--font"));
+      const bool compress = a.Find("--compress") != nullptr;
+      if (compress && *format != ScreenFormat::xbin) throw Error(out + ": --compress is for an XBin (.xb)");
       Bytes b = ExportScreen(screen, *format,
                              CardColours(render::powerOnAttributePalette, render::powerOnDac),
-                             ShownRows(font), info);
+                             ShownRows(font), info, compress);
       bytes.assign(b.begin(), b.end());
     }
     WriteFileAtomically(out, bytes);

@@ -2,7 +2,6 @@
 // PSF2 (magic 72h B5h 4Ah 86h), optionally with a table of the Unicode code
 // points each glyph shows.
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -104,29 +103,45 @@ std::array<std::uint8_t, 4096> ParsePsf(const std::vector<std::uint8_t>& d, cons
   return out;
 }
 
-std::array<std::uint8_t, 4096> ReadPsfFile(const std::string& path) {
-  // gzread passes files that are not compressed through unchanged.
-  const int fd = detail::OpenSource(path);
-  gzFile f = gzdopen(fd, "rb");
-  if (!f) {
-    ::close(fd);
-    throw Error(path + ": cannot be read");
-  }
-  std::vector<std::uint8_t> data;
-  std::uint8_t buf[4096];
-  int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) {
-    data.insert(data.end(), buf, buf + n);
+std::vector<std::uint8_t> Unpacked(const std::vector<std::uint8_t>& d, const std::string& name) {
+  if (d.size() < 2 || d[0] != 0x1F || d[1] != 0x8B) return d;
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 16) != Z_OK) throw Error(name + ": cannot unpack (zlib)");
+  std::vector<std::uint8_t> out;
+  std::uint8_t buf[16384];
+  z.next_in = const_cast<Bytef*>(d.data());
+  z.avail_in = static_cast<uInt>(d.size());
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END || z.avail_in > 0) {
+    if (rc == Z_STREAM_END) {
+      if (z.avail_in < 2 || z.next_in[0] != 0x1F || z.next_in[1] != 0x8B) break;  // trailing bytes
+      inflateReset(&z);  // gzip files may hold several members, one after another
+    }
+    z.next_out = buf;
+    z.avail_out = sizeof buf;
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) {
+      inflateEnd(&z);
+      throw Error(name + ": damaged gzip data");
+    }
+    out.insert(out.end(), buf, buf + (sizeof buf - z.avail_out));
     // A small compressed file can unpack to any size.
-    if (static_cast<long long>(data.size()) > kMaxSourceBytes) {
-      gzclose(f);
-      throw ReadError(path, "unpacks to more than " + std::to_string(kMaxSourceBytes >> 20) + " MiB");
+    if (static_cast<long long>(out.size()) > kMaxSourceBytes) {
+      inflateEnd(&z);
+      throw ReadError(name, "unpacks to more than " + std::to_string(kMaxSourceBytes >> 20) + " MiB");
+    }
+    if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
+      inflateEnd(&z);
+      throw Error(name + ": damaged gzip data (cut short)");
     }
   }
-  bool bad = n < 0;
-  gzclose(f);
-  if (bad) throw Error(path + ": damaged gzip data");
-  return ParsePsf(data, path);
+  inflateEnd(&z);
+  return out;
+}
+
+std::array<std::uint8_t, 4096> ReadPsfFile(const std::string& path) {
+  const std::string text = ReadFile(path);
+  return ParsePsf(Unpacked(std::vector<std::uint8_t>(text.begin(), text.end()), path), path);
 }
 
 }  // namespace assetc

@@ -3,7 +3,8 @@
 // out. BIN and ANSI carry no font, so ansilove draws them in its own; that
 // font is read back from its drawing of a chart of all 256 codes, and the
 // project's renderer draws the screen in it. XBin is drawn in the font and
-// colours the file carries, in 8-dot cells (ansilove draws no 9th column there).
+// colours the file carries, in 8-dot cells (ansilove draws no 9th column there),
+// its cells as they are and compressed.
 #include <cstdlib>
 
 #include "render/text_mode.h"
@@ -117,6 +118,18 @@ TEST_F(AnsiloveTest, XBinIsDrawnInItsOwnFontAndColours) {
     const Rgb xb = Ansilove(file, "");
     ASSERT_EQ(xb.height, 400);
     EXPECT_EQ(Compare(ours, xb, 400, 8), "");
+    // The same screen with its cells compressed.
+    const assetc::ArtInfo info{s.program, s.image, Stem(s.source) + ".screen", kDate, "", ""};
+    const assetc::Bytes packed = assetc::ExportScreen(
+        assetc::ReadScreenFile(s.source), assetc::ScreenFormat::xbin,
+        assetc::CardColours(render::powerOnAttributePalette, render::powerOnDac), FontGlyphs(catalogue(), s.font),
+        info, true);
+    ASSERT_EQ(packed.at(10), 0x07);
+    const std::string compressed = Path(s.program + "/" + Stem(s.source) + "_compressed.xb");
+    assetc::WriteFileAtomically(compressed, std::string(packed.begin(), packed.end()));
+    const Rgb cxb = Ansilove(compressed, "");
+    ASSERT_EQ(cxb.height, 400);
+    EXPECT_EQ(Compare(ours, cxb, 400, 8), "") << "compressed";
   }
 }
 

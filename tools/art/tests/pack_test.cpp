@@ -1,7 +1,9 @@
 // The pack's files: the list, the round trips back into sources, the bytes the
 // formats fix, and what Debian's console tools and ansilove read in them.
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -38,37 +40,83 @@ TEST_F(PackTest, HoldsEveryScreenInThreeFormatsBothFontsTheMomentsAndTheDiz) {
   for (const auto& f : expected) EXPECT_TRUE(std::filesystem::is_regular_file(Path(f))) << f;
 }
 
-// Source, export, import: the same screen bytes from XBin and BIN, and a
-// screen source of them that compiles to those bytes. ANSI leaves the
-// foreground of a blank to the writer and the cells after a row's last mark
-// unwritten, so it gives the same picture, and the same file once more.
-TEST_F(PackTest, EveryScreenComesBackFromItsFiles) {
+// Source, export, import: from each of the three formats, and from an XBin
+// written compressed, the same screen bytes and a source that dumps the same
+// as the screen's own; put in the screen's place in its program's manifest,
+// that source passes every rule of the build.
+TEST_F(PackTest, EveryScreenComesBackFromItsFilesAndPassesTheBuildsRules) {
+  const std::filesystem::path imported = Path("imported");
+  std::filesystem::create_directories(imported);
   for (const auto& s : catalogue().screens) {
     SCOPED_TRACE(s.source);
     const assetc::Screen source = assetc::ReadScreenFile(s.source);
+    const std::string dump = assetc::DumpScreen(source, "the screen");
     const std::string base = s.program + "/" + Stem(s.source);
-    for (auto [ext, format] : {std::pair{".xb", assetc::ScreenFormat::xbin}, {".bin", assetc::ScreenFormat::bin}}) {
-      const assetc::Screen back = assetc::ImportScreen(assetc::ReadBytes(Path(base + ext)), base + ext, format);
-      EXPECT_EQ(back, source) << ext;
-      EXPECT_EQ(assetc::ParseScreen(assetc::DumpScreen(back, "imported"), "imported.screen"), source) << ext;
+    const assetc::ArtInfo info{s.program, s.image, Stem(s.source) + ".screen", kDate, "IBM VGA", ""};
+    const Bytes compressed = assetc::ExportScreen(source, assetc::ScreenFormat::xbin, {}, {}, info, true);
+    ASSERT_EQ(compressed.at(10) & 0x04, 0x04);
+    const std::pair<std::string, Bytes> files[] = {{base + ".xb", assetc::ReadBytes(Path(base + ".xb"))},
+                                                   {base + ".bin", assetc::ReadBytes(Path(base + ".bin"))},
+                                                   {base + ".ans", assetc::ReadBytes(Path(base + ".ans"))},
+                                                   {base + "_compressed.xb", compressed}};
+    for (const auto& [name, bytes] : files) {
+      SCOPED_TRACE(name);
+      const assetc::Screen back = assetc::ImportScreen(bytes, name, *assetc::ScreenFormatOf(name));
+      ASSERT_EQ(back, source);
+      const std::string text = assetc::DumpScreen(back, "the screen");
+      EXPECT_EQ(text, dump);
+      const std::string file = (imported / (std::filesystem::path(name).filename().string() + ".screen")).string();
+      assetc::WriteFileAtomically(file, text);
+      assetc::Manifest m = assetc::ReadManifest(std::string(KAVREN_SOURCE_DIR) + "/" + s.program + "/assets/assets.list");
+      int replaced = 0;
+      for (auto& item : m.screens)
+        if (item.name == s.image) item.path = file, ++replaced;
+      ASSERT_EQ(replaced, 1);
+      EXPECT_NO_THROW(assetc::Build(m));
     }
-    const Bytes ans = assetc::ReadBytes(Path(base + ".ans"));
-    const assetc::Screen back = assetc::ImportScreen(ans, base + ".ans", assetc::ScreenFormat::ansi);
-    for (int n = 0; n < 2000; ++n) {
-      const int ch = source[2 * n], a = source[2 * n + 1], b = back[2 * n + 1];
-      ASSERT_EQ(back[2 * n], ch) << "cell " << n;
-      ASSERT_EQ(b >> 4, a >> 4) << "background of cell " << n;
-      if (ch != 32) {
-        ASSERT_EQ(b & 15, a & 15) << "foreground of cell " << n;
-      }
+  }
+}
+
+// The rules the build holds its screens to are the ones that turned away an
+// ANSI file whose blanks had lost their foreground: a form's field dots.
+TEST_F(PackTest, TheBuildsRulesSeeABlanksForeground) {
+  const auto screens = catalogue().screens;
+  const auto form = std::find_if(screens.begin(), screens.end(),
+                                 [](const CatalogueScreen& s) { return s.image == "artistFormScreen"; });
+  ASSERT_NE(form, screens.end());
+  assetc::Screen s = assetc::ReadScreenFile(form->source);
+  int changed = 0;
+  for (int n = 0; n < 1998; ++n)
+    if (s[2 * n] == 32 && (s[2 * n + 1] & 15) != 7 && (s[2 * n + 1] >> 4) == 0) s[2 * n + 1] = 0x07, ++changed;
+  ASSERT_GT(changed, 0);
+  const std::string file = Path("lost_foreground.screen");
+  assetc::WriteFileAtomically(file, assetc::DumpScreen(s, "blanks in 07"));
+  assetc::Manifest m = assetc::ReadManifest(std::string(KAVREN_SOURCE_DIR) + "/appgen/assets/assets.list");
+  for (auto& item : m.screens)
+    if (item.name == "artistFormScreen") item.path = file;
+  EXPECT_THROW(assetc::Build(m), assetc::Error);
+}
+
+// The moments are views: an import names the screen to import instead.
+TEST_F(PackTest, TheMomentsAreRefusedAsViewsNamingTheirScreen) {
+  const std::pair<const char*, const char*> views[] = {{"appgen/menu_items.xb", "menu.xb"},
+                                                       {"appgen/artist_form_filled.xb", "artist_form.xb"},
+                                                       {"appgen/distro_form_filled.xb", "distro_form.xb"},
+                                                       {"loader/title_final_slogan.xb", "title.xb"}};
+  for (auto [file, screen] : views) {
+    std::string got = "(accepted)";
+    try {
+      assetc::ImportScreen(assetc::ReadBytes(Path(file)), file, assetc::ScreenFormat::xbin);
+    } catch (const assetc::Error& e) {
+      got = e.what();
     }
-    const assetc::ArtInfo info{s.program, s.image, std::filesystem::path(s.source).filename().string(), kDate};
-    EXPECT_EQ(assetc::ExportScreen(back, assetc::ScreenFormat::ansi, {}, {}, info), ans);
+    EXPECT_EQ(got, std::string(file) + ": a view of a moment, not a source; its screen: " + screen);
   }
 }
 
 // Only what ANSI.SYS and BBS terminals know: SGR with reset, bright and the
-// eight colours of foreground and background; no CR LF after a full row.
+// eight colours of foreground and background; no CR LF right after a full
+// row, which DOS has wrapped already and xterm not yet.
 TEST_F(PackTest, AnsiFilesUseOnlyBbsColourSequences) {
   for (const auto& s : catalogue().screens) {
     const std::string file = Path(s.program + "/" + Stem(s.source) + ".ans");
@@ -76,6 +124,7 @@ TEST_F(PackTest, AnsiFilesUseOnlyBbsColourSequences) {
     const assetc::SauceSplit split = assetc::SplitSauce(assetc::ReadBytes(file), file);
     const std::string text(split.data.begin(), split.data.end());
     int column = 0;
+    bool wrapped = false;  // the last character filled a row
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '\x1b') {
         const std::size_t end = text.find('m', i);
@@ -90,12 +139,13 @@ TEST_F(PackTest, AnsiFilesUseOnlyBbsColourSequences) {
         i = end;
       } else if (text[i] == '\r') {
         ASSERT_EQ(text[i + 1], '\n');
-        EXPECT_LT(column, 80);
+        EXPECT_FALSE(wrapped) << "CR LF after a full row, byte " << i;
         column = 0;
         ++i;
       } else {
         ASSERT_GE(static_cast<unsigned char>(text[i]), 32) << "byte " << i;
-        if (++column == 80) column = 0;
+        wrapped = ++column == 80;
+        if (wrapped) column = 0;
       }
     }
   }
@@ -122,9 +172,10 @@ std::uint32_t Le32(const Bytes& d, std::size_t at) {
   return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
 }
 
-TEST_F(PackTest, XBinCarriesTheHeaderTheCardsColoursTheFontAndTheCells) {
+TEST_F(PackTest, XBinCarriesTheHeaderTheCardsColoursTheFontTheCellsAndSauce) {
   const Bytes d = assetc::ReadBytes(Path("appgen/artist_form.xb"));
-  ASSERT_EQ(d.size(), 11u + 48 + 4096 + 4000);
+  const std::size_t cells = 11u + 48 + 4096 + 4000;
+  ASSERT_EQ(d.size(), cells + 1 + 5 + 2 * 64 + 128);
   const Bytes header = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 25, 0, 16, 0x03};  // palette and font, no compression
   EXPECT_EQ(Bytes(d.begin(), d.begin() + 11), header);
   // The EGA colours through the power-on attribute palette: 6 is brown (14h),
@@ -139,6 +190,17 @@ TEST_F(PackTest, XBinCarriesTheHeaderTheCardsColoursTheFontAndTheCells) {
     for (int r = 0; r < 16; ++r) EXPECT_EQ(d[59 + 16 * c + r], font[32 * c + r]) << "glyph " << c;
   const assetc::Screen s = assetc::ReadScreenFile(std::string(KAVREN_SOURCE_DIR) + "/appgen/assets/artist_form.screen");
   EXPECT_TRUE(std::equal(s.begin(), s.end(), d.begin() + 59 + 4096));
+  // SAUCE for an XBin: data type 6, width and height, no flags and no font
+  // name (the file carries its font).
+  EXPECT_EQ(d[cells], 0x1A);
+  const std::size_t r = d.size() - 128;
+  EXPECT_EQ(std::string(d.begin() + r, d.begin() + r + 7), "SAUCE00");
+  EXPECT_EQ(Le32(d, r + 90), cells);
+  EXPECT_EQ(d[r + 94], 6);
+  EXPECT_EQ(d[r + 95], 0);
+  EXPECT_EQ(Bytes(d.begin() + r + 96, d.begin() + r + 104), (Bytes{80, 0, 25, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(d[r + 105], 0);
+  EXPECT_EQ(Bytes(d.begin() + r + 106, d.end()), Bytes(22, 0));
 }
 
 TEST_F(PackTest, BinIsTheCellsThenEofCommentsAndSauce) {
@@ -156,10 +218,13 @@ TEST_F(PackTest, BinIsTheCellsThenEofCommentsAndSauce) {
   EXPECT_EQ(std::string(d.begin() + r + 106, d.begin() + r + 128), std::string("IBM VGA") + std::string(15, '\0'));
 }
 
-// Each field as ansilove's own SAUCE reader prints it.
+// Each field as ansilove's own SAUCE reader prints it. The font is the one
+// the program shows the screen in: the group's own under its own name.
 TEST_F(PackTest, AnsiloveReadsEverySauceRecord) {
+  const std::map<std::string, std::string> fonts = {
+      {"artistFormScreen", "KAVREN appgen"}, {"distroFormScreen", "KAVREN appgen"}};
   for (const auto& s : catalogue().screens)
-    for (const char* ext : {".bin", ".ans"}) {
+    for (const char* ext : {".xb", ".bin", ".ans"}) {
       const std::string file = Path(s.program + "/" + Stem(s.source) + ext);
       SCOPED_TRACE(file);
       // Its text fields come with their padding; lines without it.
@@ -169,14 +234,20 @@ TEST_F(PackTest, AnsiloveReadsEverySauceRecord) {
         while (!line.empty() && line.back() == ' ') line.pop_back();
         out += line + "\n";
       }
-      const bool bin = std::string(ext) == ".bin";
-      for (std::string want : {"Id: SAUCE v00", "Author: Tallow", "Group: KAVREN", "Date: 19960612",
-                               "Flags: 0b00001100", "Tinfos: IBM VGA"})
+      const std::string type = ext;
+      const auto font = fonts.find(s.image);
+      const std::string fontName = type == ".xb" ? "" : font == fonts.end() ? "IBM VGA" : font->second;
+      for (std::string want : {"Id: SAUCE v00", "Author: Tallow", "Group: KAVREN", "Date: 19960612"})
         EXPECT_NE(out.find(want + "\n"), std::string::npos) << want << "\n" << out;
       EXPECT_NE(out.find("Title: " + s.program + " " + s.image + "\n"), std::string::npos) << out;
-      EXPECT_NE(out.find(bin ? "Datatype: 5\n" : "Datatype: 1\n"), std::string::npos) << out;
-      EXPECT_NE(out.find(bin ? "Filetype: 40\n" : "Filetype: 1\n"), std::string::npos) << out;
-      if (!bin) {
+      if (type == ".xb") EXPECT_EQ(out.find("Flags:"), std::string::npos) << out;  // it prints none that are 0
+      else EXPECT_NE(out.find("Flags: 0b00001100\n"), std::string::npos) << out;
+      EXPECT_NE(out.find("Tinfos:" + (fontName.empty() ? "" : " " + fontName) + "\n"), std::string::npos) << out;
+      EXPECT_NE(out.find(type == ".bin" ? "Datatype: 5\n" : type == ".xb" ? "Datatype: 6\n" : "Datatype: 1\n"),
+                std::string::npos) << out;
+      EXPECT_NE(out.find(type == ".bin" ? "Filetype: 40\n" : type == ".xb" ? "Filetype: 0\n" : "Filetype: 1\n"),
+                std::string::npos) << out;
+      if (type != ".bin") {
         EXPECT_NE(out.find("Tinfo1: 80\n"), std::string::npos) << out;
         EXPECT_NE(out.find("Tinfo2: 25\n"), std::string::npos) << out;
       }
@@ -185,6 +256,11 @@ TEST_F(PackTest, AnsiloveReadsEverySauceRecord) {
                 std::string::npos)
           << out;
     }
+  for (const char* view : {"appgen/menu_items.xb", "loader/title_final_slogan.xb"}) {
+    const std::string out = Output(std::string(ANSILOVE) + " -s '" + Path(view) + "' 2>&1");
+    EXPECT_NE(out.find("a view of a moment, not a source; its screen: "), std::string::npos) << out;
+    EXPECT_NE(out.find("Datatype: 6"), std::string::npos) << out;
+  }
 }
 
 // Debian's console tools read the Unicode table: each glyph stands for its

@@ -1,8 +1,9 @@
 // Arbitrary file contents fed to every reader of the scene formats, under
-// each name an import can be given. A reader either refuses with a message
-// that begins with the file's name or returns a screen that meets the rules
-// every screen meets, or 256 glyphs with blank slots 0, 32 and 255; and what it
-// returns goes out and comes back unchanged.
+// each name an import can be given (XBins compressed or not, gzip-packed PSF
+// fonts among them). A reader either refuses with a message that begins with
+// the file's name or returns a screen that meets the rules every screen meets,
+// or 256 glyphs with blank slots 0, 32 and 255; and what it returns goes out in
+// every format (an XBin compressed too) and comes back unchanged.
 #include <cstdint>
 #include <string>
 
@@ -27,19 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const assetc::Screen s = assetc::ImportScreen(file, name, format);
       for (int n = 0; n < 2000; ++n) Check(s[2 * n] >= 32 && s[2 * n + 1] < 0x80);
       Check(s[2 * 1998] == 32 && s[2 * 1998 + 1] == 0x0F && s[2 * 1999] == 32 && s[2 * 1999 + 1] == 0x0F);
-      const assetc::ArtInfo info{"fuzz", "inScreen", "in.screen", "19960101"};
-      for (auto again : {assetc::ScreenFormat::xbin, assetc::ScreenFormat::bin}) {
+      const assetc::ArtInfo info{"fuzz", "inScreen", "in.screen", "19960101", "IBM VGA", ""};
+      for (auto again : {assetc::ScreenFormat::xbin, assetc::ScreenFormat::bin, assetc::ScreenFormat::ansi}) {
         const assetc::Bytes out = assetc::ExportScreen(s, again, {}, {}, info);
         Check(assetc::ImportScreen(out, "out", again) == s);
       }
-      const assetc::Bytes ans = assetc::ExportScreen(s, assetc::ScreenFormat::ansi, {}, {}, info);
-      const assetc::Screen back = assetc::ImportScreen(ans, "out.ans", assetc::ScreenFormat::ansi);
-      Check(assetc::ExportScreen(back, assetc::ScreenFormat::ansi, {}, {}, info) == ans);
+      const assetc::Bytes packed = assetc::ExportScreen(s, assetc::ScreenFormat::xbin, {}, {}, info, true);
+      Check(assetc::ImportScreen(packed, "out.xb", assetc::ScreenFormat::xbin) == s);
     } catch (const assetc::Error& e) {
       Check(Named(e, name));
     }
   }
-  for (const char* name : {"in.psf", "in.f16"}) {
+  for (const char* name : {"in.psf", "in.psf.gz", "in.f16", "in.xb"}) {
     try {
       const assetc::Glyphs g = assetc::ImportGlyphs(file, name);
       for (int c : {0, 32, 255})

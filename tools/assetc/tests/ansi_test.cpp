@@ -1,5 +1,5 @@
-// ANSI-BBS: the writer's sequences for small screens, and the reader as a
-// scene viewer reads a file.
+// ANSI-BBS: the writer's sequences for small screens, and the reader as
+// ANSI.SYS shows a file.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,12 +11,13 @@ namespace {
 using assetc::Bytes;
 using assetc::Screen;
 
-// A screen of blanks on black (light grey), the last two cells white on black.
-Screen Blank() {
+// A screen of blanks in white on black (0Fh): what a reader gives the cells a
+// file never writes.
+Screen Blank(std::uint8_t attr = 0x0F) {
   Screen s;
   for (int n = 0; n < 2000; ++n) {
     s[2 * n] = 32;
-    s[2 * n + 1] = 0x07;
+    s[2 * n + 1] = attr;
   }
   s[2 * 1998 + 1] = s[2 * 1999 + 1] = 0x0F;
   return s;
@@ -32,54 +33,88 @@ void Put(Screen& s, int col, int row, const std::string& text, std::uint8_t attr
 
 std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-const std::string kRows24 = [] {
-  std::string s;
-  for (int r = 0; r < 24; ++r) s += "\r\n";
-  return s;
-}();
-
 struct WriteCase {
   const char* what;
   std::function<void(Screen&)> draw;
   std::string ansi;
 };
 
-TEST(AnsiWrite, FewestColourChangesAndNoTrailingBlanks) {
+TEST(AnsiWrite, EveryCellInItsColoursFewestChangesNoTrailingDefaults) {
   const std::string e = "\x1b[";
   const WriteCase cases[] = {
-      {"nothing drawn: a reset and the rows", [](Screen&) {}, e + "0m" + kRows24},
-      {"light grey needs no colour",
-       [](Screen& s) { Put(s, 1, 1, "hi", 0x07); }, e + "0mhi" + kRows24},
+      {"nothing but blanks in 0F: a reset only", [](Screen&) {}, e + "0m"},
+      {"light grey needs no colour", [](Screen& s) { Put(s, 1, 1, "hi", 0x07); }, e + "0mhi"},
       {"white is bright light grey; a reset at the end",
-       [](Screen& s) { Put(s, 1, 1, "A", 0x0F); }, e + "0m" + e + "1mA" + kRows24 + e + "0m"},
-      // Blue is ANSI colour 4 (red 1): the text mode counts blue as bit 0.
+       [](Screen& s) { Put(s, 1, 1, "A", 0x0F); }, e + "0m" + e + "1mA" + e + "0m"},
+      // Blue is ANSI colour 4 (red 1): the text mode counts blue as bit 0. The
+      // blanks before the letter are drawn in their own white.
       {"red on blue, then back",
-       [](Screen& s) { Put(s, 3, 2, "x", 0x14); }, e + "0m\r\n  " + e + "31;44mx" + kRows24.substr(2) + e + "0m"},
+       [](Screen& s) { Put(s, 3, 2, "x", 0x14); }, e + "0m\r\n" + e + "1m  " + e + "0;31;44mx" + e + "0m"},
       // From white to dark grey the bright stays on: one change of foreground.
       {"white, dark grey: bright kept",
        [](Screen& s) { Put(s, 1, 1, "ab", 0x0F); Put(s, 3, 1, "c", 0x08); },
-       e + "0m" + e + "1mab" + e + "30mc" + kRows24 + e + "0m"},
+       e + "0m" + e + "1mab" + e + "30mc" + e + "0m"},
       // Bright off takes a reset, which also gives light grey.
       {"dark grey, light grey: reset",
        [](Screen& s) { Put(s, 1, 1, "a", 0x08); Put(s, 2, 1, "b", 0x07); },
-       e + "0m" + e + "1;30ma" + e + "0mb" + kRows24},
-      // A blank between two white letters is drawn in white: no change for it.
-      {"a blank takes the colour it stands in",
+       e + "0m" + e + "1;30ma" + e + "0mb"},
+      // A blank keeps its foreground: text written there later takes it.
+      {"a blank's foreground is kept",
        [](Screen& s) { Put(s, 1, 1, "a", 0x0F); Put(s, 2, 1, " ", 0x01); Put(s, 3, 1, "b", 0x0F); },
-       e + "0m" + e + "1ma b" + kRows24 + e + "0m"},
-      // A blank on blue is drawn; one on black after a row's last mark is not.
-      {"blank on a background is drawn",
+       e + "0m" + e + "1ma" + e + "0;34m " + e + "0;1mb" + e + "0m"},
+      {"blanks on a background and on black",
        [](Screen& s) { Put(s, 5, 1, " ", 0x10); Put(s, 6, 1, " ", 0x00); },
-       e + "0m    " + e + "44m " + kRows24 + e + "0m"},
-      // A row drawn to column 80 wraps by itself: no CR LF after it.
-      {"a full row wraps",
-       [](Screen& s) { Put(s, 80, 1, "z", 0x07); },
-       e + "0m" + std::string(79, ' ') + "z" + kRows24.substr(2)},
+       e + "0m" + e + "1m    " + e + "0;30;44m " + e + "40m " + e + "0m"},
+      // Only blanks in 0F are left out at a row's end: one in 07 is written.
+      {"a trailing blank in light grey is written",
+       [](Screen& s) { Put(s, 3, 1, " ", 0x07); }, e + "0m" + e + "1m  " + e + "0m "},
+      // A row drawn to column 80 wraps by itself, and the next character goes
+      // on the next row whichever way the terminal wraps.
+      {"a full row, then the next",
+       [](Screen& s) { Put(s, 1, 1, std::string(80, 'x'), 0x07); Put(s, 1, 2, "y", 0x07); },
+       e + "0m" + std::string(80, 'x') + "y"},
+      // After a full row a CR LF would go down twice in DOS and once in xterm:
+      // the empty row's first cell is written instead.
+      {"a full row, an empty one, then more",
+       [](Screen& s) { Put(s, 80, 1, "z", 0x07); Put(s, 1, 3, "q", 0x07); },
+       e + "0m" + e + "1m" + std::string(79, ' ') + e + "0mz" + e + "1m \r\n" + e + "0mq"},
+      {"nothing after the last row drawn on",
+       [](Screen& s) { Put(s, 1, 1, std::string(80, 'x'), 0x07); }, e + "0m" + std::string(80, 'x')},
   };
   for (const auto& c : cases) {
     Screen s = Blank();
     c.draw(s);
     EXPECT_EQ(Text(assetc::WriteAnsi(s)), c.ansi) << c.what;
+  }
+}
+
+// A screen of every character and attribute the rules allow comes back from
+// its file cell for cell, and the file changes colours only where the cells do.
+TEST(AnsiWrite, EveryScreenComesBackAsItWas) {
+  for (std::uint8_t fill : {0x07, 0x0F, 0x00, 0x70}) {
+    Screen s = Blank(fill);
+    for (int n = 0; n < 1998; n += 3) {
+      s[2 * n] = static_cast<std::uint8_t>(32 + (n * 7) % 224);
+      s[2 * n + 1] = static_cast<std::uint8_t>((n * 13) % 128);
+    }
+    const Bytes file = assetc::WriteAnsi(s);
+    EXPECT_EQ(assetc::ReadAnsi(file, "t.ans"), s) << "fill " << int(fill);
+    int changes = 0, sgr = 0;
+    for (int n = 1; n < 1998; ++n) changes += s[2 * n + 1] != s[2 * n - 1];
+    for (std::size_t i = 0; i + 1 < file.size(); ++i) sgr += file[i] == 0x1B;
+    EXPECT_LE(sgr, changes + 3) << "fill " << int(fill);  // the first reset, one change a cell, the last
+  }
+}
+
+TEST(AnsiWrite, TheLastCellCannotBeWrittenWithoutAScroll) {
+  Screen s = Blank();
+  Put(s, 80, 25, "x", 0x0F);
+  try {
+    assetc::WriteAnsi(s);
+    ADD_FAILURE() << "written";
+  } catch (const assetc::Error& e) {
+    EXPECT_STREQ(e.what(), "col 80 row 25: the last cell must be a blank in attribute 0F; ANSI cannot write it "
+                           "without scrolling the screen");
   }
 }
 
@@ -114,7 +149,25 @@ TEST(AnsiRead, AsASceneViewerReadsIt) {
       {"erase to the end of the line", e + "5;5H" + e + "42m" + e + "K", 80, 5, 32, 0x27},
       {"tab to the next multiple of 8", "a\tb", 9, 1, 'b', 0x07},
       {"1Ah ends the text", "a\x1A" "b", 2, 1, 32, 0x0F},
-      {"an unknown sequence is skipped", e + "?7hx", 1, 1, 'x', 0x07},
+      {"a mode set (wrap on) changes no cell", e + "?7hx", 1, 1, 'x', 0x07},
+      {"the cursor hidden changes no cell", e + "?25lx", 1, 1, 'x', 0x07},
+      // ANSI.SYS: reverse swaps the colours, bright and blink stay where they are.
+      {"reverse", e + "0;7mR", 1, 1, 'R', 0x70},
+      {"reverse with colours", e + "31;44;7mx", 1, 1, 'x', 0x41},
+      {"bright reverse: the foreground is bright", e + "1;7mx", 1, 1, 'x', 0x78},
+      {"reverse off", e + "7;27mx", 1, 1, 'x', 0x07},
+      {"reset ends reverse", e + "7m" + e + "0mx", 1, 1, 'x', 0x07},
+      // Concealed: the foreground is the background, nothing shows.
+      {"concealed", e + "1;33;44;8mx", 1, 1, 'x', 0x11},
+      {"concealed on black", e + "8mx", 1, 1, 'x', 0x00},
+      {"concealed reverse", e + "32;7;8mx", 1, 1, 'x', 0x22},
+      {"concealed off", e + "1;8;28mx", 1, 1, 'x', 0x0F},
+      {"erase from the line's start to the cursor", e + "5;5H" + e + "42m" + e + "1K", 5, 5, 32, 0x27},
+      {"... and not after it", e + "5;5H" + e + "42m" + e + "1K", 6, 5, 32, 0x0F},
+      {"erase the whole line", e + "5;5H" + e + "42m" + e + "2K", 1, 5, 32, 0x27},
+      {"erase from the screen's start to the cursor", e + "3;3H" + e + "41m" + e + "1J", 80, 2, 32, 0x47},
+      {"... and not after it", e + "3;3H" + e + "41m" + e + "1J", 4, 3, 32, 0x0F},
+      {"cursor position clamped to the screen", e + "99;99Hx", 80, 25, 'x', 0x07},
       {"code page 437 bytes as they are", "\xDB\xB0", 2, 1, 0xB0, 0x07},
   };
   for (const auto& c : cases) {
@@ -122,6 +175,46 @@ TEST(AnsiRead, AsASceneViewerReadsIt) {
     const int n = (c.row - 1) * 80 + c.col - 1;
     EXPECT_EQ(s[2 * n], c.ch) << c.what;
     EXPECT_EQ(s[2 * n + 1], c.attr) << c.what;
+  }
+}
+
+struct RefusedCase {
+  const char* what;
+  std::string ansi;
+  std::string message;  // after "t.ans: "
+};
+
+// A sequence or colour the reader does not take would bring in another picture
+// than the file's author saw: it is refused where the cursor stands.
+TEST(AnsiRead, WhatItDoesNotTakeIsRefusedWithTheCursorsPlace) {
+  const std::string e = "\x1b[";
+  const std::string taken = "0, 1, 5, 7, 8, 22, 25, 27, 28, 30-37, 39, 40-47 and 49";
+  const std::string finals = "(H f A B C D s u J K m, and the modes h l)";
+  const RefusedCase cases[] = {
+      {"256 colours", e + "38;5;200mx", "col 1 row 1: SGR 38 is not taken (only " + taken + ")"},
+      {"underline, after two letters", "ab" + e + "4m", "col 3 row 1: SGR 4 is not taken (only " + taken + ")"},
+      {"a bright colour of aixterm", e + "3;10H" + e + "1;90m", "col 10 row 3: SGR 90 is not taken (only " + taken + ")"},
+      {"after a wrap", std::string(81, 'x') + e + "3m", "col 2 row 2: SGR 3 is not taken (only " + taken + ")"},
+      {"the wrap turned off", e + "?7l", "col 1 row 1: ESC [?7l turns the wrap at column 80 off, which is not taken"},
+      {"the wrap turned off, ANSI.SYS", e + "=7l", "col 1 row 1: ESC [=7l turns the wrap at column 80 off, which is not taken"},
+      {"column absolute", "abc" + e + "5G", "col 4 row 1: ESC [5G is not a sequence this takes " + finals},
+      {"insert lines", e + "2;1H" + e + "L", "col 1 row 2: ESC [L is not a sequence this takes " + finals},
+      {"24-bit colour", e + "1;255;0;0t", "col 1 row 1: ESC [1;255;0;0t is not a sequence this takes " + finals},
+      {"a private sequence", e + "?1m", "col 1 row 1: ESC [?1m is not a sequence this takes " + finals},
+      {"erase 3", e + "3J", "col 1 row 1: ESC [3J is not an erase this takes (0, 1 or 2)"},
+      {"ESC without [", "a\x1b(B", "col 2 row 1: ESC followed by '(' (40), not '[': only ESC [ sequences are taken"},
+      {"a space inside", e + "1 q", "col 1 row 1: an ESC [ sequence holds ' ' (32) before its final letter"},
+      {"cut off", "x" + e + "1;3", "col 2 row 1: an ESC [ sequence is cut off by the end of the file"},
+      {"a lone ESC at the end", "x\x1b", "col 2 row 1: the file ends in an ESC"},
+  };
+  for (const auto& c : cases) {
+    std::string got = "(accepted)";
+    try {
+      assetc::ReadAnsi(Bytes(c.ansi.begin(), c.ansi.end()), "t.ans");
+    } catch (const assetc::Error& e) {
+      got = e.what();
+    }
+    EXPECT_EQ(got, "t.ans: " + c.message) << c.what;
   }
 }
 

@@ -2,6 +2,7 @@
 // refusal of every kind of bad file with a message naming it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "tools/assetc/art.h"
@@ -53,6 +54,12 @@ TEST(Sauce, RecordAndCommentsAtTheFileEnd) {
   EXPECT_EQ(back.record->title, "T");
   EXPECT_EQ(back.record->comments, (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(back.record->flags, 0x0C);
+}
+
+TEST(Sauce, FontNames) {
+  EXPECT_EQ(assetc::SauceFontName("vga"), "IBM VGA");
+  EXPECT_EQ(assetc::SauceFontName("appgen/assets/appgen.font"), "KAVREN appgen");
+  EXPECT_EQ(assetc::SauceFontName("a_font_of_a_long_name.font"), "KAVREN a_font_of_a_lon");
 }
 
 std::uint32_t Le32(const Bytes& d, std::size_t at) {
@@ -119,6 +126,18 @@ Bytes Cells() {
   for (int n = 0; n < 2000; ++n) b.insert(b.end(), {32, 0x0F});
   return b;
 }
+// `runs` runs of 64 blanks in 0F, both compressed.
+Bytes BlankRuns(int runs) {
+  Bytes b;
+  for (int k = 0; k < runs; ++k) b.insert(b.end(), {0xFF, 32, 0x0F});
+  return b;
+}
+assetc::Sauce ViewSauce() {
+  assetc::Sauce s;
+  s.date = "19960101";
+  s.comments = {"KAVREN appgen, a moment", "a view of a moment, not a source; its screen: x.xb"};
+  return s;
+}
 Bytes Psf1(int mode, int height, std::size_t glyphs) {
   return Cat({{0x36, 0x04, static_cast<std::uint8_t>(mode), static_cast<std::uint8_t>(height)},
               Repeat(glyphs * height, 0)});
@@ -156,11 +175,20 @@ TEST(ArtImport, BadFilesAreRefusedWithTheirNameAndTheFault) {
       {"a.xb", Of("XB"), "not an XBin (no \"XBIN\" 1Ah header)"},
       {"a.xb", Cat({XbHeader(80, 25, 16, 0x12), Repeat(8192, 0), Cells()}),
        "a 512-glyph XBin; only 256-glyph fonts can be taken"},
-      {"a.xb", Cat({XbHeader(80, 25, 16, 0x04), Cells()}), "a compressed XBin; only uncompressed ones can be taken"},
+      // Compressed: a run of 64 blanks in 0F is C0h+63, 20h, 0Fh; 2000 cells are 31 of them and one of 16.
+      {"a.xb", Cat({XbHeader(80, 25, 16, 0x04), Repeat(1, 0xFF), Of(" \x0F")}),
+       "the compressed cells end at cell 64 of 2000"},
+      {"a.xb", Cat({XbHeader(80, 25, 16, 0x04), BlankRuns(31), Of("\x3F")}),
+       "a run of 64 cells from cell 1984 goes past the picture's 2000"},
+      {"a.xb", Cat({XbHeader(80, 25, 16, 0x04), BlankRuns(31), Of("\x4F\x20")}),
+       "the compressed cells end at cell 1984 of 2000"},
+      {"a.xb", Cat({XbHeader(80, 25, 16, 0x04), BlankRuns(31), Of("\xCF \x0F"), Of("zz")}),
+       "2 bytes after the picture"},
+      {"a.xb", Cat({XbHeader(80, 25, 0, 0x02), Cells()}), "the font is 0 scan lines high; an XBin font has 1 to 32"},
+      {"a.xb", Cat({XbHeader(80, 25, 33, 0x02), Repeat(256 * 33, 0), Cells()}),
+       "the font is 33 scan lines high; an XBin font has 1 to 32"},
       {"a.xb", Cat({XbHeader(160, 25, 16, 0), Cells(), Cells()}), "the picture is 160x25 cells, needs 80x25"},
       {"a.xb", Cat({XbHeader(80, 50, 16, 0), Cells(), Cells()}), "the picture is 80x50 cells, needs 80x25"},
-      {"a.xb", Cat({XbHeader(80, 25, 8, 0x02), Repeat(2048, 0), Cells()}),
-       "the font is 8 scan lines high, needs 16"},
       {"a.xb", Cat({XbHeader(80, 25, 16, 0x03), Repeat(48, 0), Repeat(4096, 0), Repeat(3999, 32)}),
        "cut short, 8154 bytes of 8155"},
       {"a.xb", Cat({XbHeader(80, 25, 16, 0), Cells(), Of("junk")}), "4 bytes after the picture"},
@@ -184,7 +212,10 @@ TEST(ArtImport, BadFilesAreRefusedWithTheirNameAndTheFault) {
       {"a.psf", Psf2(512, 16, 8), "need 256 glyphs of 8x16, found 512 of 8x16"},
       {"a.psf", [] { Bytes b = Psf2(256, 16, 8); b.pop_back(); return b; }(), "file is cut short"},
       {"a.psf", Of("hello"), "not a PSF1 or PSF2 font"},
-      {"a.fnt", Repeat(4096, 0), "not a font file this takes (.psf or .f16)"},
+      {"a.fnt", Repeat(4096, 0), "not a font file this takes (.psf, .psf.gz, .f16 or the font of an .xb)"},
+      {"a.bin", assetc::WithSauce(Cells(), ViewSauce()), "a view of a moment, not a source; its screen: x.xb"},
+      {"a.xb", assetc::WithSauce(Cat({XbHeader(80, 25, 16, 0), Cells()}), ViewSauce()),
+       "a view of a moment, not a source; its screen: x.xb"},
   };
   for (const auto& c : cases) {
     const std::string ext = std::filesystem::path(c.file).extension().string();
@@ -197,6 +228,142 @@ TEST(ArtImport, BadFilesAreRefusedWithTheirNameAndTheFault) {
     }
     EXPECT_EQ(got, std::string(c.file) + ": " + c.message);
   }
+}
+
+// A screen of many characters and attributes that meets the rules.
+assetc::Screen Varied() {
+  assetc::Screen s;
+  for (int n = 0; n < 2000; ++n) {
+    const bool plain = (n / 80) % 3 == 0 || n % 7 < 3;  // runs of one cell repeated, and mixed ones
+    s[2 * n] = static_cast<std::uint8_t>(plain ? 0xB1 : 32 + (n * 11) % 224);
+    s[2 * n + 1] = static_cast<std::uint8_t>(plain ? 0x4E : (n * 5) % 128);
+  }
+  for (int n : {1998, 1999}) s[2 * n] = 32, s[2 * n + 1] = 0x0F;
+  return s;
+}
+Bytes Flat(const assetc::Screen& s) { return Bytes(s.begin(), s.end()); }
+
+// The format's runs written the plainest way, independent of the tool's
+// writer: over the whole picture, not row by row, each run as long as the
+// cells allow, the kind chosen by what the run's cells share.
+Bytes TestCompress(const assetc::Screen& s) {
+  Bytes out;
+  for (int n = 0; n < 2000;) {
+    int len = 1;
+    auto same = [&](int off) {
+      bool c = true, a = true;
+      for (int k = 1; k < len; ++k) {
+        c = c && s[2 * (n + k)] == s[2 * n];
+        a = a && s[2 * (n + k) + 1] == s[2 * n + 1];
+      }
+      return off == 0 ? c : a;
+    };
+    // Grow while the cells keep one character or one attribute; else one cell.
+    while (len < 64 && n + len < 2000 &&
+           (s[2 * (n + len)] == s[2 * n] || s[2 * (n + len) + 1] == s[2 * n + 1])) {
+      ++len;
+      if (!same(0) && !same(1)) {
+        --len;
+        break;
+      }
+    }
+    const bool c = same(0), a = same(1);
+    const int kind = len == 1 ? 0 : (c && a) ? 3 : c ? 1 : 2;
+    out.push_back(static_cast<std::uint8_t>(kind << 6 | (len - 1)));
+    if (kind == 1 || kind == 3) out.push_back(s[2 * n]);
+    if (kind == 2 || kind == 3) out.push_back(s[2 * n + 1]);
+    for (int k = 0; k < len; ++k) {
+      if (kind == 0 || kind == 2) out.push_back(s[2 * (n + k)]);
+      if (kind == 0 || kind == 1) out.push_back(s[2 * (n + k) + 1]);
+    }
+    n += len;
+  }
+  return out;
+}
+
+TEST(XBin, CompressedCellsOfAnyWriterComeIn) {
+  const assetc::Screen s = Varied();
+  const Bytes runs = TestCompress(s);
+  int kinds[4] = {};
+  for (std::size_t i = 0; i < runs.size();) {  // the runs of each kind the fixture holds
+    const int kind = runs[i] >> 6, len = (runs[i] & 63) + 1;
+    ++kinds[kind];
+    i += 1 + (kind == 3 ? 2 : kind == 0 ? 2 * len : 1 + len);
+  }
+  for (int k = 0; k < 4; ++k) EXPECT_GT(kinds[k], 0) << "runs of kind " << k;
+  const Bytes file = Cat({XbHeader(80, 25, 16, 0x07), Repeat(48, 0), Repeat(4096, 0), runs});
+  EXPECT_EQ(Flat(assetc::ImportScreen(file, "c.xb", assetc::ScreenFormat::xbin)), Flat(s));
+}
+
+TEST(XBin, CompressedOnlyWhenAskedEachRowInItsShortestRuns) {
+  assetc::Screen blank;
+  for (int n = 0; n < 2000; ++n) blank[2 * n] = 32, blank[2 * n + 1] = 0x0F;
+  const Bytes plain = assetc::WriteXBin(blank, {}, {});
+  ASSERT_EQ(plain.size(), 11u + 48 + 4096 + 4000);
+  EXPECT_EQ(plain[10], 0x03);
+  const Bytes packed = assetc::WriteXBin(blank, {}, {}, true);
+  EXPECT_EQ(packed[10], 0x07);
+  // A row of 80 blanks in 0F: 64 of them in one run, then 16, both kinds 11.
+  Bytes rows;
+  for (int r = 0; r < 25; ++r) rows.insert(rows.end(), {0xFF, 32, 0x0F, 0xCF, 32, 0x0F});
+  EXPECT_EQ(Bytes(packed.begin() + 11 + 48 + 4096, packed.end()), rows);
+
+  // "ab" then 78 blanks in 07: two cells as they are are 5 bytes, as one
+  // attribute run 4 (80h+1, 07, 'a', 'b'); the blanks 64 and 14 of kind 11.
+  assetc::Screen row = blank;
+  for (int c = 0; c < 80; ++c) row[2 * c + 1] = 0x07;
+  row[0] = 'a';
+  row[2] = 'b';
+  const Bytes first = assetc::WriteXBin(row, {}, {}, true);
+  const Bytes expect = {0x81, 0x07, 'a', 'b', 0xFF, 32, 0x07, 0xCD, 32, 0x07};
+  EXPECT_EQ(Bytes(first.begin() + 11 + 48 + 4096, first.begin() + 11 + 48 + 4096 + 10), expect);
+
+  const assetc::Screen s = Varied();
+  const Bytes varied = assetc::WriteXBin(s, {}, {}, true);
+  EXPECT_LT(varied.size(), 11u + 48 + 4096 + 4000);
+  EXPECT_EQ(Flat(assetc::ImportScreen(varied, "v.xb", assetc::ScreenFormat::xbin)), Flat(s));
+}
+
+std::string FontRefusal(const Bytes& file, const std::string& name) {
+  try {
+    assetc::ImportGlyphs(file, name);
+  } catch (const assetc::Error& e) {
+    return e.what();
+  }
+  return "(accepted)";
+}
+
+// The cells of an XBin come in whatever font it carries; only a font of 256
+// glyphs of 8x16 comes in as a font.
+TEST(XBin, ItsFontIsTakenOnlyAs256GlyphsOf8x16) {
+  const Bytes font14 = Cat({XbHeader(80, 25, 14, 0x02), Repeat(256 * 14, 0x18), Cells()});
+  EXPECT_EQ(assetc::ImportScreen(font14, "f.xb", assetc::ScreenFormat::xbin)[1], 0x0F);
+  EXPECT_EQ(FontRefusal(font14, "f.xb"), "f.xb: its font is 8x14; a font comes in as 256 glyphs of 8x16");
+  EXPECT_EQ(FontRefusal(Cat({XbHeader(80, 25, 16, 0x01), Repeat(48, 0), Cells()}), "n.xb"),
+            "n.xb: carries no font");
+  Bytes glyphs = Repeat(4096, 0);
+  glyphs[16 * 'A' + 3] = 0x3C;
+  const Bytes font16 = Cat({XbHeader(80, 25, 16, 0x03), Repeat(48, 0), glyphs, Cells()});
+  const assetc::Glyphs g = assetc::ImportGlyphs(font16, "g.xb");
+  EXPECT_EQ(Bytes(g.begin(), g.end()), glyphs);
+}
+
+// A gzip-compressed PSF comes in as `assetc psf` takes it; here unpacked by
+// Debian's gzip for the expected glyphs.
+TEST(ArtImport, ACompressedConsoleFontComesIn) {
+  const std::string font = KAVREN_CONSOLE_FONT;
+  const Bytes packed = assetc::ReadBytes(font);
+  ASSERT_EQ(packed.at(0), 0x1F);
+  Bytes unpacked;
+  FILE* p = ::popen(("gzip -dc '" + font + "'").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  for (int c; (c = std::fgetc(p)) != EOF;) unpacked.push_back(static_cast<std::uint8_t>(c));
+  ASSERT_EQ(::pclose(p), 0);
+  const assetc::Glyphs expected = assetc::ParsePsf(unpacked, "plain.psf", true);
+  EXPECT_EQ(assetc::ImportGlyphs(packed, "default8x16.psf.gz"), expected);
+  EXPECT_EQ(assetc::ImportGlyphs(packed, "default8x16.psf"), expected);
+  Bytes cut(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed.size() / 2));
+  EXPECT_EQ(FontRefusal(cut, "cut.psf.gz"), "cut.psf.gz: damaged gzip data (cut short)");
 }
 
 // A refused import leaves the file it would have written as it was.
