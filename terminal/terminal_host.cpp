@@ -47,17 +47,18 @@ namespace {
 
 constexpr std::int64_t kEscapeWaitNs = 20'000'000;  // a sequence's bytes come together; a lone Escape waits alone
 constexpr std::int64_t kAccentWaitNs = 3'000'000;  // a combining accent comes in the letter's own write
-constexpr int kCursorAnswerMs = 500;         // a terminal answers at once; a slow link may take a while
 constexpr std::int64_t kForegroundCheckNs = 100'000'000;
 constexpr std::int64_t kLeavingEveryNs = 250'000'000;  // the text picture a signal leaves, while pixels change  // how often a job in the background looks for fg
 
 const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
-std::string CursorAt(int column, int row) {
+}  // namespace
+
+std::string TerminalHost::CursorAt(int column, int row) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
-TerminalOutput OutputFor(const Capabilities& caps) {
+TerminalOutput TerminalHost::OutputFor(const Capabilities& caps) {
   TerminalOutput o;
   o.depth = caps.depth;
   o.glyphs = GlyphOutput(caps.charset, caps.codeset);
@@ -66,11 +67,8 @@ TerminalOutput OutputFor(const Capabilities& caps) {
   return o;
 }
 
-}  // namespace
-
 TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Capabilities& caps)
-    : core_(pc, clock_), pc_(pc), tty_(tty), caps_(caps), stdoutIsScreen_(host::StdoutIsScreen(STDOUT_FILENO)),
-      encoder_(OutputFor(caps)) {
+    : core_(pc, clock_), pc_(pc), tty_(tty), caps_(caps), stdoutIsScreen_(host::StdoutIsScreen(STDOUT_FILENO)) {
   decoder_.SetCharset(caps.charset, caps.codeset);
 }
 
@@ -86,7 +84,8 @@ void TerminalHost::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.da
 void TerminalHost::UpdateLeavingBytes(bool now) {
   // In text they change with the size and the cursor alone; over pixels they
   // hold the whole text picture too, which changes only when the CPU writes.
-  const LeavingKey madeFor{sizeOk_, rows_, pc_.cursorColumn, pc_.cursorRow, pixels_ ? pc_.writes : 0};
+  const LeavingKey madeFor{sizeOk_, rows_, pc_.cursorColumn, pc_.cursorRow,
+                           display_->LeavesPicture() ? pc_.writes : 0};
   if (leavingMadeFor_ == madeFor) return;
   // A picture that changes at every refresh (a fade) is written out as text
   // a few times a second: the text picture left by a signal then is at most
@@ -100,10 +99,7 @@ void TerminalHost::UpdateLeavingBytes(bool now) {
   leavingMadeFor_ = madeFor;
   leavingMadeAtNs_ = clock_.NowNs();
   leavingStale_ = false;
-  std::string picture;
-  // The pictures give way to the text picture of the same moment, which
-  // stays readable once the program has ended.
-  if (pixels_ && sizeOk_) picture = pixels_->Leave() + FrameEncoder(OutputFor(caps_)).Encode(Snapshot(pc_));
+  const std::string picture = display_->LeavingPicture();
   std::string reset = "\x1b[0m";
   if (caps_.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
   reset += caps_.cursorReset;
@@ -127,51 +123,26 @@ void TerminalHost::Ring() {
   if (const unsigned bells = core_.TakeBells()) Send(std::string(bells, '\a'));
 }
 
-void TerminalHost::Present() {
-  if (pixels_) {
-    if (const monitor::Picture* picture = core_.ScanNow()) PresentPixels(*picture);
-    Ring();
-    return;
-  }
-  plan_.Sending(pc_);
-  PresentSeen();
-}
-
-void TerminalHost::PresentSeen() {
-  if (background_) return;
-  if (sizeOk_) {
-    Send(encoder_.Encode(plan_.LastSeen(), plan_.TakeChangedRows()));
-    UpdateLeavingBytes();
-  }
-  Ring();
-}
-
 void TerminalHost::Repaint() {
   const Size size = SizeOf(tty_);
   sizeOk_ = size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
   rows_ = size.rows;
-  encoder_.SetTerminalRows(size.rows);
-  encoder_.Invalidate();
-  if (pixels_) FitPixelsToWindow();
+  display_->Resized(size);
   if (sizeOk_) {
     // Keys typed while the notice showed and not yet read were typed unseen
     // as well: they go before the picture comes back.
     if (noticeShown_) ::tcflush(tty_, TCIFLUSH);
     noticeShown_ = false;
     Send(kClear + caps_.cursorShape);
-    if (pixels_) {
-      Send(pixels_->Enter());
-      if (!core_.Monitor().Shown().empty()) PresentPixels(core_.Monitor().Shown());
-    }
+    display_->Repainted();
     Present();
   } else {
-    if (pixels_) Send(pixels_->Leave());
+    display_->Hidden();
     // The program goes on; only its picture waits for room.
     noticeShown_ = true;
     Send(std::string(kClear) + "This program needs an 80x25 terminal; this one is " + std::to_string(size.columns) +
          "x" + std::to_string(size.rows) + ".");
     UpdateLeavingBytes();
-    plan_.Sent(pc_.clockMs);
   }
 }
 
@@ -206,41 +177,9 @@ void TerminalHost::HandleSignals() {
 void TerminalHost::Start() {
   EnterRawMode(tty_);
   inputSignalled_ = SignalInput(tty_);
-  PickDrawing();
+  display_ = ChooseDisplay();
   core_.StartAfresh();
-  if (pixels_) Repaint();
-  else StartBelowEarlierOutput();
-}
-
-void TerminalHost::StartBelowEarlierOutput() {
-  const Size size = SizeOf(tty_);
-  std::string typed;
-  if (size.columns >= Screen::kColumns && size.rows >= Screen::kRows) QueryCursor(tty_, kCursorAnswerMs, caps_, typed);
-  if (caps_.startRow < 0) {
-    decoder_.AwaitCursorReport();  // should it come late, it is no key
-    Repaint();
-  } else {
-    sizeOk_ = true;
-    rows_ = size.rows;
-    encoder_.SetTerminalRows(size.rows);
-    std::string start = "\x1b[0m" + caps_.cursorShape;
-    int row = caps_.startRow;
-    const int column = std::min(caps_.startColumn, Screen::kColumns - 1);
-    if (row >= Screen::kRows) {
-      // Below the picture's rows: the terminal scrolls until the cursor's
-      // line is its 25th, the earlier lines above it.
-      start += CursorAt(0, size.rows - 1) + std::string(static_cast<std::size_t>(row - (Screen::kRows - 1)), '\n');
-      row = Screen::kRows - 1;
-      encoder_.StartOver(-1, -1);
-    } else {
-      encoder_.StartOver(column, row);
-    }
-    Send(start);
-    pc_.cursorColumn = column;
-    pc_.cursorRow = row;
-    UpdateLeavingBytes();
-  }
-  TakeKeys(typed.data(), typed.size());
+  display_->Start();
 }
 
 void TerminalHost::Deliver() {
@@ -333,42 +272,15 @@ void TerminalHost::ReadAll() {
 
 void TerminalHost::Delay(unsigned ms) {
   HandleSignals();
-  if (!pixels_) {
-    // Most waits of a fade or an effect follow a change, but many follow
-    // none: the picture is only read again when the CPU wrote something.
-    bool send;
-    if (seenWrites_ && *seenWrites_ == pc_.writes) {
-      send = plan_.AtWaitUnchanged(pc_.clockMs, ms);
-    } else {
-      send = plan_.AtWait(pc_, ms);
-    }
-    seenWrites_ = pc_.writes;
-    // What the terminal shows, and its bell, must come at the moment the
-    // program made them: the waits run ahead of are slept first.
-    if (send || core_.BellsPending()) SleepOwed();
-    if (send) PresentSeen();
-    else Ring();
-  }
+  display_->BeforeWait(ms);
   const host::Core::Span span = core_.Wait(ms);
   if (leavingStale_ && span.untilNs - span.fromNs >= kLeavingEveryNs) UpdateLeavingBytes();
-  if (pixels_) ShowPixelsUntil(span.fromNs, span.untilNs);
-  // In text the wait is slept when the terminal is next sent something.
-}
-
-void TerminalHost::SleepOwed() {
-  if (!pixels_) ReadKeysUntil(core_.DeadlineNs(), false);
+  display_->Wait(span);
 }
 
 void TerminalHost::WaitForKey() {
   HandleSignals();
-  if (pixels_) {
-    if (leavingStale_) UpdateLeavingBytes();
-    ShowPixelsUntil(clock_.NowNs(), monitor::kNever);
-  } else {
-    SleepOwed();
-    Present();
-    ReadKeysUntil(monitor::kNever, true);
-  }
+  display_->WaitForKey();
   core_.StartAfresh();  // the time spent waiting for a key is no delay of the program's
 }
 

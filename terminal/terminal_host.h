@@ -5,6 +5,7 @@
 // spent drawing comes out of the wait that follows and a run lasts exactly
 // its waits.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,12 +14,10 @@
 #include "host/clock.h"
 #include "host/core.h"
 #include "machine/machine.h"
-#include "monitor/monitor.h"
 #include "terminal/capabilities.h"
+#include "terminal/display.h"
 #include "terminal/frame_encoder.h"
 #include "terminal/key_decoder.h"
-#include "terminal/pacing.h"
-#include "terminal/pixels/pixel_screen.h"
 #include "terminal/pixels/probe.h"
 
 namespace terminal {
@@ -41,11 +40,14 @@ class TerminalHost : public dos::Host {
   void Finish();
 
  private:
-  // The machine's state now, as a frame whatever the pacing says.
-  void Present();
-  // The state the frame plan last saw as a frame (nothing while the terminal
-  // is too small or not ours), then bells.
-  void PresentSeen();
+  friend class TextDisplay;
+  friend class PixelDisplay;
+
+  static constexpr int kCursorAnswerMs = 500;  // a terminal answers at once; a slow link may take a while
+  static std::string CursorAt(int column, int row);
+  static TerminalOutput OutputFor(const Capabilities& caps);
+
+  void Present() { display_->Present(); }
   void Repaint();
   void HandleSignals();
   void Ring();
@@ -56,28 +58,24 @@ class TerminalHost : public dos::Host {
   void Read();
   bool InputPending() const { return decoder_.Pending() || (replies_ && replies_->Pending()); }
 
-  // Drawing in pixels (terminal/pixel_host.cpp): the choice made at start,
-  // the wait shown refresh by refresh, a picture sent.
-  void PickDrawing();
+  // The display the run gets (pixel_display.cpp): text, unless the setting
+  // and the terminal's answers give pixels.
+  std::unique_ptr<Display> ChooseDisplay();
   // A KAVREN_GRAPHICS value not understood is told on standard error: at
   // once when that is not the terminal, else once the terminal is given
   // back, where the first picture would have wiped it.
   void TellSettingWarning();
-  void ShowPixelsUntil(std::int64_t fromNs, std::int64_t untilNs);
-  void PresentPixels(const monitor::Picture& picture);
-  void FitPixelsToWindow();
   void Send(const std::string& bytes);
   // Over pixels, while the picture changes, they are made again at most
   // every kLeavingEveryNs; `now` makes them for the machine as it is (a key
   // wait, a long wait, the end).
   void UpdateLeavingBytes(bool now = true);
   // Sleeps (reading keys) until the deadline the waits run ahead of have set.
-  void SleepOwed();
+  void SleepOwed() { display_->SleepOwed(); }
   void TakeKeys(const char* data, std::size_t size);
   void ReadAll();  // everything the terminal has for us now
   void Deliver();  // the codes decoded to the keyboard
   bool InForeground() const;
-  void StartBelowEarlierOutput();
 
   host::MonotonicClock clock_;
   host::Core core_;
@@ -87,25 +85,21 @@ class TerminalHost : public dos::Host {
   bool stdoutIsScreen_;
   bool sizeOk_ = false;
   bool inputSignalled_ = false;  // input raises SIGIO (SignalInput)
-  std::optional<std::uint64_t> seenWrites_;  // the machine's write count at the last wait's look
   bool noticeShown_ = false;  // the size notice is what the terminal shows
   bool background_ = false;   // continued in the background: the shell has the terminal
   int rows_ = Screen::kRows;  // the terminal's height
-  FrameEncoder encoder_;
   KeyDecoder decoder_;
-  FramePlan plan_;
   std::int64_t escapeDeadlineNs_ = 0;
   std::vector<std::uint8_t> codes_;
 
-  // Pixels instead of text cells when the terminal shows them.
-  std::optional<PixelScreen> pixels_;
+  std::unique_ptr<Display> display_;
   std::optional<ReplySorter> replies_;  // once asked, the terminal's answers are no keys
   std::string settingWarning_;
   // What the leaving bytes were last made for.
   struct LeavingKey {
     bool sizeOk;
     int rows, cursorColumn, cursorRow;
-    std::uint64_t writes;  // the machine's write count, over pixels
+    std::uint64_t writes;  // the machine's write count, when they hold the picture
     bool operator==(const LeavingKey&) const = default;
   };
   std::optional<LeavingKey> leavingMadeFor_;

@@ -1,0 +1,108 @@
+// The terminal host drawing the card's own pixels: which drawing the run
+// gets, and a wait shown refresh by refresh as the card's monitor shows it.
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "terminal/display.h"
+#include "terminal/terminal_host.h"
+
+namespace terminal {
+namespace {
+
+// The cell's size from the terminal's own size report, when it gives pixels.
+bool WindowCellSize(int fd, int& width, int& height) {
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+  if (ws.ws_xpixel == 0 || ws.ws_ypixel == 0) return false;
+  width = ws.ws_xpixel / ws.ws_col;
+  height = ws.ws_ypixel / ws.ws_row;
+  return width > 0 && height > 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
+  const TerminalOutput output = OutputFor(caps_);
+  const ParsedSetting parsed = ParseGraphicsSetting(std::getenv("KAVREN_GRAPHICS"));
+  settingWarning_ = parsed.warning;
+  if (!::isatty(STDERR_FILENO)) TellSettingWarning();
+  const bool multiplexer = InsideMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+  if (parsed.setting == GraphicsSetting::kText || (parsed.setting == GraphicsSetting::kAuto && multiplexer))
+    return std::make_unique<TextDisplay>(*this, output);
+
+  std::string keys;
+  Probe probe = AskTerminal(tty_, keys);
+  replies_ = probe.Sorter();
+  codes_.clear();
+  decoder_.Feed(keys, codes_);
+  for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
+
+  winsize ws{};
+  ::ioctl(tty_, TIOCGWINSZ, &ws);
+  const DrawingChoice choice =
+      ChooseDrawing(parsed.setting, multiplexer, probe.Answers(), ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
+  if (choice.drawing == Drawing::kText) return std::make_unique<TextDisplay>(*this, output);
+  return std::make_unique<PixelDisplay>(*this, output, choice.drawing, choice.cellWidth, choice.cellHeight);
+}
+
+void TerminalHost::TellSettingWarning() {
+  if (settingWarning_.empty()) return;
+  std::fprintf(stderr, "%s\n", settingWarning_.c_str());
+  settingWarning_.clear();
+}
+
+void PixelDisplay::Start() { host_.Repaint(); }
+
+void PixelDisplay::Present() {
+  if (const monitor::Picture* picture = host_.core_.ScanNow()) Send(*picture);
+  host_.Ring();
+}
+
+void PixelDisplay::Resized(const Size&) {
+  int width = 0, height = 0;
+  if (WindowCellSize(host_.tty_, width, height)) screen_.SetCellSize(width, height);
+  screen_.Invalidate();
+}
+
+void PixelDisplay::Repainted() {
+  host_.Send(screen_.Enter());
+  if (!host_.core_.Monitor().Shown().empty()) Send(host_.core_.Monitor().Shown());
+}
+
+void PixelDisplay::Hidden() { host_.Send(screen_.Leave()); }
+
+std::string PixelDisplay::LeavingPicture() {
+  // The pictures give way to the text picture of the same moment, which
+  // stays readable once the program has ended.
+  if (!host_.sizeOk_) return {};
+  return screen_.Leave() + FrameEncoder(output_).Encode(Snapshot(host_.pc_));
+}
+
+void PixelDisplay::Send(const monitor::Picture& picture) {
+  // In the background the terminal is the shell's; fg repaints it whole.
+  if (host_.sizeOk_ && !host_.background_) {
+    host_.Send(screen_.Frame(picture, host_.core_.Monitor().Changed()));
+    host_.UpdateLeavingBytes(false);
+  }
+}
+
+void PixelDisplay::WaitForKey() {
+  if (host_.leavingStale_) host_.UpdateLeavingBytes();
+  ShowUntil(host_.clock_.NowNs(), monitor::kNever);
+}
+
+void PixelDisplay::ShowUntil(std::int64_t fromNs, std::int64_t untilNs) {
+  const bool forKey = untilNs == monitor::kNever;
+  host_.core_.ShowUntil(
+      fromNs, untilNs, [&](std::int64_t ns) { return !host_.ReadKeysUntil(ns, forKey); },
+      [&](const monitor::Picture& picture) {
+        Send(picture);
+        host_.Ring();
+      });
+  host_.Ring();
+}
+
+}  // namespace terminal
