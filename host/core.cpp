@@ -7,7 +7,7 @@ namespace host {
 bool StdoutIsScreen(int fd) { return ::isatty(fd) == 1; }
 
 Core::Span Core::Wait(unsigned ms) {
-  pc_.clockMs += ms;
+  pc_.AdvanceClock(ms);
   const std::int64_t now = NowNs();
   if (now - deadlineNs_ > kLateLimitNs) deadlineNs_ = now;
   const std::int64_t from = deadlineNs_;
@@ -16,8 +16,8 @@ Core::Span Core::Wait(unsigned ms) {
 }
 
 unsigned Core::TakeBells() {
-  const unsigned n = pc_.beeps - rung_;
-  rung_ = pc_.beeps;
+  const unsigned n = pc_.Bells() - rung_;
+  rung_ = pc_.Bells();
   return n;
 }
 

@@ -62,7 +62,7 @@ class Core {
 
   // The bells the program wrote since the last call.
   unsigned TakeBells();
-  bool BellsPending() const { return pc_.beeps != rung_; }
+  bool BellsPending() const { return pc_.Bells() != rung_; }
 
   // Shows the machine refresh by refresh over [fromNs, untilNs) of the host's
   // clock (untilNs monitor::kNever: until a key), as the card's monitor shows

@@ -11,14 +11,14 @@ std::array<render::Rgb, 16> ColoursOf(const machine::Machine& pc) {
 }  // namespace
 
 int Damage::CursorCell(const machine::Machine& pc) {
-  if (!pc.cursorVisible || pc.cursorColumn < 0 || pc.cursorRow < 0 || pc.cursorColumn >= kColumns ||
-      pc.cursorRow >= render::textRows)
+  if (!pc.CursorVisible() || pc.CursorColumn() < 0 || pc.CursorRow() < 0 || pc.CursorColumn() >= kColumns ||
+      pc.CursorRow() >= render::textRows)
     return -1;
-  return pc.cursorRow * kColumns + pc.cursorColumn;
+  return pc.CursorRow() * kColumns + pc.CursorColumn();
 }
 
 const Damage::Cells& Damage::Take(const machine::Machine& pc, bool cursorLit) {
-  const machine::ChangeRecord& record = pc.changes;
+  const machine::ChangeRecord& record = pc.Changes();
   const int cursor = CursorCell(pc);
   const bool lit = cursor >= 0 && cursorLit;
   if (first_) {

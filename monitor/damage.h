@@ -24,7 +24,7 @@ class Damage {
 
   // Anything changed since the last Take but the blink's phase.
   bool Pending(const machine::Machine& pc) const {
-    return first_ || pc.changes.Latest() != seen_ || CursorCell(pc) != cursor_;
+    return first_ || pc.Changes().Latest() != seen_ || CursorCell(pc) != cursor_;
   }
   // The cells to draw again for the machine now, the cursor lit or dark;
   // every cell the first time.

@@ -84,8 +84,8 @@ void TerminalHost::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.da
 void TerminalHost::UpdateLeavingBytes(bool now) {
   // In text they change with the size and the cursor alone; over pixels they
   // hold the whole text picture too, which changes only when the CPU writes.
-  const LeavingKey madeFor{sizeOk_, rows_, pc_.cursorColumn, pc_.cursorRow,
-                           display_->LeavesPicture() ? pc_.writes : 0};
+  const LeavingKey madeFor{sizeOk_, rows_, pc_.CursorColumn(), pc_.CursorRow(),
+                           display_->LeavesPicture() ? pc_.Writes() : 0};
   if (leavingMadeFor_ == madeFor) return;
   // A picture that changes at every refresh (a fade) is written out as text
   // a few times a second: the text picture left by a signal then is at most
@@ -104,8 +104,8 @@ void TerminalHost::UpdateLeavingBytes(bool now) {
   if (caps_.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
   reset += caps_.cursorReset;
   reset += "\x1b[?25h";
-  const int row = std::clamp(pc_.cursorRow, 0, Screen::kRows - 1);
-  const int column = std::clamp(pc_.cursorColumn, 0, Screen::kColumns - 1);
+  const int row = std::clamp(pc_.CursorRow(), 0, Screen::kRows - 1);
+  const int column = std::clamp(pc_.CursorColumn(), 0, Screen::kColumns - 1);
   // DOS left the cursor where the program put it and its prompt came there;
   // the shell's prompt starts a line, so a cursor within one takes a new one.
   std::string atExit = picture + reset;

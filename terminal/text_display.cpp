@@ -34,8 +34,8 @@ void TextDisplay::Start() {
       encoder_.StartOver(column, row);
     }
     h.Send(start);
-    h.pc_.cursorColumn = column;
-    h.pc_.cursorRow = row;
+    h.pc_.SetCursorColumn(column);
+    h.pc_.SetCursorRow(row);
     h.UpdateLeavingBytes();
   }
   h.TakeKeys(typed.data(), typed.size());
@@ -59,9 +59,9 @@ void TextDisplay::BeforeWait(unsigned ms) {
   const machine::Machine& pc = host_.pc_;
   // Most waits of a fade or an effect follow a change, but many follow
   // none: the picture is only read again when the CPU wrote something.
-  const bool send = seenWrites_ && *seenWrites_ == pc.writes ? plan_.AtWaitUnchanged(pc.clockMs, ms)
+  const bool send = seenWrites_ && *seenWrites_ == pc.Writes() ? plan_.AtWaitUnchanged(pc.ClockMs(), ms)
                                                              : plan_.AtWait(pc, ms);
-  seenWrites_ = pc.writes;
+  seenWrites_ = pc.Writes();
   // What the terminal shows, and its bell, must come at the moment the
   // program made them: the waits run ahead of are slept first.
   if (send || host_.core_.BellsPending()) SleepOwed();
@@ -82,6 +82,6 @@ void TextDisplay::Resized(const Size& size) {
   encoder_.Invalidate();
 }
 
-void TextDisplay::Hidden() { plan_.Sent(host_.pc_.clockMs); }
+void TextDisplay::Hidden() { plan_.Sent(host_.pc_.ClockMs()); }
 
 }  // namespace terminal

@@ -106,7 +106,7 @@ TEST_P(LateLimit, AWaitRunsFromTheLastDeadlineUnlessTooFarBehind) {
   const host::Core::Span span = run.host.core().Wait(10);
   EXPECT_EQ(span.fromNs, c.fromMs * kMs);
   EXPECT_EQ(span.untilNs, (c.fromMs + 10) * kMs);
-  EXPECT_EQ(run.pc.clockMs, 30u) << "the machine's clock counts the waits, not the host's lateness";
+  EXPECT_EQ(run.pc.ClockMs(), 30u) << "the machine's clock counts the waits, not the host's lateness";
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, LateLimit,
@@ -122,7 +122,7 @@ TEST(Host, ARunOfShortWaitsLastsTheirSumWhateverEachSleepOverran) {
   // Each wait ends at its own deadline: the lateness of one is taken off the next.
   EXPECT_EQ(run.host.core().DeadlineNs(), 500 * kMs);
   EXPECT_LE(run.clock.now, 503 * kMs);
-  EXPECT_EQ(run.pc.clockMs, 500u);
+  EXPECT_EQ(run.pc.ClockMs(), 500u);
 }
 
 TEST(Host, AKeyWaitIsNoWaitOfTheProgramsAndTheNextWaitRunsFromTheKey) {
@@ -134,7 +134,7 @@ TEST(Host, AKeyWaitIsNoWaitOfTheProgramsAndTheNextWaitRunsFromTheKey) {
   EXPECT_EQ(run.clock.now, 5000 * kMs);
   run.host.Delay(40);
   EXPECT_EQ(run.clock.now, 5040 * kMs) << "not raced through from the deadline before the key";
-  EXPECT_EQ(run.pc.clockMs, 140u);
+  EXPECT_EQ(run.pc.ClockMs(), 140u);
 }
 
 TEST(Host, TimeStoppedByCtrlZIsAddedToTheWaitUnderWay) {
@@ -171,7 +171,7 @@ TEST(Host, BellsRingOnceEachBeforeTheNextWait) {
 void Fade(HostRun& run, int steps, int levelStep, unsigned ms) {
   run.pc.planes.Write(0, 0, 0xDB);
   run.pc.planes.Write(1, 0, 0x0F);
-  run.pc.cursorVisible = false;
+  run.pc.SetCursorVisible(false);
   for (int step = 0; step < steps; ++step) {
     run.pc.Out(0x3C8, 63);
     for (int i = 0; i < 3; ++i) run.pc.Out(0x3C9, static_cast<std::uint8_t>(step * levelStep));

@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {At(0, 0), At(10, 5)}},
         DamageCase{"cursor_moved_off_the_screen", [](machine::Machine& pc) { Int10(pc, 0x0200, 0, 0, 30 << 8 | 0); },
                    {At(0, 0)}},
-        DamageCase{"cursor_hidden", [](machine::Machine& pc) { pc.cursorVisible = false; }, {At(0, 0)}},
+        DamageCase{"cursor_hidden", [](machine::Machine& pc) { pc.SetCursorVisible(false); }, {At(0, 0)}},
         DamageCase{"cursor_blinks_dark", [](machine::Machine&) {}, {At(0, 0)}, false},
         DamageCase{"graphics_controller_set_up_for_the_font_window",
                    [](machine::Machine& pc) {

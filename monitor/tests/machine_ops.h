@@ -71,7 +71,7 @@ inline void ApplyOp(machine::Machine& pc, const Numbers& next) {
       break;
     }
     case 7:
-      pc.cursorVisible = next(2) != 0;
+      pc.SetCursorVisible(next(2) != 0);
       break;
     default: {  // the same character written again: no change anybody sees
       const unsigned cell = next(2000);

@@ -50,8 +50,8 @@ TEST(FrameEncoder, FirstFrameShowsWhatTheCrtShows) {
   Put(pc, 6, 12, 0x00, 0x70);   // code 0 on light grey: a blank
   Put(pc, 79, 24, 0xE9, 0x8A);  // theta, light green, blink bit set
   SetDac(pc, 7, 10, 20, 30);    // colour 7 is DAC register 7
-  pc.cursorColumn = 3;
-  pc.cursorRow = 10;
+  pc.SetCursorColumn(3);
+  pc.SetCursorRow(10);
 
   pty::VirtualTerminal vt;
   FrameEncoder encoder;
@@ -96,14 +96,14 @@ TEST(FrameEncoder, UnchangedFrameSendsNothing) {
 TEST(FrameEncoder, SingleChangedCellCostsOneCursorMove) {
   machine::Machine pc;
   FrameEncoder encoder;
-  pc.cursorVisible = false;
+  pc.SetCursorVisible(false);
   encoder.Encode(Snapshot(pc));
   // The blank screen never needed a foreground: the first letter brings it.
   Put(pc, 40, 12, 'X', 0x07);
   EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[13;41H\x1b[38;2;170;170;170mX");
 
   // With the cursor shown: hidden for the drawing, then back at its place.
-  pc.cursorVisible = true;
+  pc.SetCursorVisible(true);
   EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[H\x1b[?25h");
   Put(pc, 41, 12, 'Y', 0x07);
   EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[?25l\x1b[13;42HY\x1b[H\x1b[?25h");
@@ -117,7 +117,7 @@ TEST(FrameEncoder, FadeStepRedrawsEveryColouredCellAndNothingElse) {
     Put(pc, column, 9, ' ', 0x10);  // blue background, no glyph
     coloured += 2;
   }
-  pc.cursorVisible = false;
+  pc.SetCursorVisible(false);
   pty::VirtualTerminal vt;
   FrameEncoder encoder;
   vt.Feed(encoder.Encode(Snapshot(pc)));
@@ -154,8 +154,8 @@ TEST(FrameEncoder, CursorOffTheScreenIsNotShownAndNothingScrolls) {
       Put(pc, column, 0, static_cast<std::uint8_t>('a' + column % 26), 0x07);
       Put(pc, column, 24, static_cast<std::uint8_t>('A' + column % 26), 0x1E);
     }
-    pc.cursorColumn = place.column;
-    pc.cursorRow = place.row;
+    pc.SetCursorColumn(place.column);
+    pc.SetCursorRow(place.row);
     pty::VirtualTerminal vt;
     FrameEncoder encoder;
     vt.Feed(encoder.Encode(Snapshot(pc)));
@@ -180,7 +180,7 @@ TEST(FrameEncoder, CursorOffTheScreenIsNotShownAndNothingScrolls) {
 TEST(FrameEncoder, RepeatedRunsEndWhereTheRowSaysInLibvterm) {
   for (int last = 70; last < 80; ++last) {
     machine::Machine pc;
-    pc.cursorVisible = false;
+    pc.SetCursorVisible(false);
     for (int column = 0; column < 80; ++column) Put(pc, column, 3, column <= last ? 'A' : 'a' + column % 26, 0x1E);
     for (int column = 0; column < 80; ++column) Put(pc, column, 4, 'z', 0x07);
     terminal::TerminalOutput output;
@@ -244,7 +244,7 @@ TEST(CellsSeen, EachLookShowsWhatChangedSinceTheLastOne) {
   EXPECT_EQ(a.known, true);
   EXPECT_EQ(shown.cells[24 * 80 + 79].glyph, U'C');
 
-  pc.cursorColumn = 10;
+  pc.SetCursorColumn(10);
   EXPECT_TRUE(look());
   EXPECT_EQ(rows, 0u);
   EXPECT_EQ(shown.cursorColumn, 10);
