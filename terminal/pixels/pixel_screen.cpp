@@ -11,7 +11,7 @@ namespace {
 constexpr int kSixelPartsBeforeWhole = 48;
 // A kitty part costs a header and a stream of its own: two parts closer than
 // this many cells of waste go as the one rectangle around them.
-constexpr int kKittyJoinCells = 4;
+constexpr int kKittyJoinCells = 12;
 constexpr std::size_t kKittyMostParts = 16;
 
 int Area(const render::CellRect& r) { return r.columns * r.rows; }
