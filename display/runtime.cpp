@@ -33,8 +33,15 @@ class Binding {
   Runtime* previous_;
 };
 
+// Standard output's last bytes go to the host, which may wait first and
+// find the run ended from outside meanwhile (a hang-up): the files are
+// closed all the same, and the reason the run was ending, the program's own
+// end among them, is the one it reports.
 void EndOfProgram() {
-  FlushStdout();
+  try {
+    FlushStdout();
+  } catch (const ProgramExit&) {
+  }
   CloseAllFiles();
 }
 }  // namespace
@@ -55,8 +62,6 @@ int RunProgram(machine::Machine& pc, Host& host, const std::function<void()>& en
   for (auto reset : StartHooks()) reset();
   try {
     entry();
-    EndOfProgram();
-    return 0;
   } catch (const ProgramExit& e) {
     EndOfProgram();  // exit() has done it already; a host ending the run has not
     return e.status;
@@ -65,6 +70,8 @@ int RunProgram(machine::Machine& pc, Host& host, const std::function<void()>& en
     EndOfProgram();
     throw;
   }
+  EndOfProgram();
+  return 0;
 }
 
 std::string PathOf(const char* name) {

@@ -45,9 +45,12 @@ int printf(const char* format, ...) {
   } else {
     pending += text;
     if (pending.size() >= kBufferSize) {
+      // Taken out of the buffer before the host has them: a host that ends
+      // the run meanwhile has written them, and no flush writes them again.
       const std::size_t whole = pending.size() - pending.size() % kBufferSize;
-      host.WriteStdout(pending.data(), whole);
+      const std::string out = pending.substr(0, whole);
       pending.erase(0, whole);
+      host.WriteStdout(out.data(), out.size());
     }
   }
   return static_cast<int>(text.size());
@@ -55,8 +58,9 @@ int printf(const char* format, ...) {
 
 void FlushStdout() {
   if (pending.empty()) return;
-  Current().host.WriteStdout(pending.data(), pending.size());
-  pending.clear();
+  std::string out;
+  out.swap(pending);
+  Current().host.WriteStdout(out.data(), out.size());
 }
 
 void ResetStdout() { pending.clear(); }

@@ -1,5 +1,7 @@
 #include "machine/machine.h"
 
+#include <algorithm>
+
 #include "machine/rom_font.h"
 
 namespace machine {
@@ -71,6 +73,12 @@ render::Rgb Machine::ColourOf(std::uint8_t colour) const {
 }
 
 void Machine::ScrollUp(int top, int left, int bottom, int right, int lines, std::uint8_t fill) {
+  // The video BIOS takes the window's lower right corner onto the screen;
+  // a window left with its right column before its left one, or its bottom
+  // row above its top one, holds no cell, and nothing is moved or cleared.
+  bottom = std::min(bottom, kRows - 1);
+  right = std::min(right, kColumns - 1);
+  if (top < 0 || left < 0 || right < left || bottom < top) return;
   const int height = bottom - top + 1;
   if (lines <= 0 || lines > height) lines = height;  // AL=0 clears the window
   const bool wholeScreen = top == 0 && left == 0 && bottom == kRows - 1 && right == kColumns - 1 && lines < kRows;

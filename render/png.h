@@ -12,5 +12,8 @@ namespace render {
 // when the sizes do not match or the file cannot be written.
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int width,
               int height);
+// The same with an alpha channel: 4 bytes a pixel, RGBA.
+bool WritePngRgba(const std::string& path, const std::vector<std::uint8_t>& rgba, int width,
+                  int height);
 
 }  // namespace render

@@ -1,4 +1,6 @@
 #include "terminal/capabilities.h"
+// Before curses, whose term.h makes macros of such names as `columns`.
+#include "terminal/tty.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -6,6 +8,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -165,8 +168,12 @@ void QueryCursor(int tty, int timeoutMs, Capabilities& caps, std::string& typed)
       while (i < got.size() && std::isdigit(static_cast<unsigned char>(got[i])) && digits < 6)
         column = column * 10 + (got[i++] - '0'), ++digits;
       if (i >= got.size() || got[i] != 'R' || digits == 0) continue;
-      caps.startRow = row - 1;
-      caps.startColumn = column - 1;
+      // A terminal's cursor is on its screen: an answer beyond it (a broken
+      // or forged one) stands for the last row or column, never for a
+      // million lines to scroll.
+      ClampToScreen(tty, column, row);
+      caps.startRow = std::max(row, 1) - 1;
+      caps.startColumn = std::max(column, 1) - 1;
       typed += got.substr(0, at);
       typed += got.substr(i + 1);
       return;
@@ -178,7 +185,7 @@ void QueryCursor(int tty, int timeoutMs, Capabilities& caps, std::string& typed)
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     char buffer[256];
-    const ssize_t n = ::read(tty, buffer, sizeof buffer);
+    const ssize_t n = ReadTerminal(tty, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got.append(buffer, static_cast<std::size_t>(n));

@@ -35,7 +35,7 @@ char StandInFor(char32_t g) {
   if (g == U'\u2591' || g == U'\u2592' || g == U'\u2593') return ':';
   if (g == U'\u2588' || (g >= U'\u2580' && g <= U'\u259F') || g == U'\u25A0') return '#';
   if (g == U'\u2500' || g == U'\u2550' || g == U'\u2190' || g == U'\u2192' || g == U'\u2194') return '-';
-  if (g == U'\u2502' || g == U'\u2551' || g == U'\u2191' || g == U'\u2193' || g == U'\u2195' || g == U'\u2195' ||
+  if (g == U'\u2502' || g == U'\u2551' || g == U'\u2191' || g == U'\u2193' || g == U'\u2195' || g == U'\u203C' ||
       g == U'\u21A8')
     return '|';
   if (g >= U'\u2500' && g <= U'\u257F') return '+';  // corners, tees and crossings

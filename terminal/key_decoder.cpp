@@ -122,6 +122,9 @@ std::size_t ParseSs3(std::string_view s, std::vector<std::uint8_t>& codes) {
   return i + 1;
 }
 
+// The byte after an Escape that opens a control string: OSC, DCS, APC, PM, SOS.
+bool StartsString(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
+
 // Decodes the key at the front of `s`; returns the bytes used, kIncomplete, or
 // kTooLong for the first kLongest bytes of a sequence that never ended there.
 std::size_t ParseOne(std::string_view s, std::vector<std::uint8_t>& codes, bool& reportAwaited,
@@ -194,6 +197,24 @@ void KeyDecoder::Feed(const char* data, std::size_t size, std::vector<std::uint8
   const std::string_view s(held_);
   std::size_t at = 0;
   while (at < s.size()) {
+    if (inString_) {
+      // The body goes up to BEL or ST (ESC \); an Escape followed by
+      // anything else ends the string and begins a sequence of its own,
+      // as a terminal's parser takes it.
+      const unsigned char c = static_cast<unsigned char>(s[at]);
+      if (c == 0x07) {
+        inString_ = false;
+        ++at;
+      } else if (c == kEsc) {
+        if (at + 1 >= s.size()) break;  // held: it may be the ST's first byte
+        inString_ = false;
+        if (s[at + 1] == '\\') at += 2;
+      } else {
+        ++at;
+        if (++stringBytes_ >= kLongestString) inString_ = false;
+      }
+      continue;
+    }
     if (dropping_) {
       // Parameter and intermediate bytes go on the sequence; a final byte
       // ends it and goes with it; anything else ends it and is read afresh.
@@ -204,6 +225,12 @@ void KeyDecoder::Feed(const char* data, std::size_t size, std::vector<std::uint8
       }
       dropping_ = false;
       if (c >= 0x40 && c <= 0x7E) ++at;
+      continue;
+    }
+    if (s[at] == static_cast<char>(kEsc) && at + 1 < s.size() && StartsString(s[at + 1])) {
+      inString_ = true;
+      stringBytes_ = 0;
+      at += 2;
       continue;
     }
     const std::size_t used = ParseOne(s.substr(at), codes, reportAwaited_, *charset_);
@@ -219,14 +246,28 @@ void KeyDecoder::Feed(const char* data, std::size_t size, std::vector<std::uint8
 }
 
 bool KeyDecoder::HoldsLetter() const {
-  return !dropping_ && !held_.empty() && TakesAccents(static_cast<unsigned char>(held_[0]));
+  return !dropping_ && !inString_ && !held_.empty() && TakesAccents(static_cast<unsigned char>(held_[0]));
+}
+
+bool BegunSequence(std::string_view held) {
+  if (held.size() < 3 || held[0] != static_cast<char>(kEsc)) return false;
+  if (held[1] == '[' || StartsString(held[1])) return true;  // parameters, a mouse report's M, a body
+  return held[1] == 'O' && held[2] >= '0' && held[2] <= ';';  // SS3 with a modifier
+}
+
+bool KeyDecoder::HoldsBegunSequence() const {
+  if (dropping_) return true;
+  if (inString_) return stringBytes_ > 0 || !held_.empty();
+  return BegunSequence(held_);
 }
 
 void KeyDecoder::Timeout(std::vector<std::uint8_t>& codes) {
-  if (held_.size() == 1 && held_[0] == static_cast<char>(kEsc)) codes.push_back(27);
+  const bool lone = !inString_ && held_.size() == 1 && held_[0] == static_cast<char>(kEsc);
+  if (lone) codes.push_back(27);
   if (HoldsLetter()) codes.push_back(static_cast<std::uint8_t>(held_[0]));  // no accent came
   held_.clear();
   dropping_ = false;
+  inString_ = false;  // a string cut short: what comes next is keys
 }
 
 }  // namespace terminal

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "display/runtime.h"
 #include "machine/machine.h"
@@ -28,18 +29,34 @@ int Main(const char* name, void (*entry)()) {
   }
   InstallSignalHandlers(tty);
   machine::Machine pc;
-  pc.logPorts = false;
   TerminalHost host(pc, tty, caps);
-  host.Start();
   int status = 0;
+  std::string error;
+  // Every way out passes here: the program's end, exit(), the host ending
+  // the run (a hang-up) and a fault of the host.
   try {
+    host.Start();
     status = dos::RunProgram(pc, host, entry);
+  } catch (const dos::ProgramExit& e) {
+    status = e.status;
   } catch (const std::exception& e) {
-    host.Finish();
-    std::fprintf(stderr, "%s: %s\n", name, e.what());
-    return 70;
+    error = e.what();
+    status = 70;
+  } catch (...) {
+    error = "stopped by an unknown fault";
+    status = 70;
   }
-  host.Finish();
+  try {
+    host.Finish();
+  } catch (const dos::ProgramExit&) {
+    // The terminal went away while the last picture was being shown: the
+    // run had ended, and its status stays.
+  } catch (const std::exception& e) {
+    if (error.empty()) error = e.what();
+    status = status ? status : 70;
+  }
+  LeaveTerminal();  // when Finish could not: nothing when it did
+  if (!error.empty()) std::fprintf(stderr, "%s: %s\n", name, error.c_str());
   ::close(tty);
   return status;
 }

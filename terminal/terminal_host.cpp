@@ -16,7 +16,9 @@
 // process costs less at every wake than polling the terminal, the way it
 // waits in the background or where the terminal cannot signal. A lone Escape
 // may be the first byte of a sequence still on its way; it is held 20 ms,
-// and with nothing after it is the Escape key.
+// and with nothing after it is the Escape key. A sequence whose parameters
+// show it is one (a key's or an answer's, split by a slow link) is waited
+// for half a second before what came of it is dropped.
 //
 // Signals. The handlers (signals.cpp) do what must happen at once and is
 // safe in a handler; a resize and a resume are only noted there and acted on
@@ -45,10 +47,11 @@
 namespace terminal {
 namespace {
 
-constexpr std::int64_t kEscapeWaitNs = 20'000'000;  // a sequence's bytes come together; a lone Escape waits alone
-constexpr std::int64_t kAccentWaitNs = 3'000'000;  // a combining accent comes in the letter's own write
-constexpr std::int64_t kForegroundCheckNs = 100'000'000;
-constexpr std::int64_t kLeavingEveryNs = 250'000'000;  // the text picture a signal leaves, while pixels change  // how often a job in the background looks for fg
+constexpr std::int64_t kEscapeWaitNs = 20'000'000;     // a sequence's bytes come together; a lone Escape waits alone
+constexpr std::int64_t kSequenceWaitNs = 500'000'000;  // a sequence begun past doubt, split by a slow link
+constexpr std::int64_t kAccentWaitNs = 3'000'000;      // a combining accent comes in the letter's own write
+constexpr std::int64_t kForegroundCheckNs = 100'000'000;  // how often a job in the background looks for fg
+constexpr std::int64_t kLeavingEveryNs = 250'000'000;     // the text picture a signal leaves, while pixels change
 
 const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
@@ -75,7 +78,14 @@ TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Capabilities& ca
 bool TerminalHost::InForeground() const { return ::tcgetpgrp(tty_) == ::getpgrp(); }
 
 void TerminalHost::WriteStdout(const char* data, std::size_t size) {
-  SleepOwed();
+  try {
+    SleepOwed();
+  } catch (const dos::ProgramExit&) {
+    // The terminal hung up in the wait: what the program printed still goes
+    // where its output goes.
+    dos::WriteAll(STDOUT_FILENO, data, size);
+    throw;
+  }
   dos::WriteAll(STDOUT_FILENO, data, size);
 }
 
@@ -198,7 +208,11 @@ void TerminalHost::TakeKeys(const char* data, std::size_t size) {
     decoder_.Feed(data, size, codes_);
   }
   Deliver();
-  if (InputPending()) escapeDeadlineNs_ = clock_.NowNs() + (decoder_.HoldsLetter() ? kAccentWaitNs : kEscapeWaitNs);
+  if (InputPending()) {
+    const bool begun = decoder_.HoldsBegunSequence() || (replies_ && replies_->HoldsBegunSequence());
+    const std::int64_t waitNs = decoder_.HoldsLetter() ? kAccentWaitNs : begun ? kSequenceWaitNs : kEscapeWaitNs;
+    escapeDeadlineNs_ = clock_.NowNs() + waitNs;
+  }
 }
 
 void TerminalHost::Finish() {
@@ -212,7 +226,7 @@ void TerminalHost::Finish() {
 
 void TerminalHost::Read() {
   char buffer[256];
-  const ssize_t n = ::read(tty_, buffer, sizeof buffer);
+  const ssize_t n = ReadTerminal(tty_, buffer, sizeof buffer);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0) {
     // The terminal is gone (hung up): nobody is left to type or to see.

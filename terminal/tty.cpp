@@ -10,6 +10,11 @@ namespace terminal {
 namespace {
 int savedFd = -1;
 termios saved;
+// Raw modes set by this process and not given back since; a handler reads it.
+volatile std::sig_atomic_t held = 0;
+// Bytes at the front of the terminal's input queue that came while its
+// modes were the saved ones, and went through their input translation.
+volatile std::sig_atomic_t cookedBytes = 0;
 }  // namespace
 
 int OpenTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
@@ -32,11 +37,47 @@ bool EnterRawMode(int fd) {
     savedFd = fd;
   }
   const termios raw = RawModes(saved);
-  return ::tcsetattr(fd, TCSADRAIN, &raw) == 0;
+  // A handler giving the terminal back must find the flag and the modes
+  // agreeing: no signal acts between the two.
+  sigset_t all, old;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &old);
+  if (!held) {
+    // What was typed while the terminal was someone else's, or between the
+    // program's start or SIGCONT and now, went through the saved modes. In
+    // canonical mode the count ends at the last line's end: the bytes after
+    // it hold no line end, so none of them was translated.
+    int queued = 0;
+    if (::ioctl(fd, FIONREAD, &queued) != 0 || queued < 0) queued = 0;
+    cookedBytes = queued;
+  }
+  const bool ok = ::tcsetattr(fd, TCSADRAIN, &raw) == 0;
+  if (ok) held = 1;
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  return ok;
 }
 
+bool HoldsTerminal() { return held != 0; }
+
 void RestoreModes() {
-  if (savedFd >= 0) ::tcsetattr(savedFd, TCSADRAIN, &saved);
+  if (savedFd >= 0 && held) ::tcsetattr(savedFd, TCSADRAIN, &saved);
+  held = 0;
+}
+
+ssize_t ReadTerminal(int fd, char* buffer, std::size_t size) {
+  const ssize_t n = ::read(fd, buffer, size);
+  if (n <= 0 || cookedBytes <= 0 || savedFd < 0) return n;
+  const ssize_t cooked = n < cookedBytes ? n : static_cast<ssize_t>(cookedBytes);
+  cookedBytes = cookedBytes - static_cast<std::sig_atomic_t>(cooked);
+  // The saved modes turned Enter's CR into LF (ICRNL), or LF into CR
+  // (INLCR); the raw modes the program reads with turn neither.
+  const bool crToLf = (saved.c_iflag & ICRNL) && !(saved.c_iflag & IGNCR);
+  const bool lfToCr = saved.c_iflag & INLCR;
+  for (ssize_t i = 0; i < cooked; ++i) {
+    if (crToLf && buffer[i] == '\n') buffer[i] = '\r';
+    else if (lfToCr && buffer[i] == '\r') buffer[i] = '\n';
+  }
+  return n;
 }
 
 bool SignalInput(int fd) {
@@ -54,6 +95,12 @@ Size SizeOf(int fd) {
   winsize ws{};
   if (::ioctl(fd, TIOCGWINSZ, &ws) != 0) return {};
   return {ws.ws_col, ws.ws_row};
+}
+
+void ClampToScreen(int fd, int& column, int& row) {
+  const Size size = SizeOf(fd);
+  if (size.columns > 0 && column > size.columns) column = size.columns;
+  if (size.rows > 0 && row > size.rows) row = size.rows;
 }
 
 }  // namespace terminal

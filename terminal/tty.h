@@ -3,7 +3,10 @@
 // output may be redirected, put into raw mode for the length of a run, and
 // given back as it was. The saved modes live in static storage so that a
 // signal handler can put them back.
+#include <sys/types.h>
 #include <termios.h>
+
+#include <cstddef>
 
 namespace terminal {
 
@@ -17,10 +20,18 @@ int OpenTerminal();
 termios RawModes(const termios& cooked);
 
 // Saves the terminal's modes (once) and sets the raw ones; false when `fd`
-// is no terminal.
+// is no terminal. The input already waiting then was typed under the saved
+// modes (at start, or after a stop before the modes were taken again):
+// ReadTerminal gives it back as it was typed.
 bool EnterRawMode(int fd);
-// Puts the saved modes back; async-signal-safe.
+// The raw modes are set and not given back; async-signal-safe.
+bool HoldsTerminal();
+// Puts the saved modes back when the raw ones are set; async-signal-safe.
 void RestoreModes();
+// read(2) of the terminal's input, where the bytes typed under the saved
+// modes come as typed: Enter's CR that cooked mode's ICRNL made a line feed
+// is a CR again (Enter, not Ctrl+J, which cooked mode cannot tell apart).
+ssize_t ReadTerminal(int fd, char* buffer, std::size_t size);
 
 // Has input on `fd` raise SIGIO for this process, the signal kept blocked so
 // that it never acts but ends a sigtimedwait for it; false where the terminal
@@ -32,5 +43,8 @@ struct Size {
   int rows = 0;
 };
 Size SizeOf(int fd);
+// A place on the terminal's screen, counted from 1, moved onto its last row
+// and column where it lies beyond them; unchanged when the size is unknown.
+void ClampToScreen(int fd, int& column, int& row);
 
 }  // namespace terminal

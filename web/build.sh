@@ -25,19 +25,8 @@ cmake --build build/wasm -j"$(nproc)"
 echo "web pages in build/web/: serve with  (cd build/web && python3 -m http.server)"
 
 if [ "${1:-}" = test ]; then
-  # Tests that make the operating system fail an open or a write (a file-size
-  # limit and its signal, /dev/full, a symbolic link to itself), count its
-  # open descriptors in /proc, hold a file locked from another process, fork
-  # a run to end by a signal, make pipes, devices, sparse files and files of
-  # other users, or open a pseudo-terminal:
-  # the page's in-memory file system, in a page with one run, has none of
-  # these, so they stay with the native build.
-  os_only='SignalDuringAFlushWritesNoByteTwice|PaletteFiles.FailedOpenGivesTheOpensOwnError'
-  os_only+='|ShortWriteWithoutErrorIsEio|DistroFileClosedOnlyAfterTheThankYouPage'
-  os_only+='|CannotCreate.*/LinkToItself|Faults/DiskFull'
-  os_only+='|BackupThatCannotBeMadeLeavesTheApplicationAsItWas|FileInUseByAnotherRunIsLeftAlone'
-  os_only+='|FormHoldsItsLockFromOpeningToClosing|FileSizeLimited'
-  os_only+='|HandlerAtAnyMomentWritesWholeRecordsOnly|Planted/HostileFolder|Files/TooLong'
-  os_only+='|StdoutDestination.OnlyATerminalIsTheScreen/terminal'
-  ctest --test-dir build/wasm --output-on-failure -j"$(nproc)" -E "$os_only"
+  # The tests labelled native_only (cmake/Tests.cmake) need what the page's
+  # in-memory file system, in a page with one run, has not: they stay with
+  # the native build.
+  ctest --test-dir build/wasm --output-on-failure -j"$(nproc)" -LE native_only
 fi

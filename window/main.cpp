@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -15,12 +16,15 @@
 
 namespace window {
 
-int Main(const char* program, void (*entry)()) {
+int Main(const char* program, void (*entry)(), const char* called) {
+  const std::string self = called ? called : std::string(program) + "-window";
+  const std::string terminalVersion =
+      self.ends_with("-window") ? self.substr(0, self.size() - std::strlen("-window")) : program;
   std::string error;
   std::unique_ptr<Presenter> presenter = Presenter::Open(program, error);
   if (!presenter) {
-    std::fprintf(stderr, "%s-window: cannot open a window (%s); run %s in a terminal instead\n", program,
-                 error.c_str(), program);
+    std::fprintf(stderr, "%s: cannot open a window (%s); run %s in a terminal instead\n", self.c_str(),
+                 error.c_str(), terminalVersion.c_str());
     SDL_Quit();
     return 2;
   }
@@ -32,8 +36,13 @@ int Main(const char* program, void (*entry)()) {
     WindowHost host(pc, *presenter, speaker);
     try {
       status = dos::RunProgram(pc, host, entry);
+    } catch (const dos::ProgramExit& e) {
+      status = e.status;
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s-window: %s\n", program, e.what());
+      std::fprintf(stderr, "%s: %s\n", self.c_str(), e.what());
+      status = 70;
+    } catch (...) {
+      std::fprintf(stderr, "%s-window: stopped by an unknown fault\n", program);
       status = 70;
     }
     if (!EndingSignal() && !host.Closed()) host.Linger();

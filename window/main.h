@@ -7,8 +7,10 @@
 
 namespace window {
 
-// `program` is the program's name ("appgen"): the window's title and the
-// terminal version named as the alternative; this binary is `program`-window.
-int Main(const char* program, void (*entry)());
+// `program` is the program's name ("appgen"), the window's title. `called`
+// is this binary's name as it was started ("kavren-appgen-window" once
+// installed; `program`-window when not given), which its messages give, and
+// whose terminal version, the name without "-window", a refusal names.
+int Main(const char* program, void (*entry)(), const char* called = nullptr);
 
 }  // namespace window

@@ -17,6 +17,7 @@
 #include "display/runtime.h"
 #include "headless/headless_host.h"
 #include "machine/machine.h"
+#include "tests/support/temp_dir.h"
 
 namespace appgen_test {
 
@@ -31,21 +32,18 @@ class AppgenTest : public ::testing::Test {
  public:
   machine::Machine pc;
   headless::HeadlessHost host{pc};
-  std::filesystem::path dir;
+  testsupport::TempDir folder;
+  std::filesystem::path dir = folder.path;
   Font fontAtStart{};
   std::array<std::uint8_t, 768> paletteAtStart{};
 
   void SetUp() override {
-    char name[] = "/tmp/appgen_test_XXXXXX";
-    dir = ::mkdtemp(name);
     host.workingDirectory = dir.string();
     fontAtStart = PlaneFont();
     paletteAtStart = pc.dac.Registers();
   }
-  void TearDown() override {
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-    std::filesystem::remove_all(dir);
-  }
+  // The folder goes with the fixture, made writable first.
+  void TearDown() override {}
 
   // The whole program from its entry routine: its exit status, or kKeysRanOut
   // when it asked for a key after the last one typed.

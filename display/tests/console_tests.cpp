@@ -7,6 +7,8 @@
 #include "display/screen.h"
 #include "display/stdout.h"
 #include "display/tests/fixture.h"
+#include "display/textfile.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 using namespace dos;
@@ -242,6 +244,47 @@ TEST(Stdout, RedirectedTextKeptHoweverTheRunEnds) {
     } catch (...) {
     }
     EXPECT_EQ(f.host.stdoutBytes, "printed before the end") << c.name;
+  }
+}
+
+// A terminal that hangs up during the wait owed before standard output's
+// last bytes: the host writes them and then ends the run from there. The run
+// still ends with the status of the way it was ending, the bytes written
+// once, and the open file closed with its text.
+TEST(Stdout, HostEndingTheRunWhileItEndsGivesAStatus) {
+  struct HangingUp : headless::HeadlessHost {
+    using HeadlessHost::HeadlessHost;
+    void WriteStdout(const char* data, std::size_t size) override {
+      HeadlessHost::WriteStdout(data, size);
+      throw dos::ProgramExit{129};
+    }
+  };
+  const struct {
+    const char* name;
+    void (*end)();
+    int status;
+  } cases[] = {
+      {"the program returns", [] {}, 0},
+      {"exit()", [] { dos::exit(3); }, 3},
+      {"the host ends it in a wait", [] { throw dos::ProgramExit{130}; }, 130},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    machine::Machine pc;
+    HangingUp host(pc);
+    host.stdoutIsScreen = false;
+    host.workingDirectory = dir.path.string();
+    int status = -1;
+    EXPECT_NO_THROW(status = dos::RunProgram(pc, host, [&] {
+      dos::File* f = dos::fopen("out.txt", "wt");
+      dos::fprintf(f, "kept\n");
+      dos::printf("last words");
+      c.end();
+    }));
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(host.stdoutBytes, "last words");
+    EXPECT_EQ(dir.Read("out.txt"), "kept\r\n");
   }
 }
 

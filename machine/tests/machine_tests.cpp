@@ -268,3 +268,50 @@ TEST(Bios, ScrollMovesTheCellsThroughTheWindowAsItIsSetUp) {
     EXPECT_EQ(pc.planes.Read(0, 2 * 2), ' ');
   }
 }
+
+// Windows the video BIOS's scroll (AH=06h) is given with CX the upper left
+// and DX the lower right corner: one inverted holds no cell and changes
+// nothing, cleared (AL=0) or scrolled; a corner beyond the screen is taken
+// onto its last row and column.
+TEST(Bios, ScrollOfInvertedOrOversizedWindows) {
+  auto charOf = [](int row, int column) { return static_cast<std::uint8_t>('!' + (row * 7 + column) % 90); };
+  const struct {
+    const char* name;
+    std::uint16_t ax, cx, dx;
+    bool changes;
+  } cases[] = {
+      {"right before left", 0x0601, 0x0A0A, 0x1402},
+      {"bottom above top", 0x0601, 0x0A0A, 0x0514},
+      {"both inverted", 0x0601, 0x184F, 0x0000},
+      {"inverted, cleared with AL=0", 0x0600, 0x0005, 0x1802},
+      {"inverted by one column", 0x0603, 0x0001, 0x1800},
+      {"top below the screen", 0x0601, 0x1E00, 0x1F4F},
+      {"left beyond the screen", 0x0601, 0x0055, 0x18FF},
+      {"lower right corner beyond the screen: the whole screen", 0x0601, 0x0000, 0xFFFF, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine pc;
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column) {
+        pc.MemWrite(0xB8000 + (row * 80 + column) * 2, charOf(row, column));
+        pc.MemWrite(0xB8000 + (row * 80 + column) * 2 + 1, 0x1E);
+      }
+    machine::Registers r;
+    r.ax = c.ax;
+    r.bx = 0x4700;
+    r.cx = c.cx;
+    r.dx = c.dx;
+    pc.Int10(r);
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column) {
+        std::uint8_t ch = charOf(row, column), attr = 0x1E;
+        if (c.changes) {
+          ch = row < 24 ? charOf(row + 1, column) : ' ';
+          attr = row < 24 ? 0x1E : 0x47;
+        }
+        ASSERT_EQ(pc.CharAt(column + 1, row + 1), ch) << "row " << row << ", column " << column;
+        ASSERT_EQ(pc.AttrAt(column + 1, row + 1), attr) << "row " << row << ", column " << column;
+      }
+  }
+}

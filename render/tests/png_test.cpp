@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 TEST(WritePng, ReadsBackWithTheSamePixels) {
   std::vector<std::uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30};
-  auto path = (std::filesystem::temp_directory_path() / "render_test_2x2.png").string();
+  const testsupport::TempDir folder;
+  const std::string path = (folder.path / "2x2.png").string();
   ASSERT_TRUE(render::WritePng(path, rgb, 2, 2));
   png_image img{};
   img.version = PNG_IMAGE_VERSION;

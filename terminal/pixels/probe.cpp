@@ -1,10 +1,13 @@
 #include "terminal/pixels/probe.h"
 
 #include "display/write_all.h"
+#include "terminal/key_decoder.h"
+#include "terminal/tty.h"
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -189,6 +192,8 @@ void ReplySorter::Feed(const char* data, std::size_t size, std::string& keys) {
   held_.erase(0, at);
 }
 
+bool ReplySorter::HoldsBegunSequence() const { return BegunSequence(held_); }
+
 void ReplySorter::Flush(std::string& keys) {
   // Only Escape sequences are held. One cut by the line is dropped, and what
   // follows of it when it comes is dropped too; a lone Escape is the key,
@@ -266,12 +271,16 @@ Probe AskTerminal(int tty, std::string& keys) {
   const std::string queries = std::string("\x1b" "7") + kProbeQueries;
   dos::WriteAll(tty, queries.data(), queries.size());
   while (!probe.Closed(NowMs())) {
-    const std::uint64_t now = NowMs();
+    // The clock may pass the deadline between the loop's test and here: the
+    // time left is never below nothing (an unsigned difference would wrap,
+    // and a negative timeout would wait forever on a silent terminal).
+    const std::uint64_t now = NowMs(), deadline = probe.DeadlineMs();
+    const int leftMs = deadline > now ? static_cast<int>(std::min<std::uint64_t>(deadline - now, 60'000)) : 0;
     pollfd p{tty, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(probe.DeadlineMs() - now) + 1);
+    const int ready = ::poll(&p, 1, leftMs + 1);
     if (ready <= 0) continue;
     char buffer[512];
-    const ssize_t n = ::read(tty, buffer, sizeof buffer);
+    const ssize_t n = ReadTerminal(tty, buffer, sizeof buffer);
     if (n <= 0) {
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       break;

@@ -39,6 +39,9 @@ class ReplySorter {
   void Feed(const char* data, std::size_t size, std::string& keys);
   void Feed(const std::string& data, std::string& keys) { Feed(data.data(), data.size(), keys); }
   bool Pending() const { return !held_.empty(); }
+  // What is held is a sequence begun past doubt (BegunSequence), whose rest
+  // is worth a longer wait.
+  bool HoldsBegunSequence() const;
   // Nothing more came for a while: a held lone Escape is the key; a held
   // sequence was cut by the line and is dropped, and so is its rest when it
   // comes.

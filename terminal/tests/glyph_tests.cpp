@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "terminal/charset_output.h"
+
 namespace {
 
 TEST(HostGlyphs, EmptyCodesShowBlankAndNoCodeIsAControlCharacter) {
@@ -25,3 +29,22 @@ TEST(HostGlyphs, ControlCodesShowTheirPictures) {
 }
 
 }  // namespace
+
+// A terminal of code page 437 acts on bytes below 20h instead of drawing
+// them: their pictures go out as the ASCII character of the same stroke.
+TEST(HostGlyphs, CodePageTerminalsDrawControlPicturesAsAsciiStrokes) {
+  const terminal::GlyphOutput out(terminal::Charset::kCp437, "IBM437");
+  const struct {
+    int code;
+    const char* shown;
+  } cases[] = {
+      {0x12, "|"}, {0x13, "|"}, {0x17, "|"}, {0x18, "|"}, {0x19, "|"},  // the up-and-down strokes
+      {0x1A, "-"}, {0x1B, "-"}, {0x1D, "-"},                            // the sideways ones
+      {0x01, "?"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    out.Append(bytes, terminal::GlyphOf(static_cast<std::uint8_t>(c.code)));
+    EXPECT_EQ(bytes, c.shown) << "code " << c.code;
+  }
+}

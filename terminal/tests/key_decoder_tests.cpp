@@ -62,6 +62,15 @@ const KeyCase kKeys[] = {
     {"X10 mouse reports dropped whole", "a\x1b[M !!b\x1b[M\xe0\xff\x80" "c", {'a', 'b', 'c'}},
     {"cursor report is no key", "\x1b[12;40Rq\x1b[1;1Rr", {'q', 'r'}},
     {"Ctrl+F3 is F3", "\x1b[1;5R", {0, 61}},
+    {"OSC colour answer to ST", "a\x1b]11;rgb:0000/0000/0000\x1b\\b", {'a', 'b'}},
+    {"OSC title to BEL", "\x1b]0;title\ax", {'x'}},
+    {"DCS answer to ST", "\x1bP1+r544e=787465726d\x1b\\y", {'y'}},
+    {"APC graphics answer to ST", "\x1b_Gi=31;OK\x1b\\z", {'z'}},
+    {"PM then SOS", "\x1b^private\x1b\\\x1bXstart\aq", {'q'}},
+    {"PM to BEL", "\x1b^message\a\r", {13}},
+    {"string body holding key-like bytes", "\x1b]52;c;\r\t\x7f\x9b\xc3\xa9\a!", {'!'}},
+    {"Escape inside a string ends it and begins a key", "\x1b]11;rgb\x1b[Ax", {0, 72, 'x'}},
+    {"Escape Escape inside a string", "\x1b]0;t\x1b\x1b[B", {27, 0, 80}},
 };
 
 TEST(KeyDecoder, BytesGiveDosKeyCodes) {
@@ -177,6 +186,7 @@ TEST(KeyDecoder, OverlongSequenceIsDroppedToItsFinalByte) {
       {"broken by a control byte, which counts", "\x1b[" + std::string(100, '1') + "\ta", {9, 'a'}},
       {"64 bytes with the final: still a key (Delete)", "\x1b[" + std::string(60, '0') + "3~", {0, 83}},
       {"65 bytes with the final: dropped, the key after it kept", "\x1b[" + std::string(61, '0') + "3~x", {'x'}},
+      {"ended by a control string, dropped whole", "\x1b[" + std::string(100, '1') + "\x1b]0;t\ax", {'x'}},
   };
   for (const auto& c : cases) {
     for (std::size_t piece : {c.bytes.size(), std::size_t{4096}, std::size_t{1}}) {
@@ -203,6 +213,76 @@ TEST(KeyDecoder, PauseEndsAnOverlongSequence) {
   EXPECT_FALSE(d.Pending());
   d.Feed("12", out);
   EXPECT_EQ(out, (Codes{'1', '2'}));
+}
+
+// A control string longer than any answer without its end is no answer:
+// past that bound what comes is read as keys again, and nothing of it is
+// held meanwhile, in one read or a byte at a time.
+TEST(KeyDecoder, UnendedControlStringIsBounded) {
+  const std::size_t bound = terminal::KeyDecoder::kLongestString;
+  const struct {
+    const char* name;
+    std::string bytes;
+    Codes codes;
+  } cases[] = {
+      {"just within the bound, then its BEL", "\x1b]" + std::string(bound - 1, 'a') + "\ab", {'b'}},
+      {"at the bound: the rest typed", "\x1b]" + std::string(bound, 'a') + "bc", {'b', 'c'}},
+      {"a megabyte of DCS body: all but the bound typed", "\x1bP" + std::string(bound + 3, '1'), {'1', '1', '1'}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t piece : {c.bytes.size(), std::size_t{1000}, std::size_t{1}}) {
+      terminal::KeyDecoder d;
+      Codes out;
+      std::size_t most = 0;
+      for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+        d.Feed(c.bytes.data() + at, std::min(piece, c.bytes.size() - at), out);
+        most = std::max(most, d.Held());
+      }
+      d.Timeout(out);
+      EXPECT_EQ(out, c.codes) << c.name << ", pieces of " << piece;
+      EXPECT_LE(most, 1u) << c.name << ", pieces of " << piece;
+    }
+  }
+}
+
+// A string cut short by a pause (its end lost, or an Alt+] typed) is
+// dropped; the keys after the pause are keys.
+TEST(KeyDecoder, PauseEndsAControlString) {
+  for (const std::string start : {"\x1b]11;rgb:00", "\x1b]", "\x1bPq", "\x1b_G\x1b"}) {
+    terminal::KeyDecoder d;
+    Codes out;
+    d.Feed(start, out);
+    EXPECT_TRUE(d.Pending()) << start.substr(1);
+    d.Timeout(out);
+    EXPECT_FALSE(d.Pending()) << start.substr(1);
+    d.Feed("ab", out);
+    d.Timeout(out);
+    EXPECT_EQ(out, (Codes{'a', 'b'})) << start.substr(1);
+  }
+}
+
+// What is held is a sequence past doubt only once its parameters (or a
+// string's body) have begun: the host waits long for its rest, and only a
+// moment for what may be the Escape key or an Alt key.
+TEST(KeyDecoder, BegunSequencesAreToldFromALoneEscape) {
+  const struct {
+    std::string held;
+    bool begun;
+  } cases[] = {
+      {"\x1b", false},      {"\x1b[", false},     {"\x1bO", false},   {"\x1b]", false},   {"\x1bP", false},
+      {"\x1b[1", true},     {"\x1b[1;", true},    {"\x1b[?", true},   {"\x1b[M", true},   {"\x1b[M !", true},
+      {"\x1bO5", true},     {"\x1b]1", true},     {"\x1bP1+r", true}, {"\x1b]0;t\x1b", true},
+      {"\x1b[" + std::string(80, '1'), true},  // overlong, dropped up to its final byte
+      {"e", false},
+  };
+  for (const auto& c : cases) {
+    terminal::KeyDecoder d;
+    Codes out;
+    d.Feed(c.held, out);
+    EXPECT_TRUE(out.empty()) << c.held.substr(1);
+    EXPECT_TRUE(d.Pending()) << c.held.substr(1);
+    EXPECT_EQ(d.HoldsBegunSequence(), c.begun) << c.held.substr(1);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,102 @@ TEST(TerminalHost, CtrlZStopsAndFgRepaintsInFull) {
   EXPECT_EQ(dir.Read("demo.txt"), "header\r\nname: abc\r\n");
   s.Type("exit\r");
   s.WaitExit(kTimeoutMs);
+}
+
+// Keys typed while the terminal is being handed back after a stop went
+// through the shell's cooked modes, where Enter's CR became a line feed: they
+// reach the program as typed, Enter as Enter. A shell without line editing
+// reads its `fg` line alone and leaves the next one queued, cooked, for the
+// program it continues.
+TEST(TerminalHost, EnterTypedDuringTheHandOverStaysEnter) {
+  TempDir dir;
+  pty::Session s({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, In(dir));
+  s.Type("PS1='sh> '\r");
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return s.Output().find("sh> ") != std::string::npos; },
+                        kTimeoutMs));
+  s.Type(std::string(DEMO_PROGRAM) + "\r");
+  ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs)) << s.Screen().Text(4);
+  s.Type("ab");
+  ASSERT_TRUE(s.WaitForText("name: ab", kTimeoutMs));
+  s.Type("\x1a");
+  ASSERT_TRUE(s.WaitForText("Stopped", kTimeoutMs));
+  s.Type("fg\rcd\r");
+  ASSERT_TRUE(s.WaitForText("keys:", kTimeoutMs)) << "the Enter after cd ends the line";
+  s.Type("q");
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+    const std::size_t bye = s.Output().find("bye");
+    return bye != std::string::npos && s.Output().find("sh> ", bye) != std::string::npos;
+  }, kTimeoutMs)) << "the shell's prompt after the program";
+  EXPECT_EQ(dir.Read("demo.txt"), "header\r\nname: abcd\r\n");
+  s.Type("exit\r");
+  s.WaitExit(kTimeoutMs);
+}
+
+// A terminal's answer to where its cursor is, far beyond its screen (a broken
+// or forged one), stands for its last row: the picture comes without a
+// scroll of a million lines before it.
+TEST(TerminalHost, CursorAnswerBeyondTheScreenIsTakenOntoIt) {
+  TempDir dir;
+  pty::Session::Options o = In(dir);
+  o.answers = false;
+  o.before = "one\r\n";
+  pty::Session s({DEMO_PROGRAM}, o);
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+    return s.Output().find("\x1b[6n") != std::string::npos;
+  }, kTimeoutMs));
+  s.Type("\x1b[999999;999999R");
+  ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs)) << s.Screen().Text(4);
+  EXPECT_LT(s.BytesReceived(), 20000u);
+  s.Type("x\rq");
+  const int status = s.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+}
+
+// Over a slow link a terminal's bytes come split: a cursor key or a colour
+// answer whose parameters have begun is waited for across a gap of 50 or
+// 150 ms and comes whole, its tail never typed; a lone Escape is still the
+// Escape key after a moment.
+TEST(TerminalHost, SequencesSplitByAGapComeWhole) {
+  // With the terminal asked for its graphics (its answers sorted from the
+  // keys first) and in text alone (the key decoder by itself).
+  for (const char* graphics : {"auto", "text"}) {
+    SCOPED_TRACE(graphics);
+    TempDir dir;
+    pty::Session::Options o = In(dir);
+    o.environment = {{"KAVREN_GRAPHICS", graphics}};
+    pty::Session s({DEMO_PROGRAM}, o);
+    ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs));
+    s.Type("x\r");
+    ASSERT_TRUE(s.WaitForText("keys:", kTimeoutMs));
+    std::string expected = "keys:";
+    for (int gapMs : {50, 150}) {
+      SCOPED_TRACE(gapMs);
+      s.Type("\x1b[1;");
+      s.Pump(gapMs);
+      s.Type("5A");
+      s.Type("\x1b]11;rgb:00");
+      s.Pump(gapMs);
+      s.Type("00/0000/0000\x1b\\");
+      s.Type("\x1bP1+r54");
+      s.Pump(gapMs);
+      s.Type("4e\x1b\\z");
+      expected += " 0 72 122";
+      ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return t.Text(5) == expected; }, kTimeoutMs))
+          << s.Screen().Text(5);
+    }
+    s.Type("\x1b");
+    expected += " 27";
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return t.Text(5) == expected; }, kTimeoutMs))
+        << s.Screen().Text(5);
+    s.Type("b");
+    expected += " 98";
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return t.Text(5) == expected; }, kTimeoutMs))
+        << s.Screen().Text(5);
+    s.Type("q");
+    const int status = s.WaitExit(kTimeoutMs);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+  }
 }
 
 TEST(TerminalHost, RedirectedStandardOutputGoesToItsFile) {

@@ -16,6 +16,7 @@
 #include "tests/real_terminals/processes.h"
 #include "tests/real_terminals/x_server.h"
 #include "tests/support/case_name.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ class Xterm : public testing::TestWithParam<XtermSetUp> {};
 TEST_P(Xterm, TitleFullBlocksAreSolidEveryPixel) {
   const XtermSetUp& setUp = GetParam();
   XServer x;
-  char name[] = "/tmp/xterm_title_XXXXXX";
-  const fs::path dir = ::mkdtemp(name);
+  const testsupport::TempDir folder;
+  const fs::path dir = folder.path;
   const fs::path log = dir / "sent.log";
   const pid_t xterm = Start({"/usr/bin/xterm", "-display", x.Display(), "-T", kTitle, "-tn", setUp.term, "-fa",
                              "DejaVu Sans Mono", "-fs", "12", "-geometry", "80x25+0+0", "-bw", "0", "-b", "0", "+sb",

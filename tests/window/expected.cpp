@@ -9,6 +9,7 @@
 #include "headless/headless_host.h"
 #include "loader/loader.h"
 #include "machine/machine.h"
+#include "tests/support/temp_dir.h"
 
 namespace expected {
 
@@ -28,8 +29,8 @@ Run Headless(const std::string& program, const std::vector<Batch>& batches, bool
   machine::Machine pc;
   headless::HeadlessHost host(pc);
   host.stdoutIsScreen = stdoutIsScreen;
-  char dir[] = "/tmp/window_expected_XXXXXX";
-  host.workingDirectory = ::mkdtemp(dir);
+  const testsupport::TempDir dir;
+  host.workingDirectory = dir.path.string();
   std::size_t next = 0;
   host.onDelay = [&](unsigned ms) { run.delays.push_back({ms, monitor::TakeSnapshot(pc)}); };
   host.onKeyWanted = [&] {
@@ -44,7 +45,6 @@ Run Headless(const std::string& program, const std::vector<Batch>& batches, bool
   } catch (const headless::NoMoreKeys&) {
   }
   run.end = monitor::TakeSnapshot(pc);
-  std::filesystem::remove_all(dir);
   return run;
 }
 

@@ -16,6 +16,7 @@
 
 #include "tests/e2e_appgen/e2e.h"
 #include "tests/support/stdout_destination.h"
+#include "tests/support/temp_dir.h"
 #include "tests/window/expected.h"
 #include "tests/window/x_harness.h"
 
@@ -39,14 +40,7 @@ std::string Read(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    char name[] = "/tmp/e2e_window_XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~Folder() { fs::remove_all(path); }
-};
+using Folder = testsupport::TempDir;
 
 void Type(xtest::WindowProgram& p, const Batch& batch) {
   for (const auto& s : batch) {

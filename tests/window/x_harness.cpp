@@ -13,6 +13,7 @@
 
 #include "render/png.h"
 #include "tests/pty/pty_harness.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/xvfb.h"
 
 namespace xtest {
@@ -117,14 +118,14 @@ void GiveTheKeyboardAnEAcute() {
   const std::size_t end = symbols == std::string::npos ? symbols : map.find("};", symbols);
   if (end == std::string::npos) throw std::runtime_error("no keyboard map to add to");
   map.insert(end, " key <FK13> { [ eacute, Eacute ] }; ");
-  char name[] = "/tmp/window_keymap_XXXXXX";
-  const int fd = mkstemp(name);
+  const testsupport::TempDir folder;
+  const std::string name = (folder.path / "keymap").string();
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0 || write(fd, map.data(), map.size()) != static_cast<ssize_t>(map.size()))
     throw std::runtime_error("cannot write the keyboard map");
   close(fd);
   int status = -1;
   Run({"xkbcomp", "-w", "0", name, std::getenv("DISPLAY")}, &status);
-  unlink(name);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("xkbcomp failed");
 }
 }  // namespace
@@ -138,17 +139,13 @@ XServer::XServer(int width, int height) {
   GiveTheKeyboardAnEAcute();
   // openbox runs its --startup command once it manages windows; a window
   // mapped before then may never be.
-  char ready[] = "/tmp/window_manager_ready_XXXXXX";
-  const int fd = mkstemp(ready);
-  if (fd >= 0) close(fd);
-  unlink(ready);
-  windowManager_ = Spawn({"openbox", "--sm-disable", "--startup", std::string("touch ") + ready}, "", "", "");
+  // A folder of this process's own: the window manager makes the file in it.
+  const testsupport::TempDir folder;
+  const std::string ready = (folder.path / "ready").string();
+  windowManager_ = Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready}, "", "", "");
   const auto start = Clock::now();
   while (Within(start, 30000)) {
-    if (access(ready, F_OK) == 0) {
-      unlink(ready);
-      return;
-    }
+    if (access(ready.c_str(), F_OK) == 0) return;
     Pause();
   }
   throw std::runtime_error("the window manager did not start");
@@ -160,8 +157,8 @@ XServer::~XServer() {
 }
 
 WindowProgram::WindowProgram(const std::string& binary, const Options& options) {
-  char name[] = "/tmp/window_stderr_XXXXXX";
-  const int fd = mkstemp(name);
+  std::string name = (std::filesystem::temp_directory_path() / "window_stderr_XXXXXX").string();
+  const int fd = mkstemp(name.data());
   if (fd >= 0) close(fd);
   stderrFile_ = name;
   std::string terminal;

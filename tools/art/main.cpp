@@ -6,21 +6,20 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/command_line.h"
 #include "tools/art/pack.h"
 
 int main(int argc, char** argv) {
+  if (const int answered = cli::Answer(argc, argv, cli::kArtpack); answered >= 0) return answered;
   std::string root, out, date;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--root") root = argv[i + 1];
-    else if (a == "--out") out = argv[i + 1];
-    else if (a == "--date") date = argv[i + 1];
-    else root.clear(), i = argc;
+    if (a != "--root" && a != "--out" && a != "--date")
+      return cli::Refuse(argv[0], (a.starts_with("-") ? "unknown option '" : "unknown argument '") + a + "'");
+    if (i + 1 == argc) return cli::Refuse(argv[0], a + " needs a value");
+    (a == "--root" ? root : a == "--out" ? out : date) = argv[i + 1];
   }
-  if (root.empty() || out.empty() || argc % 2 == 0) {
-    std::fprintf(stderr, "usage: artpack --root REPO --out DIR [--date CCYYMMDD]\n");
-    return 64;
-  }
+  if (root.empty() || out.empty()) return cli::Refuse(argv[0], "needs --root REPO and --out DIR");
   if (date.empty()) date = assetc::SauceToday();
   try {
     for (const auto& f : art::WritePack(root, out, date)) std::printf("%s/%s\n", out.c_str(), f.c_str());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "render/glyph_sheet.h"
 #include "render/png.h"
 #include "render/text_mode.h"
@@ -23,20 +24,10 @@ namespace {
 
 using namespace assetc;
 
-const char* const kUsage =
-    "usage:\n"
-    "  assetc build MANIFEST --out-dir DIR [--depfile FILE]\n"
-    "  assetc check FILE...              (.screen, .font or a manifest)\n"
-    "  assetc fontpair A.font B.font\n"
-    "  assetc dump SCREEN.screen [--out FILE]\n"
-    "  assetc png SCREEN.screen --font (F.font | vga) --out X.png [--cursor COL ROW]\n"
-    "  assetc sheet (F.font | vga) --out X.png [--scale N]\n"
-    "  assetc psf IN.psf[.gz] --name NAME --out-cpp X.cpp --out-h X.h [--namespace NS]\n"
-    "  assetc export SCREEN.screen --font (F.font | vga) --out X.(xb|bin|ans)\n"
-    "                [--program P] [--image NAME] [--date CCYYMMDD] [--compress]\n"
-    "  assetc export F.font --out X.(psf|f16)\n"
-    "  assetc import IN.(xb|bin|ans) OUT.screen\n"
-    "  assetc import IN.(psf|psf.gz|f16|xb) OUT.font [--tail-from F.font]\n";
+// A command line this does not take: told in one line, status 64.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 struct Args {
   std::vector<std::string> positional;
@@ -70,8 +61,8 @@ Args ParseArgs(int argc, char** argv, int from) {
     int count = -1;
     for (auto [k, n] : known)
       if (s == k) count = n;
-    if (count < 0) throw Error("unknown option " + s);
-    if (i + count >= argc) throw Error(s + " needs " + std::to_string(count) + " value(s)");
+    if (count < 0) throw UsageError("unknown option '" + s + "'");
+    if (i + count >= argc) throw UsageError(s + " needs " + std::to_string(count) + " value(s)");
     std::vector<std::string> values(argv + i + 1, argv + i + 1 + count);
     a.options.emplace_back(s, values);
     i += count;
@@ -132,18 +123,16 @@ bool HasSuffix(const std::string& s, const char* suffix) {
 
 
 int Run(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << kUsage;
-    return 2;
-  }
+  if (argc < 2) throw UsageError("no command given");
   std::string cmd = argv[1];
+  if (cmd.starts_with("-")) throw UsageError("unknown option '" + cmd + "'");
   Args a = ParseArgs(argc, argv, 2);
   auto need = [&](std::size_t n) {
-    if (a.positional.size() != n) throw Error(cmd + ": expected " + std::to_string(n) + " file argument(s)\n" + kUsage);
+    if (a.positional.size() != n) throw UsageError(cmd + ": expected " + std::to_string(n) + " file argument(s)");
   };
   auto required = [&](const std::string& key) {
     std::string v = a.Get(key);
-    if (v.empty()) throw Error(cmd + " needs " + key);
+    if (v.empty()) throw UsageError(cmd + " needs " + key);
     return v;
   };
 
@@ -165,7 +154,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (cmd == "check") {
-    if (a.positional.empty()) throw Error("check: no files given");
+    if (a.positional.empty()) throw UsageError("check: no files given");
     for (const auto& f : a.positional) {
       if (HasSuffix(f, ".screen")) ReadScreenFile(f);
       else if (HasSuffix(f, ".font")) ReadFontFile(f);
@@ -274,15 +263,17 @@ int Run(int argc, char** argv) {
     }
     return 0;
   }
-  std::cerr << "unknown command '" << cmd << "'\n" << kUsage;
-  return 2;
+  throw UsageError("unknown command '" + cmd + "'");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int answered = cli::Answer(argc, argv, cli::kAssetc); answered >= 0) return answered;
   try {
     return Run(argc, argv);
+  } catch (const UsageError& e) {
+    return cli::Refuse(argv[0], e.what());
   } catch (const assetc::Error& e) {
     std::cerr << e.what() << "\n";
     return 1;

@@ -2,9 +2,10 @@
 // showed as PNG files (named moments, every font as a glyph sheet) and the
 // loader's whole run as an animated GIF at its own timing.
 //
-//   pictures [--out DIR] [--loop-hold MS] [appgen] [loader] [fonts] [animation]
+//   pictures [--out DIR] [--loop-hold MS] [appgen] [loader] [fonts] [animation] [icons]
 //
-// With no part named, every part that this build has is written. DIR defaults
+// With no part named, every part that this build has is written but the
+// icons, which go in DIR/hicolor/NxN/apps/ as a desktop's icon theme has them. DIR defaults
 // to docs/pictures. --loop-hold makes the animation loop, holding the screen
 // the loader leaves for MS milliseconds before it starts over; without it the
 // animation plays once and stays on that screen.
@@ -15,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "machine/rom_font.h"
 #include "render/png.h"
 #include "render/text_mode.h"
 #include "tools/pictures/gif_animation.h"
 #include "tools/pictures/glyph_sheet.h"
+#include "tools/pictures/icons.h"
 #include "tools/pictures/moments.h"
 #if PICTURES_HAVE_APPGEN_FONT
 #include "appgen_assets.h"
@@ -48,13 +51,10 @@ void WriteAll(const fs::path& folder, const std::vector<Picture>& pictures) {
   for (const Picture& p : pictures) WritePicture(folder, p.name, p.shot);
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: pictures [--out DIR] [--loop-hold MS] [appgen] [loader] [fonts] [animation]\n");
-  return 64;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int answered = cli::Answer(argc, argv, cli::kPictures); answered >= 0) return answered;
   fs::path folder = "docs/pictures";
   pictures::GifOptions gifOptions;
   std::set<std::string> parts;
@@ -64,10 +64,12 @@ int main(int argc, char** argv) {
       folder = argv[++i];
     } else if (a == "--loop-hold" && i + 1 < argc) {
       gifOptions.loopHoldMs = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-    } else if (a == "appgen" || a == "loader" || a == "fonts" || a == "animation") {
+    } else if (a == "appgen" || a == "loader" || a == "fonts" || a == "animation" || a == "icons") {
       parts.insert(a);
+    } else if (a == "--out" || a == "--loop-hold") {
+      return cli::Refuse(argv[0], a + " needs a value");
     } else {
-      return Usage();
+      return cli::Refuse(argv[0], (a.starts_with("-") ? "unknown option '" : "unknown part '") + a + "'");
     }
   }
   const bool all = parts.empty();
@@ -111,5 +113,22 @@ int main(int argc, char** argv) {
   if (parts.count("loader") || parts.count("animation"))
     std::fprintf(stderr, "pictures: this build has no loader\n"), ++failures;
 #endif
+  if (parts.count("icons")) {
+    for (const pictures::IconArt& icon : pictures::ProgramIcons()) {
+      const std::vector<std::uint8_t> card = monitor::Render(icon.shot);
+      for (const int size : pictures::kIconSizes) {
+        const std::string side = std::to_string(size);
+        const fs::path apps = folder / "hicolor" / (side + "x" + side) / "apps";
+        fs::create_directories(apps, error);
+        const fs::path path = apps / (icon.name + ".png");
+        if (render::WritePngRgba(path.string(), pictures::DrawIcon(card, icon.cut, size), size, size)) {
+          std::printf("%s\n", path.c_str());
+        } else {
+          std::fprintf(stderr, "pictures: cannot write %s\n", path.c_str());
+          ++failures;
+        }
+      }
+    }
+  }
   return failures == 0 ? 0 : 1;
 }

@@ -20,13 +20,16 @@
 #include "tpal/tpal.h"
 
 namespace {
-// One folder for the whole run, removed when libFuzzer ends it with exit().
-// Its name is a plain array, which no destructor takes away before the
-// handler runs.
-char folder[] = "/tmp/load_palette_fuzz_XXXXXX";
+// One folder for the whole run (in TMPDIR), removed when libFuzzer ends it
+// with exit(). Its name is a plain array, which no destructor takes away
+// before the handler runs.
+char folder[4096];
 
 std::string Folder() {
   static const bool made = [] {
+    const std::string pattern = (std::filesystem::temp_directory_path() / "load_palette_fuzz_XXXXXX").string();
+    if (pattern.size() >= sizeof folder) std::abort();
+    pattern.copy(folder, pattern.size());
     if (!::mkdtemp(folder)) std::abort();
     std::atexit([] {
       std::error_code ignored;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/tests/fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tpal/tests/dac_log.h"
 #include "tpal/tpal.h"
 
@@ -31,16 +32,14 @@ std::uint8_t Sample(int i) {
 }
 
 struct PaletteFiles : ProgramFixture, ::testing::Test {
-  fs::path dir;
+  testsupport::TempDir folder;
+  fs::path dir = folder.path;
 
   PaletteFiles() {
-    char name[] = "/tmp/tpal_files_XXXXXX";
-    dir = ::mkdtemp(name);
     host.workingDirectory = dir.string();
     host.stdoutIsScreen = false;
     pc.logPorts = true;
   }
-  ~PaletteFiles() override { fs::remove_all(dir); }
 
   Bytes FileBytes(const std::string& name) const {
     std::ifstream in(dir / name, std::ios::binary);

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "window/speaker.h"
 
 namespace {
@@ -30,8 +31,8 @@ std::vector<std::int16_t> Samples(const std::string& path) {
 // square wave, for 150 ms: 6615 samples at 44.1 kHz, a sign change every
 // 24.6 samples.
 TEST(WindowSpeaker, TheBellIsTheSpeakersSquareWave) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("window_speaker_" + std::to_string(getpid()) + ".raw")).string();
+  const testsupport::TempDir folder;
+  const std::string path = (folder.path / "speaker.raw").string();
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
   std::vector<std::int16_t> samples;

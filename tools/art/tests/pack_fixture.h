@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/temp_dir.h"
 #include "tools/art/pack.h"
 
 namespace art::test {
@@ -15,21 +16,13 @@ class PackTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!folder().empty()) return;
-    char name[] = "/tmp/art_pack_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    folder() = name;
+    static const testsupport::TempDir made;  // removed when the test program ends
+    folder() = made.path.string();
     written() = WritePack(KAVREN_SOURCE_DIR, folder(), kDate);
   }
-  // Removed when the test program ends.
   static std::string& folder() {
-    static struct Folder {
-      std::string path;
-      ~Folder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-      }
-    } f;
-    return f.path;
+    static std::string path;
+    return path;
   }
   static std::vector<std::string>& written() {
     static std::vector<std::string> w;

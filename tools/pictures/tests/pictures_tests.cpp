@@ -14,6 +14,7 @@
 #include "tpal/tpal.h"
 #if PICTURES_HAVE_LOADER
 #include "loader_assets.h"
+#include "tests/support/temp_dir.h"
 #include "tools/pictures/moments.h"
 #endif
 
@@ -139,8 +140,8 @@ TEST(LoaderAnimation, FramesAndTimingOfTheWholeRun) {
   EXPECT_EQ(runMs, 13675u + 125u * 4u + 1u);
   EXPECT_EQ(run.timeline.TotalMs(), runMs);
 
-  char name[] = "/tmp/loader_gif_XXXXXX";
-  const fs::path dir = ::mkdtemp(name);
+  const testsupport::TempDir folder;
+  const fs::path dir = folder.path;
   const std::string path = (dir / "loader.gif").string();
   ASSERT_TRUE(WriteGif(path, run.timeline, run.end));
   int error = 0;
