@@ -3,9 +3,11 @@
 // host spends, and how many bytes the terminal is sent, set against the cells
 // that the frames must change. The waits and the frames come from the same run
 // replayed on the headless host under the terminal host's own frame plan.
-//   build/bin/terminal_bench [path/to/loader] [runs] [text|kitty|sixel]
-// The last names the drawing (KAVREN_GRAPHICS); the terminal's size report
-// gives cells of 10x20 pixels, a common size, to scale the pictures to.
+//   build/bin/terminal_bench [path/to/loader] [runs] [text|kitty|sixel] [TERM]
+// The third names the drawing (KAVREN_GRAPHICS); the terminal's size report
+// gives cells of 10x20 pixels, a common size, to scale the pictures to. With
+// a TERM the terminal is described so and COLORTERM is unset (24-bit colour
+// otherwise).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
   const std::string loader = argc > 1 ? argv[1] : (self.parent_path() / "loader").string();
   const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
   const std::string drawing = argc > 3 ? argv[3] : "text";
+  const std::string term = argc > 4 ? argv[4] : "";
   ::setenv("KAVREN_GRAPHICS", drawing.c_str(), 1);
   if (access(loader.c_str(), X_OK) != 0) {
     std::printf("skipped: %s is not built\n", loader.c_str());
@@ -86,7 +89,8 @@ int main(int argc, char** argv) {
   }
   const Replayed needs = Replay();
   const double waitsMs = static_cast<double>(needs.waitsMs);
-  std::printf("loader on an 80x25 pseudo-terminal, drawn as %s; waits %.0f ms\n", drawing.c_str(), waitsMs);
+  std::printf("loader on an 80x25 pseudo-terminal%s%s, drawn as %s; waits %.0f ms\n", term.empty() ? "" : ", TERM=",
+              term.c_str(), drawing.c_str(), waitsMs);
   std::printf("frames %zu, changed cells %zu, at least %zu bytes of glyphs\n", needs.frames, needs.changedCells,
               needs.glyphBytes);
   std::printf("%4s %10s %9s %9s %9s %10s %8s\n", "run", "wall ms", "vs waits", "CPU ms", "CPU/wall", "bytes",
@@ -96,6 +100,10 @@ int main(int argc, char** argv) {
     pty::Session::Options options;
     options.cellWidth = 10;
     options.cellHeight = 20;
+    if (!term.empty()) {
+      options.term = term;
+      options.colorterm = "";
+    }
     pty::Session s({loader}, options);
     const int status = s.WaitExit(60000);
     const double wallMs =

@@ -37,9 +37,40 @@ std::uint8_t ScanOf(PcKey key) {
   return 0;
 }
 
+std::uint8_t AltScanOf(char32_t c) {
+  // The letters' scan codes follow the rows of the keyboard: Q-P from 10h,
+  // A-L from 1Eh, Z-M from 2Ch. Alt with 1-9 and 0 gives 78h-81h.
+  static constexpr char kRows[] = "qwertyuiop\0asdfghjkl\0zxcvbnm";
+  static constexpr std::uint8_t kRowStart[] = {0x10, 0x1E, 0x2C};
+  if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(0x78 + (c - '1'));
+  if (c == '0') return 0x81;
+  int row = 0, column = 0;
+  for (std::size_t i = 0; i + 1 < sizeof kRows; ++i) {
+    if (kRows[i] == '\0') {
+      ++row;
+      column = 0;
+      continue;
+    }
+    if (static_cast<char32_t>(kRows[i]) == c) return static_cast<std::uint8_t>(kRowStart[row] + column);
+    ++column;
+  }
+  return 0;
+}
+
 void Press(Keyboard& keyboard, PcKey key) {
   if (const auto ascii = AsciiOf(key)) keyboard.Push(*ascii);
   else keyboard.PushExtended(ScanOf(key));
+}
+
+int TypedCode(char32_t u) {
+  if (u >= 0x20 && u < 0x7F) return static_cast<int>(u);
+  if (u < 0x80) return -1;
+  const int code = cp437::fromUnicode(u);
+  switch (code) {
+    case 0: case 7: case 8: case 9: case 10: case 13: case 27: case 0x7F: return -1;
+    default: return code;
+  }
 }
 
 std::size_t Type(Keyboard& keyboard, std::string_view text) {
@@ -48,11 +79,8 @@ std::size_t Type(Keyboard& keyboard, std::string_view text) {
     const utf8::Decoded d = utf8::Decode(text, at);
     at += d.length;
     if (d.status != utf8::Decoded::kChar) continue;
-    const char32_t u = d.code;
-    int code = -1;
-    if (u >= 0x20 && u < 0x7F) code = static_cast<int>(u);
-    else if (u >= 0x80) code = cp437::fromUnicode(u);
-    if (code < 0x20 || code == 0x7F) continue;
+    const int code = TypedCode(d.code);
+    if (code < 0) continue;
     keyboard.Push(static_cast<std::uint8_t>(code));
     ++queued;
   }

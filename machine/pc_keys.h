@@ -43,14 +43,24 @@ std::optional<std::uint8_t> AsciiOf(PcKey key);
 // The scan code that follows the 0 for every other key; 0 for those four.
 std::uint8_t ScanOf(PcKey key);
 
+// The scan code the BIOS gives, behind a 0, for Alt held with a letter
+// (either case) or a digit of the main block; 0 for any other character.
+std::uint8_t AltScanOf(char32_t c);
+
 // Queues the key's one or two codes, as the BIOS stores a key press.
 void Press(Keyboard& keyboard, PcKey key);
 
-// Queues typed text (UTF-8) as code page 437 codes: printable ASCII as it is,
-// anything else through the code page's table. A character the code page has
-// no glyph for, a control character, a picture glyph of codes 1-31 (typing one
-// must not reach the program as a control key) and bytes that are no UTF-8
-// are dropped. Returns the number of codes queued.
+// The code a typed character gives, or -1: printable ASCII as it is, anything
+// else through the code page's table, the picture glyphs of codes 1-31 too
+// (a German keyboard gives 15h for Shift+3, the section sign). Control
+// characters give none, nor do the glyphs of the codes that are keys of
+// their own or that the BIOS teletype acts on when echoed (7 bell, 8
+// Backspace, 9 Tab, 10 line feed, 13 Enter, 27 Escape): a typed music note
+// must not end a field.
+int TypedCode(char32_t u);
+
+// Queues typed text (UTF-8) as the codes of TypedCode; characters without one
+// and bytes that are no UTF-8 are dropped. Returns the number of codes queued.
 std::size_t Type(Keyboard& keyboard, std::string_view utf8Text);
 
 }  // namespace machine

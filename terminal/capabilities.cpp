@@ -4,13 +4,10 @@
 
 #include <curses.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <term.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +118,7 @@ Capabilities Detect(const Description& d) {
   else if (bbs) c.depth = ColourDepth::k16;
   else if (colorterm == "TRUECOLOR" || colorterm == "24BIT" || info.rgb || KnownTrueColour(d.term))
     c.depth = ColourDepth::kTrueColour;
+  else if (info.found && info.colors < 8 && colorterm.empty()) c.depth = ColourDepth::kMono;
   else if (info.colors >= 256) c.depth = ColourDepth::k256;
   else c.depth = ColourDepth::k16;
 
@@ -147,50 +145,6 @@ Capabilities Detect(const Description& d) {
     c.cursorReset = "\x1b[0 q";  // the terminal's own default
   }
   return c;
-}
-
-void QueryCursor(int tty, int timeoutMs, Capabilities& caps, std::string& typed) {
-  static const char kAsk[] = "\x1b[6n";
-  if (::write(tty, kAsk, sizeof kAsk - 1) != static_cast<ssize_t>(sizeof kAsk - 1)) return;
-  using Clock = std::chrono::steady_clock;
-  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  std::string got;
-  for (;;) {
-    // The answer: ESC [ row ; column R, rows and columns from 1.
-    for (std::size_t at = got.find("\x1b["); at != std::string::npos; at = got.find("\x1b[", at + 1)) {
-      std::size_t i = at + 2;
-      int row = 0, column = 0, digits = 0;
-      while (i < got.size() && std::isdigit(static_cast<unsigned char>(got[i])) && digits < 6)
-        row = row * 10 + (got[i++] - '0'), ++digits;
-      if (i >= got.size() || got[i] != ';' || digits == 0) continue;
-      ++i;
-      digits = 0;
-      while (i < got.size() && std::isdigit(static_cast<unsigned char>(got[i])) && digits < 6)
-        column = column * 10 + (got[i++] - '0'), ++digits;
-      if (i >= got.size() || got[i] != 'R' || digits == 0) continue;
-      // A terminal's cursor is on its screen: an answer beyond it (a broken
-      // or forged one) stands for the last row or column, never for a
-      // million lines to scroll.
-      ClampToScreen(tty, column, row);
-      caps.startRow = std::max(row, 1) - 1;
-      caps.startColumn = std::max(column, 1) - 1;
-      typed += got.substr(0, at);
-      typed += got.substr(i + 1);
-      return;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    if (left <= 0) break;
-    pollfd p{tty, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    char buffer[256];
-    const ssize_t n = ReadTerminal(tty, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
-  typed += got;  // no answer: whatever came is the user's
 }
 
 }  // namespace terminal

@@ -4,7 +4,8 @@
 // set (from TERM, COLORTERM, the terminal description in the terminfo
 // database and the locale's codeset), the controls it has for repeating
 // and erasing, how its cursor is given the card's blinking underline, and
-// where its cursor stood when the program started.
+// (from the start-up round, terminal/pixels/probe.h) where its cursor stood
+// when the program started and whether its cursor's colour can be set.
 #include <string>
 
 #include "terminal/charset_output.h"
@@ -34,10 +35,11 @@ struct Capabilities {
   ColourDepth depth = ColourDepth::kTrueColour;
   Charset charset = Charset::kUtf8;
   std::string codeset = "UTF-8";
-  bool repeat = false;  // REP (terminfo rep)
+  bool repeat = false;  // REP (terminfo rep, and only in a terminal known to have it)
   bool erase = false;   // ECH that fills with the background in use (ech and bce)
   std::string cursorShape;  // asks for a blinking underline cursor
   std::string cursorReset;  // gives the terminal its own cursor back
+  bool cursorColour = false;  // OSC 12 sets the cursor's colour (a terminal known to take it)
   // Where the terminal's cursor stood at start (from 0); -1 when it did not say.
   int startColumn = -1, startRow = -1;
 };
@@ -45,10 +47,5 @@ struct Capabilities {
 // The answers for a terminal so described, its terminfo entry read through
 // the ncurses library.
 Capabilities Detect(const Description& d);
-
-// Asks the terminal on `tty` (in raw mode) where its cursor is, waiting at
-// most `timeoutMs` for the answer, and records it. Keys typed meanwhile are
-// appended to `typed`; the answer itself never is.
-void QueryCursor(int tty, int timeoutMs, Capabilities& caps, std::string& typed);
 
 }  // namespace terminal

@@ -3,7 +3,7 @@
 // uses: UTF-8; code page 437 itself, a byte a glyph, for the terminals of the
 // bulletin-board kind; any other codeset through iconv, with an ASCII
 // stand-in for what it lacks (blocks `#`, corners and crossings `+`, lines
-// `-` and `|`, shades `:`).
+// `-` and `|`, shades `:`, a bullet `*`, an accented letter its plain one).
 #include <array>
 #include <string>
 

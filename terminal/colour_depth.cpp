@@ -64,6 +64,7 @@ Rgb ShownColour(ColourDepth depth, Rgb c, bool background) {
     case ColourDepth::k256: return CubeColour(Nearest256Cached(c));
     case ColourDepth::k16: return render::PowerOnTextColour(NearestTextColour(c, background ? 8 : 16));
     case ColourDepth::kLinuxPalette: return {};  // the colour number says it all
+    case ColourDepth::kMono: return c;
   }
   return c;
 }
@@ -95,6 +96,8 @@ void AppendColour(std::string& out, ColourDepth depth, Rgb c, std::uint8_t numbe
       break;
     case ColourDepth::kLinuxPalette:
       break;
+    case ColourDepth::kMono:
+      return;  // no colours: bold and reverse video say what there is
   }
   const std::uint8_t ansi = AnsiOf(number);
   const int base = background ? 40 : (ansi & 8 ? 90 : 30);

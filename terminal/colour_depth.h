@@ -6,7 +6,9 @@
 // the nearest of the text mode's 16 power-on colours as SGR 30-37/90-97, and
 // a background among the first 8 (40-47). The Linux console instead shows
 // the text mode's colour numbers themselves, its 16 palette entries set from
-// the DAC (ESC ] P), so a fade changes the entries and no cell.
+// the DAC (ESC ] P), so a fade changes the entries and no cell. A terminal
+// without colours (its terminfo entry has none) is told only bold and
+// reverse video (the frame encoder's monochrome cells).
 #include <cstdint>
 #include <string>
 
@@ -16,7 +18,7 @@ namespace terminal {
 
 using Rgb = render::Rgb;
 
-enum class ColourDepth : std::uint8_t { kTrueColour, k256, k16, kLinuxPalette };
+enum class ColourDepth : std::uint8_t { kTrueColour, k256, k16, kLinuxPalette, kMono };
 
 // The colour the terminal shows for `c`, a background when `background`.
 Rgb ShownColour(ColourDepth depth, Rgb c, bool background);

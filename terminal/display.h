@@ -83,8 +83,9 @@ class TextDisplay : public Display {
 // The card's pixels over the 80x25 cells at the terminal's top left.
 class PixelDisplay : public Display {
  public:
-  PixelDisplay(TerminalHost& host, const TerminalOutput& output, Drawing drawing, int cellWidth, int cellHeight)
-      : host_(host), output_(output), screen_(drawing, cellWidth, cellHeight) {}
+  PixelDisplay(TerminalHost& host, const TerminalOutput& output, Drawing drawing, int cellWidth, int cellHeight,
+               const TerminalTraits& traits)
+      : host_(host), output_(output), screen_(drawing, cellWidth, cellHeight, traits) {}
 
   void Start() override;
   void Present() override;

@@ -7,7 +7,8 @@
 //   left), which works from anywhere;
 // - CR, to the first column of the same row, and CR LF, to the first column of
 //   the next one (never from the last row, so it cannot scroll);
-// - CUF (ESC [ n C), forward on the same row;
+// - CUF (ESC [ n C), forward on the same row, and backspaces or CUB (ESC [ n
+//   D), back on it;
 // - the unchanged cells in between written again, when the colours already set
 //   draw them as they are, so no colour change is needed on the way.
 // The relative moves need the cursor's place. After a glyph in the last
@@ -106,6 +107,21 @@ Cell CellOf(std::uint8_t code, std::uint8_t attr, bool known, const std::array<R
   return cell;
 }
 
+// The foreground of the cell under the cursor, in which the card draws it.
+void SetCursorInk(Screen& s, const machine::Machine& pc) {
+  s.cursorInk = {};
+  s.cursorInkColour = 0;
+  if (!pc.CursorVisible() || !OnScreen(pc.CursorColumn(), pc.CursorRow())) return;  // nothing drawn in it
+  s.cursorInkColour = AttrAt(pc, pc.CursorRow() * Screen::kColumns + pc.CursorColumn()) & 0x0F;
+  s.cursorInk = s.colours[s.cursorInkColour];
+}
+
+// How lit a colour is on a monochrome monitor: the grey the BIOS sums for
+// it (30% red, 59% green, 11% blue).
+int Grey(Rgb c) { return (77 * c.r + 150 * c.g + 29 * c.b) >> 8; }
+constexpr int kLit = 40;      // dimmer is black: the card's blue (19) and black
+constexpr int kBright = 192;  // as bright as white, yellow, light cyan: bold
+
 }  // namespace
 
 Screen Snapshot(const machine::Machine& pc) {
@@ -118,6 +134,7 @@ Screen Snapshot(const machine::Machine& pc) {
   s.cursorRow = pc.CursorRow();
   s.cursorVisible = pc.CursorVisible();
   s.scrolls = pc.ScreenScrolls();
+  SetCursorInk(s, pc);
   return s;
 }
 
@@ -164,7 +181,10 @@ bool CellsSeen::Update(Screen& s, const machine::Machine& pc, Rows& changedRows)
   }
   everyRow_ = false;
   textWritesSeen_ = pc.Changes().Latest();
-  return changed;
+  const Rgb ink = s.cursorInk;
+  const std::uint8_t inkColour = s.cursorInkColour;
+  SetCursorInk(s, pc);
+  return changed || !(ink == s.cursorInk) || inkColour != s.cursorInkColour;
 }
 
 Cell FrameEncoder::CanonicalCell(Cell cell) const {
@@ -180,6 +200,22 @@ Cell FrameEncoder::CanonicalCell(Cell cell) const {
     cell = Cell{};
     cell.known = false;
     return cell;
+  }
+  if (depth == ColourDepth::kMono) {
+    // Lit or dark, normal or bold: a cell whose background is lit is shown
+    // in reverse video, its ink as bright as that background; a dark
+    // foreground on a dark background shows nothing.
+    int fgGrey = Grey(cell.fg);
+    const int bgGrey = Grey(cell.bg);
+    Cell m;
+    m.glyph = cell.glyph == kFullBlock ? U' ' : cell.glyph;
+    if (cell.glyph == kFullBlock) m.reverse = fgGrey >= kLit;
+    else m.reverse = bgGrey >= kLit;
+    if (!m.reverse && fgGrey < kLit) m.glyph = U' ';
+    if (m.reverse && cell.glyph != kFullBlock) fgGrey = bgGrey;
+    const std::uint8_t level = fgGrey >= kBright ? 255 : 170;
+    if (m.reverse || !ShowsOnlyBackground(m.glyph)) m.fg = {level, level, level};
+    return m;
   }
   // A full block drawn by the font leaves seams in many terminal fonts; a
   // blank on the block's colour fills the cell whatever the font.
@@ -214,6 +250,8 @@ Cell FrameEncoder::CanonicalCell(Cell cell) const {
 
 void FrameEncoder::Invalidate() {
   hasShown_ = false;
+  erasedRight_ = 0;
+  cursorInkSent_.reset();
   everyRowNext_ = true;
   column_ = row_ = -1;
   fg_.reset();
@@ -263,6 +301,7 @@ bool FrameEncoder::Scroll(std::string& out, std::uint32_t scrolls) {
   AppendCursorPosition(out, 0, output_.rows - 1);
   out.append(static_cast<std::size_t>(lines), '\n');
   column_ = row_ = -1;
+  erasedRight_ >>= lines;
   auto& cells = shown.cells;
   std::move(cells.begin() + lines * Screen::kColumns, cells.end(), cells.begin());
   Cell gone;
@@ -273,7 +312,7 @@ bool FrameEncoder::Scroll(std::string& out, std::uint32_t scrolls) {
 
 void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& next) {
   if (row == row_ && column == column_) return;
-  enum class Move { kPosition, kReturn, kNewLine, kForward, kRewrite };
+  enum class Move { kPosition, kReturn, kNewLine, kForward, kRewrite, kBackspace, kBackward };
   Move move = Move::kPosition;
   std::size_t length = CursorPositionLength(column, row);
   const bool known = row_ >= 0 && column_ >= 0;
@@ -292,16 +331,26 @@ void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& n
       const bool fgSet = fg_ && fg_->rgb == cell.fg && fg_->number == cell.fgColour;
       const bool bgSet = bg_ && bg_->rgb == cell.bg && bg_->number == cell.bgColour;
       plain = cell.known && cell.reverse == reverse_ &&
-              (cell.reverse ? fgSet : bgSet && (ShowsOnlyBackground(cell.glyph) || fgSet));
+              (cell.reverse ? fgSet : bgSet && ((ShowsOnlyBackground(cell.glyph) && !cell.cursorInk) || fgSet));
       rewrite += output_.glyphs.Length(cell.glyph);
     }
     if (plain && rewrite < length) move = Move::kRewrite;
+  }
+  if (known && row == row_ && column < column_ && column > 0) {
+    // Back on the same row: a backspace a column (the cursor left after the
+    // blank it stands on is drawn), or CUB.
+    const std::size_t back = static_cast<std::size_t>(column_ - column);
+    const std::size_t backward = CountedLength(column_ - column);
+    if (back <= backward && back < length) move = Move::kBackspace, length = back;
+    else if (backward < length) move = Move::kBackward, length = backward;
   }
   switch (move) {
     case Move::kPosition: AppendCursorPosition(out, column, row); break;
     case Move::kReturn: out += '\r'; break;
     case Move::kNewLine: out += "\r\n"; break;
     case Move::kForward: AppendCounted(out, column - column_, 'C'); break;
+    case Move::kBackspace: out.append(static_cast<std::size_t>(column_ - column), '\b'); break;
+    case Move::kBackward: AppendCounted(out, column_ - column, 'D'); break;
     case Move::kRewrite:
       for (int c = column_; c < column; ++c) output_.glyphs.Append(out, next.cells[row * Screen::kColumns + c].glyph);
       break;
@@ -310,12 +359,34 @@ void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& n
   column_ = column;
 }
 
+// Bold for the bright, reverse video for a lit background; SGR 0 to turn
+// either off, which every monochrome terminal knows (SGR 22 and 27 came later).
+void FrameEncoder::PutMonochrome(std::string& out, const Cell& cell) {
+  const bool inkFree = !cell.reverse && ShowsOnlyBackground(cell.glyph);
+  const bool bold = fg_ && fg_->rgb.r == 255;
+  const bool wantBold = inkFree ? bold : cell.fg.r == 255;
+  if (!fg_ || (bold && !wantBold) || (reverse_ && !cell.reverse)) {
+    out += "\x1b[0";
+    if (wantBold) out += ";1";
+    if (cell.reverse) out += ";7";
+    out += 'm';
+  } else if (wantBold != bold || cell.reverse != reverse_) {
+    out += wantBold != bold ? (cell.reverse != reverse_ ? "\x1b[1;7m" : "\x1b[1m") : "\x1b[7m";
+  }
+  const std::uint8_t level = wantBold ? 255 : 170;
+  fg_ = Ink{{level, level, level}, 0};
+  bg_ = Ink{};
+  reverse_ = cell.reverse;
+}
+
 void FrameEncoder::Put(std::string& out, const Cell& cell) {
   const Ink fg{cell.fg, cell.fgColour}, bg{cell.bg, cell.bgColour};
-  const bool needFg = (cell.reverse || !ShowsOnlyBackground(cell.glyph)) && fg_ != fg;
+  const bool needFg = (cell.reverse || cell.cursorInk || !ShowsOnlyBackground(cell.glyph)) && fg_ != fg;
   const bool needBg = !cell.reverse && !ShowsOnlyForeground(cell.glyph) && bg_ != bg;
   const bool needReverse = cell.reverse != reverse_;
-  if (needFg || needBg || needReverse) {
+  if (output_.depth == ColourDepth::kMono) {
+    PutMonochrome(out, cell);
+  } else if (needFg || needBg || needReverse) {
     out += "\x1b[";
     if (needReverse) {
       out += cell.reverse ? "7" : "27";
@@ -405,7 +476,7 @@ std::vector<int> FrameEncoder::ByColour(const Screen& next, const std::vector<in
   for (int i : cells) {
     const Cell& c = next.cells[static_cast<std::size_t>(i)];
     Key k{{c.fg, c.fgColour}, {c.bg, c.bgColour}, c.reverse};
-    if (ShowsOnlyBackground(c.glyph) && !c.reverse) k.fg = {};  // a blank takes any foreground
+    if (ShowsOnlyBackground(c.glyph) && !c.reverse && !c.cursorInk) k.fg = {};  // a blank takes any foreground
     auto at = std::find(keys.begin(), keys.end(), k);
     if (at == keys.end()) at = keys.insert(keys.end(), k);
     grouped.push_back({static_cast<int>(at - keys.begin()), i});
@@ -421,6 +492,10 @@ std::vector<int> FrameEncoder::ByColour(const Screen& next, const std::vector<in
 // one that differs noted to be drawn.
 void FrameEncoder::UpdateRow(const Screen& raw, int row) {
   const bool trueColour = output_.depth == ColourDepth::kTrueColour;
+  const int cursorAt = raw.cursorVisible && raw.cursorRow == row && OnScreen(raw.cursorColumn, raw.cursorRow) &&
+                               output_.depth != ColourDepth::kMono
+                           ? row * Screen::kColumns + raw.cursorColumn
+                           : -1;
   for (int i = row * Screen::kColumns; i < (row + 1) * Screen::kColumns; ++i) {
     Cell cell;
     if (trueColour && raw.cells[i].known) {
@@ -438,11 +513,61 @@ void FrameEncoder::UpdateRow(const Screen& raw, int row) {
         cell = CanonicalCell(c);
       }
     }
+    if (i == cursorAt && cell.known && !cell.reverse && ShowsOnlyBackground(cell.glyph)) {
+      cell.fg = ShownColour(output_.depth, raw.cursorInk, false);
+      cell.fgColour = output_.depth == ColourDepth::kLinuxPalette ? raw.cursorInkColour : 0;
+      cell.cursorInk = true;
+    }
     Cell& shown = shown_.cells[i];
     if (hasShown_ && shown == cell) continue;
+    if (hasShown_ && shown.cursorInk && !cell.cursorInk) {
+      // The cursor has left a blank: its foreground shows no more.
+      Cell was = shown;
+      was.cursorInk = false;
+      was.fg = cell.fg;
+      was.fgColour = cell.fgColour;
+      if (was == cell) {
+        shown = cell;
+        continue;
+      }
+    }
     shown = cell;
     if (cell.known) changed_.push_back(i);
   }
+}
+
+// On a terminal wider than the picture, a row the program draws loses what
+// the shell had written right of it, as it would have scrolled off a CRT.
+void FrameEncoder::EraseRightOfPicture(std::string& out, Rows rows) {
+  if (output_.columns <= Screen::kColumns) return;
+  rows &= ~erasedRight_;
+  if (rows == 0) return;
+  out += "\x1b[0m";  // the terminal's own background, as beyond the picture
+  fg_.reset();
+  bg_.reset();
+  reverse_ = false;
+  for (int row = 0; row < Screen::kRows; ++row) {
+    if (!(rows >> row & 1)) continue;
+    AppendCursorPosition(out, Screen::kColumns, row);
+    out += "\x1b[K";
+  }
+  column_ = row_ = -1;
+  erasedRight_ |= rows;
+}
+
+// OSC 12: the cursor in the colour the card draws it in.
+void FrameEncoder::CursorColour(std::string& out, const Screen& next) {
+  if (!output_.cursorColour || !next.cursorVisible || !OnScreen(next.cursorColumn, next.cursorRow)) return;
+  if (cursorInkSent_ == next.cursorInk) return;
+  const Rgb c = next.cursorInk;
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\x1b]12;#";
+  for (std::uint8_t v : {c.r, c.g, c.b}) {
+    out += kHex[v >> 4];
+    out += kHex[v & 15];
+  }
+  out += "\x1b\\";
+  cursorInkSent_ = c;
 }
 
 const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
@@ -450,6 +575,7 @@ const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
   cells.clear();
   Palette(cells, raw.colours);
   if (Scroll(cells, raw.scrolls) || !hasShown_ || everyRowNext_) changedRows = kEveryRow;
+  if (raw.cursorVisible && OnScreen(raw.cursorColumn, raw.cursorRow)) changedRows |= Rows{1} << raw.cursorRow;
   changed_.clear();
   for (int row = 0; row < Screen::kRows; ++row) {
     if (changedRows >> row & 1) UpdateRow(raw, row);
@@ -458,6 +584,8 @@ const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
   shown_.cursorRow = raw.cursorRow;
   shown_.cursorVisible = raw.cursorVisible;
   shown_.scrolls = raw.scrolls;
+  shown_.cursorInk = raw.cursorInk;
+  shown_.cursorInkColour = raw.cursorInkColour;
   const Screen& next = shown_;
   const std::vector<int>& changed = changed_;
   // In reading order, and cell by cell in runs of one colour: a fade, which
@@ -482,6 +610,10 @@ const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
       }
     }
   }
+  Rows drawnRows = 0;
+  for (int i : changed) drawnRows |= Rows{1} << (i / Screen::kColumns);
+  EraseRightOfPicture(cells, drawnRows);
+  CursorColour(cells, next);
   std::string& out = out_;
   out.clear();
   if (!cells.empty() && cursorShown_.value_or(true)) {

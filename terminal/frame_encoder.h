@@ -29,9 +29,12 @@ struct Cell {
   // Shown in reverse video: a blank whose foreground fills the cell, for a
   // full block in a colour the terminal has only as a foreground.
   bool reverse = false;
+  // The terminal's cursor stands here: its foreground is sent even on a
+  // blank, since terminals draw the cursor in the cell's foreground.
+  bool cursorInk = false;
   // The cell's bytes without a gap, so that two cells compare as two words:
   // a frame compares all 2000 of them with the last one.
-  std::uint8_t unused[2] = {0, 0};
+  std::uint8_t unused = 0;
   bool operator==(const Cell& o) const { return std::memcmp(this, &o, sizeof(Cell)) == 0; }
 };
 static_assert(sizeof(Cell) == 16 && std::has_unique_object_representations_v<Cell>);
@@ -45,10 +48,14 @@ struct Screen {
   bool cursorVisible = true;
   std::array<Rgb, 16> colours{};  // each text colour as the DAC shows it
   std::uint32_t scrolls = 0;      // rows the whole screen has scrolled up since start
+  // The card draws its cursor in the foreground of the cell under it.
+  Rgb cursorInk;
+  std::uint8_t cursorInkColour = 0;  // that foreground's text colour number
   // Two screens look the same whatever the colours that no cell shows.
   bool operator==(const Screen& o) const {
     return cells == o.cells && cursorColumn == o.cursorColumn && cursorRow == o.cursorRow &&
-           cursorVisible == o.cursorVisible && scrolls == o.scrolls;
+           cursorVisible == o.cursorVisible && scrolls == o.scrolls && cursorInk == o.cursorInk &&
+           cursorInkColour == o.cursorInkColour;
   }
 };
 
@@ -91,9 +98,14 @@ struct TerminalOutput {
   ColourDepth depth = ColourDepth::kTrueColour;
   GlyphOutput glyphs;
   int rows = Screen::kRows;  // the terminal's own height, for its real scrolls
+  int columns = Screen::kColumns;  // its width: what is right of the picture is the shell's
   bool repeat = false;       // REP, CSI n b: the glyph before it n times more
   bool erase = false;        // ECH, CSI n X: n blanks from the cursor on
+  bool cursorColour = false;  // OSC 12 gives the cursor the card's colour for it
 };
+
+// OSC 112: the terminal's own cursor colour back.
+inline constexpr char kCursorColourReset[] = "\x1b]112\x1b\\";
 
 class FrameEncoder {
  public:
@@ -114,8 +126,12 @@ class FrameEncoder {
   // and the screen's scrolls go out as the terminal's own.
   void StartOver(int column, int row);
 
-  // The terminal's own height, where its last row is for a real scroll.
-  void SetTerminalRows(int rows) { output_.rows = rows; }
+  // The terminal's own size: its last row is where a real scroll is made,
+  // and right of the picture what the shell left is erased.
+  void SetTerminalSize(int columns, int rows) {
+    output_.columns = columns;
+    output_.rows = rows;
+  }
   const TerminalOutput& output() const { return output_; }
 
  private:
@@ -139,6 +155,9 @@ class FrameEncoder {
   void MoveTo(std::string& out, int column, int row, const Screen& next);
   void Put(std::string& out, const Cell& cell);
   void PutRun(std::string& out, const Screen& next, int row, int& column);
+  void PutMonochrome(std::string& out, const Cell& cell);
+  void EraseRightOfPicture(std::string& out, Rows rows);
+  void CursorColour(std::string& out, const Screen& next);
 
   TerminalOutput output_;
   // What the terminal shows, when `hasShown_`; a frame brings the rows it
@@ -155,6 +174,8 @@ class FrameEncoder {
   std::optional<bool> cursorShown_;
   bool paletteSent_ = false;
   bool keepUnknown_ = false;  // unwritten cells left as they are, since StartOver
+  Rows erasedRight_ = 0;      // rows with nothing of the shell's right of the picture
+  std::optional<Rgb> cursorInkSent_;  // the cursor colour OSC 12 last set
 };
 
 }  // namespace terminal

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/pc_keys.h"
 #include "render/cp437.h"
 #include "terminal/key_charset.h"
 
@@ -144,7 +145,10 @@ std::size_t ParseOne(std::string_view s, std::vector<std::uint8_t>& codes, bool&
       const std::size_t n = charset.Decode(s, 1, u);
       return n == kIncomplete ? kIncomplete : 1 + n;
     }
-    return 2;  // Alt with an ASCII key: no DOS key either
+    // Alt with a letter or a digit: the BIOS's 0 and the key's scan code;
+    // with anything else no DOS key.
+    if (const std::uint8_t scan = machine::AltScanOf(c)) Extended(codes, scan);
+    return 2;
   }
   if (b < 0x80) {
     if (b == 0x7F || b == 0x08) codes.push_back(8);  // either Backspace convention
@@ -178,10 +182,8 @@ std::size_t ParseOne(std::string_view s, std::vector<std::uint8_t>& codes, bool&
   char32_t u;
   const std::size_t n = charset.Decode(s, 0, u);
   if (n == kIncomplete) return kIncomplete;
-  if (u >= 0x80) {
-    const int code = cp437::fromUnicode(u);
-    if (code >= 0x80) codes.push_back(static_cast<std::uint8_t>(code));
-  }
+  const int code = machine::TypedCode(u);
+  if (code > 0) codes.push_back(static_cast<std::uint8_t>(code));
   return n;
 }
 

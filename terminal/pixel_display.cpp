@@ -25,27 +25,37 @@ bool WindowCellSize(int fd, int& width, int& height) {
 }  // namespace
 
 std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
-  const TerminalOutput output = OutputFor(caps_);
   const ParsedSetting parsed = ParseGraphicsSetting(std::getenv("KAVREN_GRAPHICS"));
   settingWarning_ = parsed.warning;
   if (!::isatty(STDERR_FILENO)) TellSettingWarning();
   const bool multiplexer = InsideMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
-  if (parsed.setting == GraphicsSetting::kText || (parsed.setting == GraphicsSetting::kAuto && multiplexer))
-    return std::make_unique<TextDisplay>(*this, output);
+  const bool pictures =
+      parsed.setting != GraphicsSetting::kText && !(parsed.setting == GraphicsSetting::kAuto && multiplexer);
 
-  std::string keys;
-  Probe probe = AskTerminal(tty_, keys);
+  // One round for everything: where the cursor is, what the terminal is,
+  // and, when pictures may be shown, what it shows.
+  Probe probe = AskTerminal(tty_, pictures, startKeys_);
   replies_ = probe.Sorter();
-  codes_.clear();
-  decoder_.Feed(keys, codes_);
-  for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
+  const TerminalAnswers& answers = probe.Answers();
+  if (answers.cursorRow >= 0) {
+    // A terminal's cursor is on its screen: an answer beyond it (a broken or
+    // forged one) stands for the last row or column.
+    int column = answers.cursorColumn + 1, row = answers.cursorRow + 1;
+    ClampToScreen(tty_, column, row);
+    caps_.startColumn = column - 1;
+    caps_.startRow = row - 1;
+  }
 
   winsize ws{};
   ::ioctl(tty_, TIOCGWINSZ, &ws);
-  const DrawingChoice choice =
-      ChooseDrawing(parsed.setting, multiplexer, probe.Answers(), ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
-  if (choice.drawing == Drawing::kText) return std::make_unique<TextDisplay>(*this, output);
-  return std::make_unique<PixelDisplay>(*this, output, choice.drawing, choice.cellWidth, choice.cellHeight);
+  const StartChoice choice = ChooseAtStart(parsed.setting, multiplexer, answers, caps_.repeat, ws.ws_col,
+                                           ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
+  caps_.repeat = choice.repeat;
+  caps_.cursorColour = choice.traits.cursorColour && caps_.depth != ColourDepth::kMono;
+  const TerminalOutput output = OutputFor(caps_);  // as the round found the terminal
+  if (choice.drawing.drawing == Drawing::kText) return std::make_unique<TextDisplay>(*this, output);
+  return std::make_unique<PixelDisplay>(*this, output, choice.drawing.drawing, choice.drawing.cellWidth,
+                                        choice.drawing.cellHeight, choice.traits);
 }
 
 void TerminalHost::TellSettingWarning() {
@@ -61,7 +71,8 @@ void PixelDisplay::Present() {
   host_.Ring();
 }
 
-void PixelDisplay::Resized(const Size&) {
+void PixelDisplay::Resized(const Size& size) {
+  screen_.SetTerminalRows(size.rows);
   int width = 0, height = 0;
   if (WindowCellSize(host_.tty_, width, height)) screen_.SetCellSize(width, height);
   screen_.Invalidate();

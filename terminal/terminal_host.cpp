@@ -67,6 +67,7 @@ TerminalOutput TerminalHost::OutputFor(const Capabilities& caps) {
   o.glyphs = GlyphOutput(caps.charset, caps.codeset);
   o.repeat = caps.repeat;
   o.erase = caps.erase;
+  o.cursorColour = caps.cursorColour;
   return o;
 }
 
@@ -113,6 +114,7 @@ void TerminalHost::UpdateLeavingBytes(bool now) {
   std::string reset = "\x1b[0m";
   if (caps_.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
   reset += caps_.cursorReset;
+  if (caps_.cursorColour) reset += kCursorColourReset;
   reset += "\x1b[?25h";
   const int row = std::clamp(pc_.CursorRow(), 0, Screen::kRows - 1);
   const int column = std::clamp(pc_.CursorColumn(), 0, Screen::kColumns - 1);
@@ -190,6 +192,11 @@ void TerminalHost::Start() {
   display_ = ChooseDisplay();
   core_.StartAfresh();
   display_->Start();
+  // Keys typed before the picture showed count once it does.
+  codes_.clear();
+  decoder_.Feed(startKeys_, codes_);
+  startKeys_.clear();
+  Deliver();
 }
 
 void TerminalHost::Deliver() {

@@ -58,7 +58,8 @@ class TerminalHost : public dos::Host {
   void Read();
   bool InputPending() const { return decoder_.Pending() || (replies_ && replies_->Pending()); }
 
-  // The display the run gets (pixel_display.cpp): text, unless the setting
+  // The start-up round and the display the run gets (pixel_display.cpp):
+  // where the cursor is, what the terminal is, and text unless the setting
   // and the terminal's answers give pixels.
   std::unique_ptr<Display> ChooseDisplay();
   // A KAVREN_GRAPHICS value not understood is told on standard error: at
@@ -91,6 +92,7 @@ class TerminalHost : public dos::Host {
   KeyDecoder decoder_;
   std::int64_t escapeDeadlineNs_ = 0;
   std::vector<std::uint8_t> codes_;
+  std::string startKeys_;  // typed while the start-up round was out
 
   std::unique_ptr<Display> display_;
   std::optional<ReplySorter> replies_;  // once asked, the terminal's answers are no keys

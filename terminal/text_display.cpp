@@ -8,10 +8,7 @@ namespace terminal {
 void TextDisplay::Start() {
   TerminalHost& h = host_;
   const Size size = SizeOf(h.tty_);
-  std::string typed;
-  if (size.columns >= Screen::kColumns && size.rows >= Screen::kRows)
-    QueryCursor(h.tty_, TerminalHost::kCursorAnswerMs, h.caps_, typed);
-  if (h.caps_.startRow < 0) {
+  if (size.columns < Screen::kColumns || size.rows < Screen::kRows || h.caps_.startRow < 0) {
     h.decoder_.AwaitCursorReport();  // should it come late, it is no key
     h.Repaint();
   } else {
@@ -19,7 +16,7 @@ void TextDisplay::Start() {
     // starts below it.
     h.sizeOk_ = true;
     h.rows_ = size.rows;
-    encoder_.SetTerminalRows(size.rows);
+    encoder_.SetTerminalSize(size.columns, size.rows);
     std::string start = "\x1b[0m" + h.caps_.cursorShape;
     int row = h.caps_.startRow;
     const int column = std::min(h.caps_.startColumn, Screen::kColumns - 1);
@@ -38,7 +35,6 @@ void TextDisplay::Start() {
     h.pc_.SetCursorRow(row);
     h.UpdateLeavingBytes();
   }
-  h.TakeKeys(typed.data(), typed.size());
 }
 
 void TextDisplay::Present() {
@@ -78,7 +74,7 @@ void TextDisplay::WaitForKey() {
 }
 
 void TextDisplay::Resized(const Size& size) {
-  encoder_.SetTerminalRows(size.rows);
+  encoder_.SetTerminalSize(size.columns, size.rows);
   encoder_.Invalidate();
 }
 

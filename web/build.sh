@@ -15,7 +15,7 @@ export NODE_PATH=/usr/share/nodejs
 if [ ! -x build/bin/assetc ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build build --target assetc
+cmake --build build --target assetc web_favicon
 
 # The tests run under node as it is (emcmake would add a flag node 20 refuses).
 emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -37,6 +37,10 @@ EM_JS(void, kavren_present, (const unsigned char* rgb, int size), {
   if (Module.kavrenPage) Module.kavrenPage.present(HEAPU8.subarray(rgb, rgb + size));
 });
 
+EM_JS(void, kavren_screen_text, (const char* text, int cursorRow), {
+  if (Module.kavrenPage) Module.kavrenPage.screenText(UTF8ToString(text), cursorRow);
+});
+
 EM_JS(void, kavren_bell, (int count), {
   if (Module.kavrenPage) Module.kavrenPage.bell(count);
 });
@@ -76,6 +80,16 @@ bool PageTakeInput(std::string& event) {
 }
 
 void PagePresent(const std::uint8_t* rgb, std::size_t size) { kavren_present(rgb, static_cast<int>(size)); }
+
+void PageScreenText(const std::string& text, int cursorRow) {
+  // Told only when it changes: the page reads it out then.
+  static std::string told;
+  static int toldRow = -1;
+  if (text == told && cursorRow == toldRow) return;
+  told = text;
+  toldRow = cursorRow;
+  kavren_screen_text(text.c_str(), cursorRow);
+}
 
 void PageBell(unsigned count) { kavren_bell(static_cast<int>(count)); }
 

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "machine/pc_keys.h"
+#include "render/cp437.h"
+#include "render/utf8.h"
 
 namespace web {
 namespace {
@@ -30,6 +32,13 @@ std::optional<PcKey> KeyNamed(std::string_view name, bool shift) {
 }
 
 std::size_t QueueKey(machine::Keyboard& keyboard, std::string_view name) {
+  if (name.starts_with("alt+")) {
+    name.remove_prefix(4);
+    const std::uint8_t scan = name.size() == 1 ? machine::AltScanOf(static_cast<unsigned char>(name[0])) : 0;
+    if (!scan) return 0;
+    keyboard.PushExtended(scan);
+    return 2;
+  }
   const bool shift = name.starts_with("shift+");
   if (shift) name.remove_prefix(6);
   const std::optional<PcKey> key = KeyNamed(name, shift);
@@ -57,6 +66,24 @@ std::size_t QueueText(machine::Keyboard& keyboard, std::string_view text) {
 }
 
 }  // namespace
+
+std::string ScreenText(const machine::Machine& pc) {
+  std::string text;
+  for (int row = 1; row <= machine::Machine::kRows; ++row) {
+    std::string line;
+    std::size_t kept = 0;  // the line's length up to its last character that is no space
+    for (int column = 1; column <= machine::Machine::kColumns; ++column) {
+      const std::uint8_t code = pc.CharAt(column, row);
+      const char32_t u = code == 0 || code == 0xFF ? U' ' : cp437::toUnicode[code];
+      utf8::Append(line, u);
+      if (u != U' ') kept = line.size();
+    }
+    line.resize(kept);
+    text += line;
+    if (row < machine::Machine::kRows) text += '\n';
+  }
+  return text;
+}
 
 std::size_t QueueInput(machine::Keyboard& keyboard, std::string_view event) {
   if (event.starts_with("key ")) return QueueKey(keyboard, event.substr(4));

@@ -31,9 +31,16 @@ void WebHost::TakeInput() {
 
 void WebHost::Ring(unsigned bells) { PageBell(bells); }
 
-void WebHost::Present(const monitor::Picture& picture) { PagePresent(picture.data(), picture.size()); }
+void WebHost::Present(const monitor::Picture& picture) {
+  PagePresent(picture.data(), picture.size());
+  PageScreenText(ScreenText(pc_), pc_.CursorRow());
+}
 
-void WebHost::Status(const char* state) { PageStatus(state, codesQueued_ - pc_.keyboard.Size()); }
+void WebHost::Status(const char* state) {
+  // The text is the screen's as the program waits, even before a refresh shows it.
+  PageScreenText(ScreenText(pc_), pc_.CursorRow());
+  PageStatus(state, codesQueued_ - pc_.keyboard.Size());
+}
 
 bool WebHost::SleepUntil(std::int64_t ns, bool untilKey) {
   for (;;) {

@@ -65,8 +65,16 @@ KeyAction Translate(const SDL_Keysym& key) {
   const bool shift = key.mod & KMOD_SHIFT;
   KeyAction a;
   if (alt) {
-    if (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) a.kind = KeyAction::kToggleFullScreen;
-    return a;
+    if (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) {
+      a.kind = KeyAction::kToggleFullScreen;
+    } else if ((key.mod & KMOD_LALT) && !ctrl && key.sym < 0x80) {
+      if (const std::uint8_t scan = machine::AltScanOf(static_cast<char32_t>(key.sym))) {
+        a.kind = KeyAction::kAltCode;
+        a.code = scan;
+        a.letter = static_cast<char>(key.sym);
+      }
+    }
+    return a;  // AltGr's characters, the right Alt's on many layouts, come as text
   }
   if (ctrl && key.sym >= SDLK_a && key.sym <= SDLK_z) {
     a.kind = KeyAction::kControlCode;
@@ -82,10 +90,18 @@ KeyAction Translate(const SDL_Keysym& key) {
   return a;
 }
 
+bool TextOfAltChord(const KeyAction& action, const char* text) {
+  if (action.kind != KeyAction::kAltCode || !text[0] || text[1]) return false;
+  char c = text[0];
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return c == action.letter;
+}
+
 bool Queue(const KeyAction& action, machine::Keyboard& keyboard) {
   switch (action.kind) {
     case KeyAction::kPcKey: machine::Press(keyboard, action.key); return true;
     case KeyAction::kControlCode: keyboard.Push(action.code); return true;
+    case KeyAction::kAltCode: keyboard.PushExtended(action.code); return true;
     default: return false;
   }
 }

@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,12 +19,69 @@ namespace {
 constexpr int kWidth = render::textWidth;    // 720
 constexpr int kHeight = render::textHeight;  // 400
 constexpr std::size_t kLineBytes = kWidth * 3;
+
+// SDL's video start-up, tried in a child first: under a Wayland server that
+// cannot serve it (one with no output, as weston's headless back end) SDL
+// 2.26 dies inside SDL_VideoInit instead of failing. Empty when it starts;
+// else why not.
+std::string VideoStartsInAChild() {
+  const pid_t child = fork();
+  if (child < 0) return "";  // no child to try in: the start-up itself tells
+  if (child == 0) {
+    // Its complaints are the real start-up's to make.
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDERR_FILENO);
+    _exit(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return "";
+  if (WIFSIGNALED(status))
+    return std::string("SDL's video start-up died of ") + strsignal(WTERMSIG(status)) +
+           " under this Wayland server";
+  return "";
+}
+
+// Where the window goes: centred in the part of the desktop no panel takes.
+SDL_Rect UsableBounds() {
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) return usable;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) return {0, 0, mode.w, mode.h};
+  return {0, 0, 1440, 1080};  // no size told: the picture's own
+}
+
+int CentredIn(int start, int room, int size) { return room > size ? start + (room - size) / 2 : start; }
+
+// The window manager's frame (title bar, borders) is known once the window
+// is mapped: the window is made smaller if the frame would not fit beside it
+// in the usable area, and placed so that the frame is centred there. Where
+// the window system tells no frame (Wayland, no window manager) the first
+// placement stands.
+void FitFrameInto(SDL_Window* w, const SDL_Rect& usable) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  for (int tries = 0; tries < 10; ++tries) {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) return;
+    if (top || left || bottom || right) break;
+    SDL_Delay(10);
+  }
+  if (!(top || left || bottom || right)) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w, &width, &height);
+  const Area fits = InitialSize(usable.w - left - right, usable.h - top - bottom);
+  if (fits.width < width) {
+    width = fits.width;
+    height = fits.height;
+    SDL_SetWindowSize(w, width, height);
+  }
+  SDL_SetWindowPosition(w, CentredIn(usable.x, usable.w, width + left + right) + left,
+                        CentredIn(usable.y, usable.h, height + top + bottom) + top);
+}
+
 }  // namespace
 
 std::unique_ptr<Presenter> Presenter::Open(const char* title, std::string& error) {
-  // The window's own framebuffer (shared memory on X11), never a GPU texture:
-  // the picture is scaled here, dot for dot as the tests compute it.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Only the window systems whose server the environment names are tried
@@ -33,35 +95,58 @@ std::unique_ptr<Presenter> Presenter::Open(const char* title, std::string& error
     return nullptr;
   }
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no X11 or Wayland display: ") + SDL_GetError();
-    return nullptr;
+  if (drivers.find("wayland") != std::string::npos || std::getenv("SDL_VIDEODRIVER")) {
+    error = VideoStartsInAChild();
+    if (!error.empty()) return nullptr;
   }
-  // Without a window system SDL falls back on drivers that show nothing to
-  // anybody (offscreen, dummy): that is no display.
-  const std::string driver = SDL_GetCurrentVideoDriver();
-  if (driver != "x11" && driver != "wayland") {
-    error = "no X11 or Wayland display";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+  // On X11 first the window's own framebuffer (shared memory), no GPU
+  // texture: the picture is scaled here, dot for dot as the tests compute it.
+  // Where the window system has none (Wayland), or it fails, SDL's own
+  // choice: a texture of the window's size, the same dots. SDL reads the
+  // hint at its first window surface after each start of its video, so a
+  // second try starts it afresh.
+  std::string failures;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("no X11 or Wayland display: ") + SDL_GetError();
+      return nullptr;
+    }
+    // Without a window system SDL falls back on drivers that show nothing
+    // to anybody (offscreen, dummy): that is no display.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (driver != "x11" && driver != "wayland") {
+      error = "no X11 or Wayland display";
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return nullptr;
+    }
+    const bool ownFramebuffer = attempt == 0 && driver == "x11";
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownFramebuffer ? "0" : nullptr);
+    const SDL_Rect usable = UsableBounds();
+    const Area size = InitialSize(usable.w, usable.h);
+    SDL_Window* w = SDL_CreateWindow(title, CentredIn(usable.x, usable.w, size.width),
+                                     CentredIn(usable.y, usable.h, size.height), size.width, size.height,
+                                     SDL_WINDOW_RESIZABLE);
+    if (!w) {
+      error = std::string("SDL cannot create a window: ") + SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return nullptr;
+    }
+    FitFrameInto(w, usable);
+    SDL_ClearError();
+    std::unique_ptr<Presenter> p(new Presenter(w));
+    if (p->Prepare()) {
+      SDL_StartTextInput();
+      return p;
+    }
+    const std::string why = SDL_GetError();
+    if (!failures.empty()) failures += "; ";
+    failures += std::string(ownFramebuffer ? "its own framebuffer: " : "SDL's choice: ") +
+                (why.empty() ? "no surface" : why);
+    p.reset();  // closes the window and SDL's video
+    if (!ownFramebuffer) break;
   }
-  SDL_Rect usable{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1440, 1080};
-  const Area size = InitialSize(usable.w, usable.h);
-  SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                                   SDL_WINDOW_RESIZABLE);
-  if (!w) {
-    error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
-  }
-  std::unique_ptr<Presenter> p(new Presenter(w));
-  if (!p->Prepare()) {
-    error = SDL_GetError();
-    return nullptr;
-  }
-  SDL_StartTextInput();
-  return p;
+  error = "SDL gives the window no surface (" + failures + ")";
+  return nullptr;
 }
 
 Presenter::~Presenter() {
@@ -130,19 +215,22 @@ void Presenter::Show(const monitor::Picture& picture, const std::vector<render::
                     static_cast<std::size_t>(r.columns) * render::cellWidth * 3);
   }
   rects_.clear();
-  if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+  if (!surface_) return;  // none to be had at the last resize; the next one tries again
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;  // nothing drawn, nothing sent
   if (whole) DrawCells({0, 0, render::textColumns, render::textRows});
   else
     for (const render::CellRect& r : changed) DrawCells(r);
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  // A surface that went stale under us (the window resized before its
+  // event came): taken afresh and drawn whole.
+  if (!rects_.empty() && SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) != 0)
+    Redraw();
 }
 
 void Presenter::Redraw() {
   if (!Prepare()) return;
-  if (!shown_.empty()) {
+  if (!shown_.empty() && !(SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0)) {
     rects_.clear();
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
     DrawCells({0, 0, render::textColumns, render::textRows});
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   }

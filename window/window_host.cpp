@@ -42,10 +42,12 @@ void WindowHost::Handle(const SDL_Event& e) {
       } else {
         Queue(action, pc_.keyboard);  // a held key repeats, as the keyboard's typematic does
       }
+      lastKey_ = action;
       break;
     }
     case SDL_TEXTINPUT:
-      machine::Type(pc_.keyboard, e.text.text);
+      if (!TextOfAltChord(lastKey_, e.text.text)) machine::Type(pc_.keyboard, e.text.text);
+      lastKey_ = {};
       break;
     default:
       break;

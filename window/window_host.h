@@ -14,6 +14,7 @@
 #include "host/clock.h"
 #include "host/refresh_host.h"
 #include "machine/machine.h"
+#include "window/keys.h"
 #include "window/presenter.h"
 #include "window/speaker.h"
 
@@ -46,6 +47,7 @@ class WindowHost : public host::RefreshHost {
   Presenter& presenter_;
   Speaker& speaker_;
   bool closed_ = false;
+  KeyAction lastKey_;  // the last key press, whose text SDL may report after it
   int eventFd_;
 };
 

@@ -56,7 +56,10 @@ TEST(PcKeys, TypedTextBecomesCodePage437) {
       {"\xc3\x9f\xce\xb2", {0xE1, 0xE1}, "sharp s and its Greek look-alike"},
       {"\xc2\xa0", {0xFF}, "no-break space"},
       {"a\xe2\x82\xac" "b\xf0\x9f\x98\x80" "c", {'a', 'b', 'c'}, "no CP437 form: dropped"},
-      {"\xe2\x98\xba\xe2\x99\xaa", {}, "picture glyphs of control codes: dropped"},
+      {"\xc2\xa7\xc2\xb6\xe2\x98\xba\xe2\x96\xb2\xe2\x86\x94", {0x15, 0x14, 0x01, 0x1E, 0x1D},
+       "section, pilcrow and the other picture glyphs of codes 1-31"},
+      {"\xe2\x80\xa2\xe2\x97\x98\xe2\x97\x8b\xe2\x97\x99\xe2\x99\xaa\xe2\x86\x90", {},
+       "glyphs of bell, Backspace, Tab, line feed, Enter, Escape: dropped"},
       {"\xe2\x8c\x82", {}, "the house of 7Fh is DEL: dropped"},
       {"\t\r\x1b\x7f", {}, "control characters: dropped"},
       {"\xc3" "a\x80" "b\xed\xa0\x80" "c\xc0\xaf" "d\xe2\x94", {'a', 'b', 'c', 'd'}, "no UTF-8: dropped"},
@@ -66,6 +69,19 @@ TEST(PcKeys, TypedTextBecomesCodePage437) {
     EXPECT_EQ(machine::Type(kb, c.utf8), c.codes.size()) << c.name;
     EXPECT_EQ(Drain(kb), c.codes) << c.name;
   }
+}
+
+// Alt with a key of the main block, as the BIOS's table of scan codes has it.
+TEST(PcKeys, AltWithALetterOrDigitIsItsScanCode) {
+  const struct {
+    char32_t c;
+    std::uint8_t scan;
+  } cases[] = {
+      {'q', 0x10}, {'P', 0x19}, {'a', 0x1E}, {'h', 0x23}, {'L', 0x26}, {'z', 0x2C},
+      {'x', 0x2D}, {'m', 0x32}, {'1', 0x78}, {'9', 0x80}, {'0', 0x81},
+      {' ', 0}, {'-', 0}, {0xE9, 0}, {'@', 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(machine::AltScanOf(c.c), c.scan) << static_cast<unsigned>(c.c);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ std::string Chunked(const std::string& keys, const std::string& payload) {
   return out;
 }
 
-std::string Id() { return "i=" + std::to_string(kKittyImageId); }
+std::string Id(int id = kKittyImageId) { return "i=" + std::to_string(id); }
 
 }  // namespace
 
@@ -87,6 +87,13 @@ std::string KittyPart(const Picture& p, const Rect& r) {
   return KittyPart(p, {r.x, r.y, r.width, top}) + KittyPart(p, {r.x, r.y + top, r.width, r.height - top});
 }
 
-std::string KittyDelete() { return "\x1b_Ga=d,d=I,q=2," + Id() + "\x1b\\"; }
+std::string KittyPlaced(const Picture& p, const Rect& r, int columns, int rows, int id, int z) {
+  const std::string keys = "a=T,f=24,o=z,q=2,C=1," + Id(id) + ",p=1,z=" + std::to_string(z) +
+                           ",s=" + std::to_string(r.width) + ",v=" + std::to_string(r.height) +
+                           ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows);
+  return Chunked(keys, Base64(Deflate(Pixels(p, r))));
+}
+
+std::string KittyDelete(int id) { return "\x1b_Ga=d,d=I,q=2," + Id(id) + "\x1b\\"; }
 
 }  // namespace terminal

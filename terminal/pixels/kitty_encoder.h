@@ -8,6 +8,10 @@
 // frame edit in several as a new image), and the image is deleted by id on
 // the way out, so no pictures pile up in the terminal. q=2 keeps the terminal
 // from answering, as its answers would arrive among the keys.
+//
+// Where frame edits are not known to work (Konsole ignores them), a part is
+// an image of its own instead, put at its cell above the picture (z), one of
+// a few ids kept for parts, each deleted once it is no longer needed.
 #include <string>
 
 #include "terminal/pixels/picture.h"
@@ -16,6 +20,10 @@ namespace terminal {
 
 inline constexpr std::size_t kKittyChunk = 4096;
 inline constexpr int kKittyImageId = 1603;
+// Ids kKittyImageId + 1 to kKittyImageId + kKittyPartIds are the parts', an
+// id used again once its part is deleted; with every one shown, the whole
+// picture goes instead.
+inline constexpr int kKittyPartIds = 64;
 
 // The whole picture, put at the cursor over `columns` x `rows` cells; the
 // cursor does not move (C=1).
@@ -23,7 +31,10 @@ std::string KittyImage(const Picture& picture, int columns, int rows);
 // `part` of the picture written over the same part of the image shown, in
 // strips that each fit one chunk.
 std::string KittyPart(const Picture& picture, const Rect& part);
-// The image and its placements gone from the terminal.
-std::string KittyDelete();
+// `part` of the picture as an image of its own, id `id`, put at the cursor
+// over the part's cells (`columns` x `rows`) at layer `z` above the picture.
+std::string KittyPlaced(const Picture& picture, const Rect& part, int columns, int rows, int id, int z);
+// The image `id` and its placements gone from the terminal.
+std::string KittyDelete(int id = kKittyImageId);
 
 }  // namespace terminal

@@ -1,5 +1,9 @@
 #include "terminal/pixels/pixel_screen.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "render/text_mode.h"
 #include "terminal/pixels/kitty_encoder.h"
 #include "terminal/pixels/sixel_encoder.h"
 
@@ -12,13 +16,13 @@ constexpr int kSixelPartsBeforeWhole = 48;
 // A kitty part costs a header and a stream of its own: two parts closer than
 // this many cells of waste go as the one rectangle around them.
 constexpr int kKittyJoinCells = 12;
-constexpr std::size_t kKittyMostParts = 16;
+constexpr std::size_t kKittyMostGroups = 16;
 
 int Area(const render::CellRect& r) { return r.columns * r.rows; }
 
 // The changed rectangles as the parts a kitty frame sends: those near each
 // other joined into the rectangle around them.
-std::vector<render::CellRect> KittyParts(std::vector<render::CellRect> parts) {
+std::vector<render::CellRect> KittyGroups(std::vector<render::CellRect> parts) {
   for (bool joined = true; joined;) {
     joined = false;
     for (std::size_t i = 0; i < parts.size() && !joined; ++i)
@@ -30,14 +34,14 @@ std::vector<render::CellRect> KittyParts(std::vector<render::CellRect> parts) {
         joined = true;
       }
   }
-  if (parts.size() > kKittyMostParts) return {render::Bounds(parts)};
+  if (parts.size() > kKittyMostGroups) return {render::Bounds(parts)};
   return parts;
 }
 
 }  // namespace
 
-PixelScreen::PixelScreen(Drawing drawing, int cellWidth, int cellHeight)
-    : drawing_(drawing), cellWidth_(cellWidth), cellHeight_(cellHeight) {}
+PixelScreen::PixelScreen(Drawing drawing, int cellWidth, int cellHeight, const TerminalTraits& traits)
+    : drawing_(drawing), cellWidth_(cellWidth), cellHeight_(cellHeight), traits_(traits) {}
 
 void PixelScreen::SetCellSize(int cellWidth, int cellHeight) {
   if (cellWidth == cellWidth_ && cellHeight == cellHeight_) return;
@@ -53,7 +57,14 @@ std::string PixelScreen::Enter() const {
 }
 
 std::string PixelScreen::Leave() const {
-  if (drawing_ == Drawing::kKitty) return KittyDelete();
+  if (drawing_ == Drawing::kKitty) {
+    // Every id a part may have: a part sent after these bytes were made
+    // (the cursor's blink) goes too.
+    std::string out = KittyDelete();
+    if (!traits_.kittyFrames)
+      for (int id = kKittyImageId + 1; id <= kKittyImageId + kKittyPartIds; ++id) out += KittyDelete(id);
+    return out;
+  }
   return "\x1b[?80l\x1b[H\x1b[2J";
 }
 
@@ -63,8 +74,61 @@ std::string PixelScreen::Whole(const std::vector<std::uint8_t>& pic) {
     scaled_ = Picture(render::textColumns * cellWidth_, render::textRows * cellHeight_);
   ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, {0, 0, render::textColumns, render::textRows}, scaled_);
   parts_ = 0;
-  if (drawing_ == Drawing::kKitty) return "\x1b[H" + KittyImage(scaled_, render::textColumns, render::textRows);
-  return EncodeSixel(scaled_, {0, 0, scaled_.width, scaled_.height});
+  if (drawing_ == Drawing::kKitty) {
+    std::string out = "\x1b[H" + KittyImage(scaled_, render::textColumns, render::textRows);
+    for (const Placed& p : placed_) out += KittyDelete(p.id);  // the parts over the old picture go with it
+    placed_.clear();
+    return out;
+  }
+  // mlterm keeps pictures drawn at the cursor over one drawn from the top
+  // left in DECSDM: where the terminal has a row below the picture for the
+  // cursor to go to, the whole is drawn at the cursor too, from the top left
+  // cell. xterm's DECSDM is known to be right.
+  if (!traits_.sixelKeepsBelow && terminalRows_ > render::textRows)
+    return "\x1b[?80l\x1b[H" + EncodeSixelAlone(scaled_, {0, 0, scaled_.width, scaled_.height});
+  return "\x1b[?80h" + EncodeSixel(scaled_, {0, 0, scaled_.width, scaled_.height});
+}
+
+std::string PixelScreen::KittyPart(const Rect& cells) {
+  const Rect px{cells.x * cellWidth_, cells.y * cellHeight_, cells.width * cellWidth_, cells.height * cellHeight_};
+  if (traits_.kittyFrames) return terminal::KittyPart(scaled_, px);
+  // The lowest id no part shown has; above every part before it (z counts
+  // the parts since the whole).
+  int id = kKittyImageId + 1;
+  while (std::any_of(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.id == id; })) ++id;
+  std::string out = "\x1b[" + std::to_string(cells.y + 1) + ";" + std::to_string(cells.x + 1) + "H" +
+                    KittyPlaced(scaled_, px, cells.width, cells.height, id, parts_);
+  // A part under the new one shows no more: it goes, once the new one is
+  // there, so that the parts shown stay few.
+  std::erase_if(placed_, [&](const Placed& p) {
+    const bool covered = p.cells.x >= cells.x && p.cells.y >= cells.y &&
+                         p.cells.x + p.cells.width <= cells.x + cells.width &&
+                         p.cells.y + p.cells.height <= cells.y + cells.height;
+    if (covered) out += KittyDelete(p.id);
+    return covered;
+  });
+  placed_.push_back({id, cells});
+  return out;
+}
+
+std::string PixelScreen::SixelPart(const Rect& cells) {
+  const Rect px{cells.x * cellWidth_, cells.y * cellHeight_, cells.width * cellWidth_, cells.height * cellHeight_};
+  // Drawn at the cursor, a sixel moves the cursor to the row below it, which
+  // scrolls the terminal when that is past its last.
+  if (cells.y + cells.height < terminalRows_) {
+    return "\x1b[?80l\x1b[" + std::to_string(cells.y + 1) + ";" + std::to_string(cells.x + 1) + "H" +
+           EncodeSixelAlone(scaled_, px);
+  }
+  return "\x1b[?80h" + EncodeSixel(scaled_, px);
+}
+
+std::string PixelScreen::Parts(const std::vector<Rect>& cells) {
+  std::string out;
+  for (const Rect& r : cells) {
+    ++parts_;
+    out += drawing_ == Drawing::kKitty ? KittyPart(r) : SixelPart(r);
+  }
+  return out;
 }
 
 std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic, const std::vector<render::CellRect>& changed) {
@@ -76,18 +140,23 @@ std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic, const std::
   // A part costs its own header and, in sixels, a picture the terminal
   // keeps; past half the screen the whole is as cheap.
   const bool most = cells.width * cells.height * 2 > render::textColumns * render::textRows;
-  if (most || (drawing_ == Drawing::kSixel && parts_ >= kSixelPartsBeforeWhole)) return Whole(pic);
-  auto pixels = [&](const Rect& c) {
-    ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, c, scaled_);
-    return Rect{c.x * cellWidth_, c.y * cellHeight_, c.width * cellWidth_, c.height * cellHeight_};
-  };
-  ++parts_;
-  if (drawing_ == Drawing::kSixel) return EncodeSixel(scaled_, pixels(cells));
-  // In kitty each part edits the image in place: only the cells changed go.
-  std::string out;
-  for (const render::CellRect& part : KittyParts(changed))
-    out += KittyPart(scaled_, pixels({part.column, part.row, part.columns, part.rows}));
-  return out;
+  // Parts pile up in the terminal: sixel pictures it keeps, kitty images of
+  // their own; a whole picture now and then lets it drop them.
+  const bool many = drawing_ == Drawing::kSixel ? parts_ >= kSixelPartsBeforeWhole
+                                                : !traits_.kittyFrames && placed_.size() >= kKittyPartIds;
+  // A sixel part that would scroll the terminal, where the unset pixels of
+  // one from the top left are not known to keep what is below, goes whole.
+  const bool lastRow = drawing_ == Drawing::kSixel && cells.y + cells.height >= terminalRows_ &&
+                       !traits_.sixelKeepsBelow;
+  if (most || many || lastRow) return Whole(pic);
+  // Sixel sends the rectangle around the changed cells; kitty each group of
+  // them.
+  std::vector<Rect> parts;
+  if (drawing_ == Drawing::kSixel) parts = {cells};
+  else
+    for (const render::CellRect& p : KittyGroups(changed)) parts.push_back({p.column, p.row, p.columns, p.rows});
+  for (const Rect& p : parts) ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, p, scaled_);
+  return Parts(parts);
 }
 
 }  // namespace terminal

@@ -66,9 +66,38 @@ std::size_t CsiEnd(const std::string& s, std::size_t at, bool& bad) {
   return std::string::npos;
 }
 
+// ESC [ row ; column R: two numbers of at most six digits.
+bool CursorReport(const std::string& s, std::size_t at, std::size_t end) {
+  std::size_t i = at + 2;
+  int numbers = 0;
+  for (;;) {
+    std::size_t digits = 0;
+    while (i < end - 1 && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (digits == 0 || digits > 6) return false;
+    ++numbers;
+    if (numbers == 1 && i < end - 1 && s[i] == ';') ++i;
+    else break;
+  }
+  return numbers == 2 && i == end - 1;
+}
+
 }  // namespace
 
+std::string ProbeQueries(bool pixels) {
+  std::string q = "\x1b[6n\x1b[>q\x1b[>c";
+  if (pixels) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[14t";
+  return q + "\x1b[c";
+}
+
 void ReplySorter::Reply(const std::string& seq) {
+  if (seq.size() >= 2 && seq[1] == 'P') {
+    // DCS > | name ST: XTVERSION's answer.
+    if (seq.compare(2, 2, ">|") == 0) {
+      const std::size_t end = seq.size() - (seq.back() == '\a' ? 1 : 2);
+      if (end > 4) answers_.version = seq.substr(4, end - 4);
+    }
+    return;
+  }
   if (seq.size() >= 2 && seq[1] == '_') {
     // ESC _ G keys ; message ST: the graphics answer to id 31.
     const std::size_t semi = seq.find(';');
@@ -82,6 +111,16 @@ void ReplySorter::Reply(const std::string& seq) {
   if (seq.size() < 3 || seq[1] != '[') return;
   const char final = seq.back();
   const std::string params = seq.substr(2, seq.size() - 3);
+  if (final == 'c' && !params.empty() && params[0] == '>') {
+    answers_.secondary = Numbers(params.substr(1));
+    return;
+  }
+  if (final == 'R') {
+    const std::vector<int> v = Numbers(params);
+    answers_.cursorRow = std::max(v[0], 1) - 1;
+    answers_.cursorColumn = std::max(v[1], 1) - 1;
+    return;
+  }
   if (final == 'c' && !params.empty() && params[0] == '?') {
     answers_.attributes = true;
     const std::vector<int> attrs = Numbers(params.substr(1));
@@ -176,8 +215,12 @@ void ReplySorter::Feed(const char* data, std::size_t size, std::string& keys) {
       // private marker; keys never do (ESC [ [ A is the Linux console's F1).
       const char final = s[end - 1];
       const char marker = end - at > 3 ? s[at + 2] : '\0';
-      const bool reply = final == 'c' || final == 't' || final == 'n' || marker == '?' || marker == '>' ||
-                         marker == '=';
+      bool reply = final == 'c' || final == 't' || final == 'n' || marker == '?' || marker == '>' ||
+                   marker == '=';
+      if (final == 'R' && cursorAwaited_ && CursorReport(s, at, end)) {
+        cursorAwaited_ = false;
+        reply = true;
+      }
       if (reply) {
         Reply(s.substr(at, end - at));
       } else {
@@ -218,8 +261,14 @@ bool Probe::Closed(std::uint64_t nowMs) {
   if (!closed_ && (sorter_.Answers().attributes || nowMs >= deadlineMs_)) {
     closed_ = true;
     final_ = sorter_.Answers();
-    // Whatever a silent terminal said before the time ran out is not trusted.
-    if (!final_.attributes) final_ = TerminalAnswers{};
+    // Whatever a silent terminal said before the time ran out is not
+    // trusted, but for where its cursor is, which a terminal answers first.
+    if (!final_.attributes) {
+      const TerminalAnswers said = final_;
+      final_ = TerminalAnswers{};
+      final_.cursorColumn = said.cursorColumn;
+      final_.cursorRow = said.cursorRow;
+    }
   }
   return closed_;
 }
@@ -256,6 +305,15 @@ DrawingChoice ChooseDrawing(GraphicsSetting setting, bool multiplexer, const Ter
   return {};
 }
 
+StartChoice ChooseAtStart(GraphicsSetting setting, bool multiplexer, const TerminalAnswers& answers,
+                          bool terminfoRepeat, int columns, int rows, int xPixels, int yPixels) {
+  StartChoice c;
+  c.drawing = ChooseDrawing(setting, multiplexer, answers, columns, rows, xPixels, yPixels);
+  c.traits = Recognise(answers.version, answers.secondary);
+  c.repeat = terminfoRepeat && c.traits.repeat;
+  return c;
+}
+
 namespace {
 std::uint64_t NowMs() {
   timespec t;
@@ -264,11 +322,11 @@ std::uint64_t NowMs() {
 }
 }  // namespace
 
-Probe AskTerminal(int tty, std::string& keys) {
+Probe AskTerminal(int tty, bool pixels, std::string& keys) {
   Probe probe(NowMs());
   // A terminal that knows no APC strings prints the graphics query: the
   // cursor is saved before and the line cleared after.
-  const std::string queries = std::string("\x1b" "7") + kProbeQueries;
+  const std::string queries = pixels ? "\x1b" "7" + ProbeQueries(true) : ProbeQueries(false);
   dos::WriteAll(tty, queries.data(), queries.size());
   while (!probe.Closed(NowMs())) {
     // The clock may pass the deadline between the loop's test and here: the
@@ -288,7 +346,7 @@ Probe AskTerminal(int tty, std::string& keys) {
     probe.Feed(std::string(buffer, static_cast<std::size_t>(n)), NowMs(), keys);
   }
   const char restore[] = "\x1b" "8\x1b[K";
-  dos::WriteAll(tty, restore, sizeof restore - 1);
+  if (pixels) dos::WriteAll(tty, restore, sizeof restore - 1);
   return probe;
 }
 

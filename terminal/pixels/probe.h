@@ -1,22 +1,31 @@
 #pragma once
-// What the terminal can show, asked once at start-up. Three questions go out
-// together, then the primary device attributes, which every terminal answers
-// and answers last, so their reply closes the round:
+// What the terminal is and what it can show, asked once at start-up in one
+// round. The questions go out together, the primary device attributes last:
+// every terminal answers those, and answers in order, so their reply closes
+// the round and a terminal that answers nothing costs one wait.
+//   CSI 6 n                                       cursor: CSI row ; column R
+//   CSI > q                                       XTVERSION: DCS > | name ST
+//   CSI > c                                       CSI > kind ; version ; x c
+// and, when pictures may be shown:
 //   ESC _ G i=31,s=1,v=1,a=q,t=d,f=24;AAAA ESC \   kitty graphics: "i=31;OK"
 //   CSI 16 t                                      cell size: CSI 6 ; h ; w t
 //   CSI 14 t                                      text area: CSI 4 ; h ; w t
+// then
 //   CSI c                                         CSI ? a ; b ; ... c, 4 = sixel
 // A terminal that does not answer within the time gets the text picture.
 // Replies are never keys: they are taken out of the input for the whole run,
 // so one that comes late is dropped when it comes instead of being typed.
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "terminal/known_terminals.h"
 #include "terminal/pixels/graphics_setting.h"
 
 namespace terminal {
 
-inline constexpr char kProbeQueries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[14t\x1b[c";
+// The round's questions; the graphics ones only with `pixels`.
+std::string ProbeQueries(bool pixels);
 // Every terminal answers the device attributes, so the round closes as soon
 // as the reply is back; the time only runs out for one that answers nothing,
 // and must leave a slow link (SSH far away, a loaded machine) its round trip.
@@ -28,6 +37,9 @@ struct TerminalAnswers {
   bool attributes = false;  // the device attributes came: every other answer is in
   int cellWidth = 0, cellHeight = 0;  // pixels, 0 when not told
   int areaWidth = 0, areaHeight = 0;  // the text area in pixels, 0 when not told
+  std::string version;                // XTVERSION's name and version; empty when not told
+  std::vector<int> secondary;         // the secondary device attributes; empty when not told
+  int cursorColumn = -1, cursorRow = -1;  // from 0; -1 when not told
 };
 
 // Splits terminal input into replies (escape strings: APC, DCS, OSC; CSI
@@ -47,6 +59,10 @@ class ReplySorter {
   // comes.
   void Flush(std::string& keys);
   const TerminalAnswers& Answers() const { return answers_; }
+  // Where the cursor is was asked: the next cursor report (CSI row ; column
+  // R) is its answer, never a key (it reads as Shift+F3 with a modifier).
+  void AwaitCursorReport() { cursorAwaited_ = true; }
+  bool CursorReportAwaited() const { return cursorAwaited_; }
 
  private:
   void Reply(const std::string& sequence);
@@ -56,13 +72,14 @@ class ReplySorter {
   Skip skip_ = Skip::kNone;
   std::string held_;
   TerminalAnswers answers_;
+  bool cursorAwaited_ = false;
 };
 
 // The round of questions on a clock: the answers as they stood when the
 // round closed, by the device attributes or by the time running out.
 class Probe {
  public:
-  explicit Probe(std::uint64_t sentMs) : deadlineMs_(sentMs + kProbeTimeoutMs) {}
+  explicit Probe(std::uint64_t sentMs) : deadlineMs_(sentMs + kProbeTimeoutMs) { sorter_.AwaitCursorReport(); }
   void Feed(const std::string& data, std::uint64_t nowMs, std::string& keys);
   bool Closed(std::uint64_t nowMs);
   std::uint64_t DeadlineMs() const { return deadlineMs_; }
@@ -86,9 +103,20 @@ struct DrawingChoice {
 DrawingChoice ChooseDrawing(GraphicsSetting setting, bool multiplexer, const TerminalAnswers& answers,
                             int columns, int rows, int xPixels, int yPixels);
 
-// Sends the questions to `tty` (already raw) and waits until the round
-// closes; keys typed meanwhile are appended to `keys`. The probe's sorter then
-// goes on filtering the run's input.
-Probe AskTerminal(int tty, std::string& keys);
+// Everything the round decides: how the card is drawn, what is known of the
+// terminal, and whether runs of like cells go out as REP (`terminfoRepeat`:
+// the terminfo entry has rep, which only a known terminal is believed).
+struct StartChoice {
+  DrawingChoice drawing;
+  TerminalTraits traits;
+  bool repeat = false;
+};
+StartChoice ChooseAtStart(GraphicsSetting setting, bool multiplexer, const TerminalAnswers& answers,
+                          bool terminfoRepeat, int columns, int rows, int xPixels, int yPixels);
+
+// Sends the questions (the graphics ones with `pixels`) to `tty` (already
+// raw) and waits until the round closes; keys typed meanwhile are appended to
+// `keys`. The probe's sorter then goes on filtering the run's input.
+Probe AskTerminal(int tty, bool pixels, std::string& keys);
 
 }  // namespace terminal

@@ -1,5 +1,6 @@
 #include "terminal/pixels/sixel_encoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -113,6 +114,13 @@ std::string EncodeSixel(const Picture& pic, const Rect& part) {
   }
   out += "\x1b\\";
   return out;
+}
+
+std::string EncodeSixelAlone(const Picture& pic, const Rect& part) {
+  Picture alone(part.width, part.height);
+  for (int y = 0; y < part.height; ++y)
+    std::copy_n(pic.At(part.x, part.y + y), static_cast<std::size_t>(part.width) * 3, alone.At(0, y));
+  return EncodeSixel(alone, {0, 0, part.width, part.height});
 }
 
 }  // namespace terminal

@@ -7,10 +7,11 @@
 // palette of at most 16 registers, the VT340's count, which the card's 16
 // text colours always fit.
 //
-// The terminal places the picture at the screen's top left (DECSDM on: no
-// scrolling, the cursor stays); a part is sent as a picture from the top left
-// to the part's far corner whose pixels outside the part are left unset, so
-// what was there shows through.
+// A whole picture goes to the screen's top left (DECSDM on: no scrolling, the
+// cursor stays). A part goes either as a picture of its own, every pixel set,
+// drawn at the cursor (DECSDM off), or, where the terminal is known to keep
+// what is below a sixel's unset pixels, as a picture from the top left to the
+// part's far corner whose pixels outside the part are left unset.
 #include <string>
 
 #include "terminal/pixels/picture.h"
@@ -22,5 +23,7 @@ inline constexpr int kSixelRegisters = 16;
 // The DCS string for `part` of `picture`. When the part is the whole picture
 // every pixel is set; otherwise only the part's.
 std::string EncodeSixel(const Picture& picture, const Rect& part);
+// `part` of `picture` as a picture of its own, every pixel set.
+std::string EncodeSixelAlone(const Picture& picture, const Rect& part);
 
 }  // namespace terminal

@@ -33,7 +33,11 @@ TEST(Capabilities, TerminalDescriptionsGiveDepthCharsetAndRefusals) {
       {"tmux-256color", "truecolor", "en_US.UTF-8", "UTF-8", ColourDepth::kTrueColour, Charset::kUtf8, false},
       {"linux", "", "en_US.UTF-8", "UTF-8", ColourDepth::kLinuxPalette, Charset::kUtf8, false},
       {"linux", "", "ru_RU.KOI8-R", "KOI8-R", ColourDepth::kLinuxPalette, Charset::kOther, false},
-      {"vt100", "", "C", "ANSI_X3.4-1968", ColourDepth::k16, Charset::kUtf8, false},
+      // No colours in the entry: bold and reverse video only.
+      {"vt100", "", "C", "ANSI_X3.4-1968", ColourDepth::kMono, Charset::kUtf8, false},
+      {"vt220", "", "en_US.UTF-8", "UTF-8", ColourDepth::kMono, Charset::kUtf8, false},
+      {"xterm-mono", "", "en_US.UTF-8", "UTF-8", ColourDepth::kMono, Charset::kUtf8, false},
+      {"vt100", "truecolor", "en_US.UTF-8", "UTF-8", ColourDepth::kTrueColour, Charset::kUtf8, false},
       {"xterm", "", "en_US.CP437", "IBM437", ColourDepth::k16, Charset::kCp437, false},
       {"pcansi", "", "en_US.UTF-8", "UTF-8", ColourDepth::k16, Charset::kCp437, false},
       {"ansi-bbs", "", "C", "ANSI_X3.4-1968", ColourDepth::k16, Charset::kCp437, false},

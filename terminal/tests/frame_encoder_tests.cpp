@@ -34,7 +34,7 @@ int GlyphsPrinted(const std::string& frame) {
       ++i;  // '['
       while (i + 1 < frame.size() && !(frame[i + 1] >= 0x40 && frame[i + 1] <= 0x7E)) ++i;
       ++i;
-    } else if (c == '\r' || c == '\n') {
+    } else if (c == '\r' || c == '\n' || c == '\b') {
     } else if ((c & 0xC0) != 0x80) {
       ++n;
     }
@@ -102,9 +102,10 @@ TEST(FrameEncoder, SingleChangedCellCostsOneCursorMove) {
   Put(pc, 40, 12, 'X', 0x07);
   EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[13;41H\x1b[38;2;170;170;170mX");
 
-  // With the cursor shown: hidden for the drawing, then back at its place.
+  // With the cursor shown: the blank under it takes its cell's foreground,
+  // in which terminals draw the cursor (the letter's grey is set already).
   pc.SetCursorVisible(true);
-  EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[H\x1b[?25h");
+  EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[H \r\x1b[?25h");
   Put(pc, 41, 12, 'Y', 0x07);
   EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[?25l\x1b[13;42HY\x1b[H\x1b[?25h");
 }
@@ -192,6 +193,125 @@ TEST(FrameEncoder, RepeatedRunsEndWhereTheRowSaysInLibvterm) {
     for (int column = last + 1; column < 80; ++column) row3 += static_cast<char>('a' + column % 26);
     EXPECT_EQ(vt.Text(3), row3) << "run to column " << last;
     EXPECT_EQ(vt.Text(4), std::string(80, 'z')) << "run to column " << last;
+  }
+}
+
+// Terminals draw their cursor in the foreground of the cell under it; the
+// card draws it in the cell's attribute colour. The blank under the cursor
+// goes out with that foreground, on a blank screen, a menu item's and a form
+// field's, as the cursor moves and as the colour fades; where the terminal
+// takes OSC 12 the cursor's own colour is set to it too.
+TEST(FrameEncoder, TheCellUnderTheCursorHasTheCardsCursorColour) {
+  for (const bool osc12 : {false, true}) {
+    SCOPED_TRACE(osc12 ? "OSC 12" : "no OSC 12");
+    machine::Machine pc;
+    for (int column = 0; column < 80; ++column) Put(pc, column, 20, ' ', 0x0F);  // white on black
+    for (int column = 20; column < 40; ++column) Put(pc, column, 12, ' ', 0x08);  // dark grey on black
+    terminal::TerminalOutput output;
+    output.cursorColour = osc12;
+    FrameEncoder encoder(output);
+    pty::VirtualTerminal vt;
+    const struct {
+      int column, row;
+      pty::Rgb ink;
+      const char* osc;
+    } steps[] = {
+        {21, 20, {255, 255, 255}, "\x1b]12;#ffffff\x1b\\"},
+        {25, 12, {85, 85, 85}, "\x1b]12;#555555\x1b\\"},
+        {26, 12, {85, 85, 85}, nullptr},  // the same colour: not set again
+        {3, 20, {255, 255, 255}, "\x1b]12;#ffffff\x1b\\"},
+    };
+    for (const auto& step : steps) {
+      pc.SetCursorColumn(step.column);
+      pc.SetCursorRow(step.row);
+      const std::string bytes = encoder.Encode(Snapshot(pc));
+      vt.Feed(bytes);
+      EXPECT_EQ(vt.At(step.column, step.row).fg, step.ink) << step.column << "," << step.row;
+      EXPECT_EQ(vt.At(step.column, step.row).glyph, U' ');
+      EXPECT_EQ(bytes.find("\x1b]12;") != std::string::npos, osc12 && step.osc != nullptr) << bytes;
+      if (osc12 && step.osc) EXPECT_NE(bytes.find(step.osc), std::string::npos) << bytes;
+    }
+    // A fade step of the colour under the cursor: the cursor fades with it.
+    SetDac(pc, 0x3F, 32, 32, 32);  // colour 15 at half
+    const std::string bytes = encoder.Encode(Snapshot(pc));
+    vt.Feed(bytes);
+    EXPECT_EQ(vt.At(3, 20).fg, (pty::Rgb{130, 130, 130}));
+    if (osc12) EXPECT_NE(bytes.find("\x1b]12;#828282\x1b\\"), std::string::npos) << bytes;
+    // The cursor leaves the blank: nothing to redraw there.
+    pc.SetCursorColumn(30);
+    pc.SetCursorRow(12);
+    const std::string moved = encoder.Encode(Snapshot(pc));
+    EXPECT_EQ(GlyphsPrinted(moved), 1) << "only the blank the cursor came to";
+  }
+}
+
+// A terminal wider than the picture: the rows the program draws lose the
+// shell's text beyond column 80, once.
+TEST(FrameEncoder, WiderTerminalKeepsNothingOfTheShellRightOfThePicture) {
+  pty::VirtualTerminal vt(100, 30);
+  for (int row = 0; row < 30; ++row) vt.Feed("\x1b[" + std::to_string(row + 1) + ";1H" + std::string(100, 'x'));
+  machine::Machine pc;
+  pc.SetCursorVisible(false);
+  terminal::TerminalOutput output;
+  FrameEncoder encoder(output);
+  encoder.SetTerminalSize(100, 30);
+  encoder.StartOver(0, 29);
+  for (int column = 0; column < 10; ++column) Put(pc, column, 3, 'a', 0x07);
+  vt.Feed(encoder.Encode(Snapshot(pc)));
+  EXPECT_EQ(vt.Text(3), std::string(10, 'a') + std::string(70, 'x')) << "the shell's text in the picture's row stays";
+  EXPECT_EQ(vt.Text(4), std::string(100, 'x')) << "a row not drawn is left alone";
+  Put(pc, 20, 3, 'b', 0x07);
+  const std::string again = encoder.Encode(Snapshot(pc));
+  EXPECT_EQ(again.find("\x1b[K"), std::string::npos) << "erased once";
+  vt.Feed(again);
+  EXPECT_EQ(vt.Text(3), std::string(10, 'a') + std::string(10, 'x') + "b" + std::string(59, 'x'));
+  // Once the terminal's picture is lost (a resize, fg) it is erased again.
+  encoder.Invalidate();
+  EXPECT_NE(encoder.Encode(Snapshot(pc)).find("\x1b[4;81H\x1b[K"), std::string::npos);
+}
+
+// TERM=vt100 and the like have no colours: bold for bright ink, reverse
+// video where the background is lit, nothing where the ink is as dark as
+// its background; no colour control ever.
+TEST(FrameEncoder, MonochromeTerminalGetsBoldAndReverseOnly) {
+  machine::Machine pc;
+  pc.SetCursorVisible(false);
+  const struct {
+    std::uint8_t glyph, attr;
+    bool shown, bold, reverse;
+  } cells[] = {
+      {'W', 0x0F, true, true, false},   // white: the menu's highlight
+      {'g', 0x08, true, false, false},  // dark grey: the other items
+      {'l', 0x07, true, false, false},  // light grey: typed text
+      {'r', 0x70, true, false, true},   // black on light grey
+      {'R', 0x7F, true, false, true},   // white on light grey: as lit as its background
+      {'b', 0x1F, true, true, false},   // white on blue: blue is as dark as black there
+      {'k', 0x01, false, false, false}, // blue on black: not seen
+      {0xDB, 0x0F, true, true, true},   // a white full block: a lit cell
+      {'y', 0x0E, true, true, false},   // yellow
+  };
+  for (std::size_t i = 0; i < std::size(cells); ++i) Put(pc, static_cast<int>(i), 5, cells[i].glyph, cells[i].attr);
+  terminal::TerminalOutput output;
+  output.depth = terminal::ColourDepth::kMono;
+  FrameEncoder encoder(output);
+  pty::VirtualTerminal vt;
+  const std::string bytes = encoder.Encode(Snapshot(pc));
+  vt.Feed(bytes);
+  for (std::size_t i = 0; i < std::size(cells); ++i) {
+    const pty::Cell c = vt.At(static_cast<int>(i), 5);
+    const char32_t want = cells[i].glyph == 0xDB || !cells[i].shown ? U' ' : cells[i].glyph;
+    EXPECT_EQ(c.glyph, want) << i;
+    EXPECT_EQ(c.bold, cells[i].bold) << i;
+    EXPECT_EQ(c.reverse, cells[i].reverse) << i;
+    EXPECT_TRUE(c.defaultFg && c.defaultBg) << i;
+  }
+  // Every SGR holds only 0, 1 and 7.
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+    if (bytes[end] != 'm') continue;
+    const std::string params = bytes.substr(at + 2, end - at - 2);
+    for (char ch : params) EXPECT_TRUE(ch == '0' || ch == '1' || ch == '7' || ch == ';') << params;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -382,6 +383,20 @@ void PaintCell(std::vector<std::uint8_t>& pic, int column, int row, std::uint8_t
       for (int k = 0; k < 3; ++k) pic[(static_cast<std::size_t>(y) * render::textWidth + x) * 3 + k] = v;
 }
 
+// The CSI controls a picture's bytes start with (the cursor moved, the sixel
+// mode), and the rest.
+std::pair<std::string, std::string> Controls(const std::string& bytes) {
+  std::size_t at = 0;
+  while (bytes.compare(at, 2, "\x1b[") == 0) {
+    at += 2;
+    while (at < bytes.size() && !(bytes[at] >= 0x40 && bytes[at] <= 0x7E)) ++at;
+    ++at;
+  }
+  return {bytes.substr(0, at), bytes.substr(at)};
+}
+
+std::vector<Apc> Sent(const std::string& bytes) { return SplitApc(Controls(bytes).second); }
+
 // The cells painted, as the monitor's damage tells them.
 std::vector<render::CellRect> CellsOf(const std::vector<std::pair<int, int>>& cells) {
   std::vector<render::CellRect> rects;
@@ -390,51 +405,146 @@ std::vector<render::CellRect> CellsOf(const std::vector<std::pair<int, int>>& ce
 }
 const std::vector<render::CellRect> kEveryCell{{0, 0, render::textColumns, render::textRows}};
 
-// A whole picture is put at the top left: the cursor goes home first.
-std::vector<Apc> Sent(const std::string& bytes) {
-  if (bytes.rfind("\x1b[H", 0) == 0) return SplitApc(bytes.substr(3));
-  return SplitApc(bytes);
+const terminal::TerminalTraits kKittyTraits = terminal::Recognise("kitty(0.26.5)", {});
+const terminal::TerminalTraits kXtermTraits = terminal::Recognise("XTerm(379)", {});
+const terminal::TerminalTraits kUnknown;
+
+// kitty itself edits its image's frame in place; elsewhere (Konsole, which
+// ignores frame edits) a part is an image of its own put at its cell.
+TEST(PixelScreen, KittyPartsAsFrameEditsOrImagesOfTheirOwn) {
+  for (const bool frames : {true, false}) {
+    SCOPED_TRACE(frames ? "frame edits" : "images of their own");
+    terminal::PixelScreen screen(terminal::Drawing::kKitty, 10, 20, frames ? kKittyTraits : kUnknown);
+    std::vector<std::uint8_t> pic = Card(0);
+    const std::string firstBytes = screen.Frame(pic, kEveryCell);
+    EXPECT_EQ(Controls(firstBytes).first, "\x1b[H");
+    std::vector<Apc> first = Sent(firstBytes);
+    EXPECT_EQ(first.at(0).keys.at("a"), "T");
+    EXPECT_EQ(first.at(0).keys.at("s"), "800");
+    EXPECT_EQ(first.at(0).keys.at("v"), "500");
+    const std::string picture = first.at(0).keys.at("i");
+    EXPECT_EQ(screen.Frame(pic, {}), "");  // nothing changed, nothing sent
+
+    struct Case {
+      std::vector<std::pair<int, int>> cells;  // column, row from 0
+      Rect sent;                               // in the terminal's pixels
+      const char* cursor;                      // where a part of its own is put
+    } cases[] = {
+        {{{5, 3}}, {50, 60, 10, 20}, "\x1b[4;6H"},
+        {{{0, 0}, {79, 24}}, {0, 0, 800, 500}, "\x1b[H"},  // corners: the bounding rectangle is the whole
+        {{{10, 17}, {12, 17}, {11, 18}}, {100, 340, 30, 40}, "\x1b[18;11H"},
+    };
+    std::uint8_t v = 10;
+    int z = 0;
+    for (const Case& c : cases) {
+      for (const auto& [col, row] : c.cells) PaintCell(pic, col, row, v);
+      v += 10;
+      const std::string bytes = screen.Frame(pic, CellsOf(c.cells));
+      const std::vector<Apc> got = Sent(bytes);
+      ASSERT_FALSE(got.empty());
+      const auto& k = got[0].keys;
+      if (c.sent == Rect{0, 0, 800, 500}) {
+        EXPECT_EQ(k.at("a"), "T");
+        EXPECT_EQ(k.at("i"), picture);
+        z = 0;  // the parts before went with the picture they were over
+        continue;
+      }
+      if (frames) {
+        EXPECT_EQ(k.at("a"), "f");
+        EXPECT_EQ(Rect(std::stoi(k.at("x")), std::stoi(k.at("y")), std::stoi(k.at("s")), std::stoi(k.at("v"))),
+                  c.sent);
+        continue;
+      }
+      EXPECT_EQ(Controls(bytes).first, c.cursor);
+      EXPECT_EQ(k.at("a"), "T");
+      EXPECT_NE(k.at("i"), picture);
+      EXPECT_EQ(k.at("C"), "1") << "the cursor stays";
+      EXPECT_GT(std::stoi(k.at("z")), z) << "above the picture and the parts before";
+      z = std::stoi(k.at("z"));
+      EXPECT_EQ(Rect(c.sent.x, c.sent.y, std::stoi(k.at("s")), std::stoi(k.at("v"))), c.sent);
+      EXPECT_EQ(std::stoi(k.at("c")) * 10, c.sent.width);
+      EXPECT_EQ(std::stoi(k.at("r")) * 20, c.sent.height);
+    }
+    // A fade step changes every cell: the whole picture.
+    const std::vector<Apc> fade = Sent(screen.Frame(Card(40), kEveryCell));
+    EXPECT_EQ(fade.at(0).keys.at("a"), "T");
+    EXPECT_EQ(fade.at(0).keys.at("i"), picture);
+    // After the terminal lost its picture the next frame is whole again.
+    screen.Invalidate();
+    EXPECT_EQ(Sent(screen.Frame(Card(40), CellsOf({{3, 3}}))).at(0).keys.at("a"), "T");
+  }
 }
 
-TEST(PixelScreen, SendsTheChangedCellsOrTheWhole) {
-  terminal::PixelScreen screen(terminal::Drawing::kKitty, 10, 20);
+// Parts of their own pile up in the terminal unless deleted: a typed line, a
+// blinking cursor keep their number small, and the way out takes every one.
+TEST(PixelScreen, KittyImagesOfTheirOwnStayFewAndAllGoOnTheWayOut) {
+  terminal::PixelScreen screen(terminal::Drawing::kKitty, 9, 16, kUnknown);
   std::vector<std::uint8_t> pic = Card(0);
-  const std::string firstBytes = screen.Frame(pic, kEveryCell);
-  EXPECT_EQ(firstBytes.substr(0, 3), "\x1b[H");
-  std::vector<Apc> first = Sent(firstBytes);
-  EXPECT_EQ(first.at(0).keys.at("a"), "T");
-  EXPECT_EQ(first.at(0).keys.at("s"), "800");
-  EXPECT_EQ(first.at(0).keys.at("v"), "500");
-  EXPECT_EQ(screen.Frame(pic, {}), "");  // nothing changed, nothing sent
-
-  struct Case {
-    std::vector<std::pair<int, int>> cells;  // column, row from 0
-    Rect sent;                               // in the terminal's pixels
-  } cases[] = {
-      {{{5, 3}}, {50, 60, 10, 20}},
-      {{{0, 0}, {79, 24}}, {0, 0, 800, 500}},  // corners: the bounding rectangle is the whole
-      {{{10, 17}, {12, 17}, {11, 18}}, {100, 340, 30, 40}},
-  };
-  std::uint8_t v = 10;
-  for (const Case& c : cases) {
-    for (const auto& [col, row] : c.cells) PaintCell(pic, col, row, v);
-    v += 10;
-    const std::vector<Apc> got = Sent(screen.Frame(pic, CellsOf(c.cells)));
-    ASSERT_FALSE(got.empty());
-    const auto& k = got[0].keys;
-    if (c.sent == Rect{0, 0, 800, 500}) {
-      EXPECT_EQ(k.at("a"), "T");
-      continue;
+  std::map<std::string, int> alive;  // image id: parts
+  int most = 0;
+  auto take = [&](const std::string& bytes) {
+    for (const Apc& a : Sent(bytes)) {
+      if (!a.keys.count("a")) continue;  // a chunk after the first
+      if (a.keys.at("a") == "T") ++alive[a.keys.at("i")];
+      if (a.keys.at("a") == "d") alive.erase(a.keys.at("i"));
     }
-    EXPECT_EQ(k.at("a"), "f");
-    EXPECT_EQ(Rect(std::stoi(k.at("x")), std::stoi(k.at("y")), std::stoi(k.at("s")), std::stoi(k.at("v"))), c.sent);
+    most = std::max(most, static_cast<int>(alive.size()));
+  };
+  take(screen.Frame(pic, kEveryCell));
+  for (int i = 0; i < 300; ++i) {
+    // The cursor's blink at one cell, then a letter typed after it.
+    PaintCell(pic, 10 + i / 2 % 60, 5, static_cast<std::uint8_t>(100 + i % 2));
+    take(screen.Frame(pic, CellsOf({{10 + i / 2 % 60, 5}})));
   }
-  // A fade step changes every cell: the whole picture.
-  const std::vector<Apc> fade = Sent(screen.Frame(Card(40), kEveryCell));
-  EXPECT_EQ(fade.at(0).keys.at("a"), "T");
-  // After the terminal lost its picture the next frame is whole again.
-  screen.Invalidate();
-  EXPECT_EQ(Sent(screen.Frame(Card(40), CellsOf({{3, 3}}))).at(0).keys.at("a"), "T");
+  EXPECT_LE(most, terminal::kKittyPartIds + 1);
+  take(screen.Leave());
+  EXPECT_TRUE(alive.empty()) << alive.size() << " images left in the terminal";
+}
+
+// A sixel part is drawn at its cell with every pixel set: mlterm and Konsole
+// paint a sixel's unset pixels with the background. One that would reach
+// the terminal's last row (and scroll it, drawn at the cursor) is drawn from
+// the top left where unset pixels are known to keep what is below (xterm),
+// else the whole picture goes.
+TEST(PixelScreen, SixelPartsAtTheirCellsWithEveryPixelSet) {
+  struct Case {
+    const char* name;
+    terminal::TerminalTraits traits;
+    int terminalRows;
+    int column, row;
+    const char* controls;
+    Rect image;  // the sixel picture's size, and the pixels set (decoded, from its own top left)
+  } cases[] = {
+      {"inside, unknown terminal", kUnknown, 25, 5, 3, "\x1b[?80l\x1b[4;6H", {0, 0, 9, 16}},
+      {"inside, xterm", kXtermTraits, 25, 5, 3, "\x1b[?80l\x1b[4;6H", {0, 0, 9, 16}},
+      {"last row, unknown terminal: whole", kUnknown, 25, 5, 24, "\x1b[?80h", {0, 0, 720, 400}},
+      {"last row, xterm: from the top left", kXtermTraits, 25, 5, 24, "\x1b[?80h", {45, 384, 9, 16}},
+      {"last picture row, taller terminal", kUnknown, 26, 5, 24, "\x1b[?80l\x1b[25;6H", {0, 0, 9, 16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    terminal::PixelScreen screen(terminal::Drawing::kSixel, 9, 16, c.traits);
+    screen.SetTerminalRows(c.terminalRows);
+    std::vector<std::uint8_t> pic = Card(0);
+    screen.Frame(pic, kEveryCell);
+    PaintCell(pic, c.column, c.row, 255);
+    const auto [controls, sixel] = Controls(screen.Frame(pic, CellsOf({{c.column, c.row}})));
+    EXPECT_EQ(controls, c.controls);
+    const SixelImage img = DecodeSixel(sixel);
+    EXPECT_EQ(img.width, c.image.x + c.image.width);
+    EXPECT_EQ(img.height, c.image.y + c.image.height);
+    const bool whole = c.image.width == 720;
+    const int cellX = whole ? c.column * 9 : c.image.x, cellY = whole ? c.row * 16 : c.image.y;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const auto& px = img.pixels[static_cast<std::size_t>(y) * img.width + x];
+        const bool set = x >= c.image.x && y >= c.image.y;
+        ASSERT_EQ(px.has_value(), set) << x << "," << y;
+        if (!set) continue;
+        const bool lit = x >= cellX && x < cellX + 9 && y >= cellY && y < cellY + 16;
+        ASSERT_EQ(px->r, lit ? 255 : 0) << x << "," << y;
+      }
+  }
 }
 
 TEST(PixelScreen, SixelPartsArePaintedOverNowAndThen) {
@@ -444,8 +554,8 @@ TEST(PixelScreen, SixelPartsArePaintedOverNowAndThen) {
   int wholes = 0;
   for (int i = 0; i < 200; ++i) {
     PaintCell(pic, i % 80, i / 80, static_cast<std::uint8_t>(100 + i % 2));
-    const SixelImage img = DecodeSixel(screen.Frame(pic, CellsOf({{i % 80, i / 80}})));
-    if (img.p2 == 0) ++wholes;
+    const SixelImage img = DecodeSixel(Controls(screen.Frame(pic, CellsOf({{i % 80, i / 80}}))).second);
+    if (img.width == 720 && img.height == 400) ++wholes;
     ASSERT_LE(screen.PartsSinceWhole(), 48);
   }
   EXPECT_GE(wholes, 3);

@@ -90,6 +90,105 @@ TEST_P(AnswerTable, ModeAndProgramInput) {
 
 INSTANTIATE_TEST_SUITE_P(Probe, AnswerTable, testing::ValuesIn(kAnswers), testsupport::CaseName{});
 
+// The start-up round against what terminals answer (as Debian 12's packages
+// answered it here; foot's from its documentation): what each gets, and when
+// the round closes. terminfo's rep is taken as claimed (TERM=xterm-256color).
+struct TerminalCase {
+  const char* name;
+  std::string replies;  // all in one read, 3 ms after the questions; empty: silence
+  Drawing drawing;
+  bool kittyFrames, repeat, cursorColour;
+  int cursorColumn, cursorRow;
+  int xPixels = 0, yPixels = 0;  // the size report's
+};
+
+const TerminalCase kTerminals[] = {
+    {"kitty 0.26",
+     "\x1b[3;1R\x1bP>|kitty(0.26.5)\x1b\\\x1b[>1;4000;26c\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[4;450;720t\x1b[?62;c",
+     Drawing::kKitty, true, true, true, 0, 2},
+    {"Konsole 22.12",
+     "\x1b[1;1R\x1bP>|Konsole 22.12.3\x1b\\\x1b[>1;115;0c\x1b_Gi=31;OK\x1b\\\x1b[6;17;8t\x1b[4;476;880t\x1b[?62;1;4c",
+     Drawing::kKitty, false, false, false, 0, 0},
+    {"mlterm 3.9", "\x1b[5;7R\x1b[>24;279;0c\x1b[6;19;10t\x1b[4;456;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c",
+     Drawing::kSixel, false, false, true, 6, 4},
+    {"foot 1.13", "\x1b[1;1R\x1bP>|foot(1.13.1)\x1b\\\x1b[>1;11301;0c\x1b[6;20;10t\x1b[?62;4;22c", Drawing::kSixel,
+     false, true, true, 0, 0},
+    {"xterm 379", "\x1b[2;1R\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+     Drawing::kText, false, true, true, 0, 1},
+    {"xterm 379 as a VT340", "\x1b[2;1R\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?63;1;2;4;6;9;15;16;22;28c",
+     Drawing::kSixel, false, true, true, 0, 1, 720, 416},
+    {"VTE 0.70 (xfce4-terminal)", "\x1b[1;1R\x1b[>65;7006;1c\x1b[4;456;800t\x1b[?65;1;9c", Drawing::kText, false, false,
+     true, 0, 0},
+    {"mosh 1.4: no version, a VT220's attributes", "\x1b[9;1R\x1b[>1;10;0c\x1b[?62c", Drawing::kText, false, false,
+     false, 0, 8},
+    {"libvterm", "\x1b[1;1R\x1b[>0;100;0c\x1b[?1;2c", Drawing::kText, false, true, false, 0, 0},
+    {"a version not in the table", "\x1b[1;1R\x1bP>|NewTerm(1.0)\x1b\\\x1b[>41;379;0c\x1b[?62c", Drawing::kText, false,
+     false, false, 0, 0},
+    {"nothing at all", "", Drawing::kText, false, false, false, -1, -1},
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalTable : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(TerminalTable, ChoicesMadeAndTheTimeTheRoundTakes) {
+  const TerminalCase& c = GetParam();
+  terminal::Probe probe(1000);
+  std::string keys;
+  if (!c.replies.empty()) probe.Feed(c.replies, 1003, keys);
+  // An answered round closes with the primary attributes; silence costs the
+  // round's one wait, and not a moment less.
+  if (c.replies.empty()) {
+    EXPECT_FALSE(probe.Closed(1000 + terminal::kProbeTimeoutMs - 1));
+    EXPECT_TRUE(probe.Closed(1000 + terminal::kProbeTimeoutMs));
+  } else {
+    EXPECT_TRUE(probe.Closed(1003));
+  }
+  EXPECT_EQ(keys, "") << "a reply taken as keys";
+  const terminal::StartChoice choice = terminal::ChooseAtStart(GraphicsSetting::kAuto, false, probe.Answers(), true,
+                                                               80, 26, c.xPixels, c.yPixels);
+  EXPECT_EQ(choice.drawing.drawing, c.drawing);
+  EXPECT_EQ(choice.traits.kittyFrames, c.kittyFrames);
+  EXPECT_EQ(choice.repeat, c.repeat);
+  EXPECT_EQ(choice.traits.cursorColour, c.cursorColour);
+  EXPECT_EQ(probe.Answers().cursorColumn, c.cursorColumn);
+  EXPECT_EQ(probe.Answers().cursorRow, c.cursorRow);
+  // Without rep in terminfo no terminal gets REP.
+  EXPECT_FALSE(terminal::ChooseAtStart(GraphicsSetting::kAuto, false, probe.Answers(), false, 80, 26, 0, 0).repeat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Probe, TerminalTable, testing::ValuesIn(kTerminals), testsupport::CaseName{});
+
+// Where the cursor is comes back as CSI row ; column R, which is also how
+// some keys read (Shift+F3 as CSI 1 ; 2 R): only the first report after the
+// question is an answer.
+TEST(Probe, OnlyTheAwaitedCursorReportIsNoKey) {
+  terminal::Probe probe(0);
+  std::string keys;
+  probe.Feed("\x1b[12;40R\x1b[1;2R\x1b[?62c", 5, keys);
+  EXPECT_EQ(probe.Answers().cursorRow, 11);
+  EXPECT_EQ(probe.Answers().cursorColumn, 39);
+  EXPECT_EQ(keys, "\x1b[1;2R");
+  // Late, after a silent round: still the answer when it comes, and no key.
+  terminal::Probe silent(0);
+  ASSERT_TRUE(silent.Closed(terminal::kProbeTimeoutMs));
+  keys.clear();
+  silent.Sorter().Feed("\x1b[3;1Rx", keys);
+  EXPECT_EQ(keys, "x");
+}
+
+TEST(Probe, QuestionsEndWithThePrimaryAttributes) {
+  for (const bool pixels : {false, true}) {
+    const std::string q = terminal::ProbeQueries(pixels);
+    EXPECT_EQ(q.rfind("\x1b[c"), q.size() - 3);
+    EXPECT_EQ(q.find("\x1b[c"), q.size() - 3) << "asked once";
+    EXPECT_NE(q.find("\x1b[6n"), std::string::npos);
+    EXPECT_NE(q.find("\x1b[>q"), std::string::npos);
+    EXPECT_NE(q.find("\x1b[>c"), std::string::npos);
+    EXPECT_EQ(q.find("\x1b_G") != std::string::npos, pixels);
+  }
+}
+
 TEST(Probe, ClosesAtTheDeadlineAndNotBefore) {
   terminal::Probe probe(500);
   EXPECT_FALSE(probe.Closed(500 + terminal::kProbeTimeoutMs - 1));

@@ -107,6 +107,28 @@ TEST(AppgenForms, FileThatCannotBeCreatedShowsWhyAndTheMenuComesBack) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A terminal's keys for the signs and chords other hosts get too: the
+// section sign and pilcrow in UTF-8 are 15h and 14h; e and a combining acute
+// (a dead key's result as some terminals send it) is 82h; Alt+X (ESC x) is
+// the PC's 0 and 2Dh, which the field passes by.
+TEST(AppgenForms, SignsAccentsAndAltLetterAsOnThePc) {
+  TempDir dir;
+  pty::Session s({APPGEN_BINARY}, In(dir));
+  ASSERT_TRUE(s.WaitFor(MenuShown, kTimeoutMs));
+  s.Type(kDown + kEnter);
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+    return std::filesystem::exists(dir.path / "kvrn_ds.APP");
+  }, kTimeoutMs));
+  s.Type("a\xc2\xa7\xc2\xb6" "e\xcc\x81\x1bx" "b\r4\rNode\r");
+  ASSERT_TRUE(s.WaitFor([](const pty::VirtualTerminal& t) {
+    return t.Text(11).find("[....") != std::string::npos;
+  }, kTimeoutMs)) << s.Screen().Text(11);
+  s.Signal(SIGTERM);
+  s.WaitExit(kTimeoutMs);
+  EXPECT_EQ(dir.Read("kvrn_ds.APP"),
+            kDistroHeader + "yOur alias: a\x15\x14\x82" "b\r\nnumbah Of nOdes: 4\r\nbOard name: Node\r\n");
+}
+
 struct Interruption {
   const char* name;
   int signal;  // 0: Ctrl+C typed

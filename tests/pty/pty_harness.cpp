@@ -113,6 +113,8 @@ Cell VirtualTerminal::At(int column, int row) const {
   vterm_screen_convert_color_to_rgb(impl_->screen, &c.bg);
   out.fg = {c.fg.rgb.red, c.fg.rgb.green, c.fg.rgb.blue};
   out.bg = {c.bg.rgb.red, c.bg.rgb.green, c.bg.rgb.blue};
+  out.bold = c.attrs.bold;
+  out.reverse = c.attrs.reverse;
   if (c.attrs.reverse) {  // shown the other way round, each colour with what it came from
     std::swap(out.fg, out.bg);
     std::swap(out.defaultFg, out.defaultBg);

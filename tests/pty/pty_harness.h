@@ -43,6 +43,8 @@ struct Cell {
   // The palette entry a colour was given as (SGR 30-37, 90-97, 38;5;n); -1
   // for a colour given as RGB or left to the terminal's default.
   int fgIndex = -1, bgIndex = -1;
+  bool bold = false;     // SGR 1
+  bool reverse = false;  // SGR 7 (fg and bg above are already swapped)
 };
 
 // A terminal emulator's screen, fed with bytes.

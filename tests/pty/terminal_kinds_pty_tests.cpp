@@ -216,6 +216,100 @@ TEST(TerminalKinds, StartBelowEarlierOutput) {
   }
 }
 
+// A terminal with no colours (TERM=vt100): appgen's menu with no colour
+// control at all, the highlighted item told apart by bold, moving with the
+// cursor keys.
+TEST(TerminalKinds, MonochromeTerminalShowsTheMenuHighlightInBold) {
+  const std::string appgen = std::string(BIN_DIR) + "/appgen";
+  ASSERT_EQ(access(appgen.c_str(), X_OK), 0) << "appgen is not built";
+  TempDir dir;
+  pty::Session s({appgen}, In(dir, "vt100", ""));
+  auto menuWith = [](int item) {
+    return [item](const pty::VirtualTerminal& t) {
+      if (t.Text(20).find("jump in as an  ansi guy") == std::string::npos) return false;
+      for (int i = 1; i <= 4; ++i) {
+        const pty::Cell c = t.At(27, 19 + i);
+        if ((c.bold || c.reverse) != (i == item)) return false;
+      }
+      return true;
+    };
+  };
+  ASSERT_TRUE(s.WaitFor(menuWith(1), 30000)) << s.Screen().Text(20);
+  s.Type("\x1b[B");
+  ASSERT_TRUE(s.WaitFor(menuWith(2), kTimeoutMs));
+  const std::string& out = s.Output();
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7E)) ++end;
+    if (end >= out.size() || out[end] != 'm') continue;
+    const std::string params = out.substr(at + 2, end - at - 2);
+    ASSERT_EQ(params.find_first_not_of("017;"), std::string::npos) << "SGR " << params;
+  }
+  s.Signal(SIGTERM);
+  EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
+}
+
+// A terminal that answers nothing costs one wait at start, whatever the
+// drawing: every question goes out in one round, asked once.
+TEST(TerminalKinds, ASilentTerminalIsAskedOnce) {
+  for (const char* graphics : {"auto", "text"}) {
+    SCOPED_TRACE(graphics);
+    TempDir dir;
+    pty::Session::Options o = In(dir, "xterm-256color", "truecolor");
+    o.answers = false;
+    o.environment = {{"KAVREN_GRAPHICS", graphics}};
+    pty::Session s({DEMO_PROGRAM}, o);
+    ASSERT_TRUE(s.WaitForText("name:", kTimeoutMs));
+    s.Type("x\rq");
+    EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
+    const std::string& out = s.Output();
+    for (const char* question : {"\x1b[c", "\x1b[6n", "\x1b[>q", "\x1b[>c"}) {
+      EXPECT_NE(out.find(question), std::string::npos) << "not asked: " << question + 1;
+      EXPECT_EQ(out.find(question), out.rfind(question)) << "asked twice: " << question + 1;
+    }
+    EXPECT_LT(out.find("\x1b[6n"), out.find("\x1b[c")) << "the primary attributes close the round";
+  }
+}
+
+// A terminal that names itself as one known to take OSC 12 (xterm, here
+// answered by hand) gets the cursor in the card's colour for it, and its own
+// cursor colour back (OSC 112) on the way out, at the end and by a signal;
+// one that does not name itself gets neither.
+TEST(TerminalKinds, CursorColourSetWhereKnownAndGivenBackOnEveryWayOut) {
+  const struct {
+    const char* name;
+    std::string replies;
+    bool known;
+    bool bySignal;
+  } cases[] = {
+      {"xterm, to the end", "\x1b[1;1R\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2c", true, false},
+      {"xterm, by SIGTERM", "\x1b[1;1R\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2c", true, true},
+      {"a terminal not known", "\x1b[1;1R\x1b[>1;10;0c\x1b[?62c", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    pty::Session::Options o = In(dir, "xterm-256color", "truecolor");
+    o.answers = false;
+    pty::Session s({DEMO_PROGRAM}, o);
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return s.Output().find("\x1b[c") != std::string::npos; },
+                          kTimeoutMs));
+    s.Type(c.replies);
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return AtNamePrompt(dir, t); }, kTimeoutMs));
+    if (c.bySignal) {
+      s.Signal(SIGTERM);
+    } else {
+      s.Type("x\rq");
+    }
+    EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
+    const std::string& out = s.Output();
+    const std::size_t set = out.rfind("\x1b]12;#"), reset = out.rfind("\x1b]112\x1b\\");
+    EXPECT_EQ(set != std::string::npos, c.known);
+    EXPECT_EQ(reset != std::string::npos, c.known);
+    if (c.known && set != std::string::npos && reset != std::string::npos) EXPECT_GT(reset, set);
+  }
+}
+
 // Ctrl+Z, then bg: the program runs on in the background without drawing
 // and without taking the terminal; fg gives it raw mode and the picture back.
 TEST(TerminalKinds, StopThenBackgroundThenForeground) {

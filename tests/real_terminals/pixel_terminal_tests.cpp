@@ -1,6 +1,7 @@
 // Both programs in real terminals that show pictures, on an X server of the
-// test's own: kitty (its graphics protocol) and xterm as a VT340 (sixels).
-// The host finds out by itself what each terminal shows. Screenshots of the
+// test's own: kitty (its graphics protocol), xterm as a VT340 (sixels),
+// Konsole (kitty's protocol without its frame edits) and mlterm (sixels whose
+// unset pixels it paints). The host finds out by itself what each shows. Screenshots of the
 // terminal's window at known moments must match the renderer's picture of
 // the card in the same state, scaled to the terminal's cells the same way;
 // keys typed with xdotool fill a form whose file must be byte-exact; once a
@@ -9,6 +10,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,21 +34,57 @@ constexpr int kTimeoutMs = 60000;
 // Sixel registers hold percent; the rest is exact.
 constexpr int kTolerance = 3;
 
-enum class Term { kKitty, kXterm };
+enum class Term { kKitty, kXterm, kKonsole, kMlterm };
 
 struct Terminal {
   pid_t pid = -1;
   Window window;
   int cellWidth = 0, cellHeight = 0;
+  // Where the cells start in the window: after Konsole's and mlterm's
+  // margins and bars, found before the program starts.
+  bool locate = false;
+  int x = -1, y = -1;
 };
 
-std::string TermName(Term t) { return t == Term::kKitty ? "kitty" : "xterm"; }
+std::string TermName(Term t) {
+  switch (t) {
+    case Term::kKitty: return "kitty";
+    case Term::kXterm: return "xterm";
+    case Term::kKonsole: return "konsole";
+    case Term::kMlterm: return "mlterm";
+  }
+  return "";
+}
 void PrintTo(Term t, std::ostream* os) { *os << TermName(t); }
 
 fs::path ArtifactFolder() {
   const fs::path folder = fs::path(ARTIFACT_DIR);
   fs::create_directories(folder);
   return folder;
+}
+
+// Where the cells start in a window with margins or bars: the top left of
+// the magenta cell the script put there.
+void Locate(const Image& shot, Terminal& t) {
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if (shot.At(x, y) == 0xFF00FF) {
+        t.x = x;
+        t.y = y;
+        return;
+      }
+}
+
+Image Crop(const Image& shot, int left, int top) {
+  Image out;
+  if (left < 0 || top < 0 || left >= shot.width || top >= shot.height) return out;
+  out.width = shot.width - left;
+  out.height = shot.height - top;
+  for (int y = 0; y < out.height; ++y) {
+    const std::uint8_t* from = &shot.rgb[(static_cast<std::size_t>(top + y) * shot.width + left) * 3];
+    out.rgb.insert(out.rgb.end(), from, from + static_cast<std::size_t>(out.width) * 3);
+  }
+  return out;
 }
 
 // The program in the terminal, in `dir`, once Go is called (the pictures to
@@ -70,22 +108,53 @@ Terminal Open(const XServer& x, Term term, const std::string& program, const fs:
             "-geometry", "80x26+0+0", "-bw", "0", "-b", "0", "+sb", "-e", "/bin/sh", "-c", command};
   }
   Terminal t;
+  if (term == Term::kKonsole || term == Term::kMlterm) {
+    // The terminal tells its cell's size itself (CSI 16 t), before the program
+    // starts, to a script that writes it down; a magenta cell at the top left
+    // then shows where the cells start.
+    std::ofstream(dir / "run.sh") << "stty raw -echo\nprintf '\\033[16t'\nIFS= read -r -d t -t 10 reply\n"
+                                     "stty sane\nprintf '\\033[H\\033[2J\\033[48;2;255;0;255m \\033[0m'\n"
+                                     "printf '%s\\n' \"${reply#*[}\" > '" << (dir / "cell").string() << "'\n"
+                                  << command << "\n";
+    const std::string script = (dir / "run.sh").string();
+    if (term == Term::kKonsole) {
+      env.push_back("QT_QPA_PLATFORM=xcb");
+      argv = {"/usr/bin/dbus-run-session", "--", "/usr/bin/konsole", "--separate", "--nofork", "--hide-menubar",
+              "--hide-tabbar", "-p", "ScrollBarPosition=2", "-e", "/bin/bash", script};
+    } else {
+      argv = {"/usr/bin/mlterm", "--sb=false", "-T", title, "-g", "80x26+0+0", "-e", "/bin/bash", script};
+    }
+    t.locate = true;
+  }
   t.pid = Start(argv, env, (dir / (TermName(term) + ".out")).string());
-  t.window = FindWindow(x, title, kTimeoutMs);
-  if (!t.window.id.empty()) {
+  t.window = FindWindow(x, term == Term::kKonsole ? "class:konsole" : title, kTimeoutMs);
+  if (t.window.id.empty()) return t;
+  if (t.locate) {
+    std::string cell;
+    for (const long long end = NowMs() + kTimeoutMs; cell.empty() && NowMs() < end; ::usleep(50'000)) {
+      std::ifstream in(dir / "cell");
+      std::getline(in, cell);
+    }
+    int kind = 0;
+    if (std::sscanf(cell.c_str(), "%d;%d;%d", &kind, &t.cellHeight, &t.cellWidth) != 3 || kind != 6)
+      t.cellWidth = t.cellHeight = 0;
+    for (const long long end = NowMs() + kTimeoutMs; t.x < 0 && NowMs() < end; ::usleep(100'000))
+      Locate(Screenshot(x, t.window, (dir / "locate.png").string()), t);
+  } else {
     t.cellWidth = t.window.width / 80;
     t.cellHeight = t.window.height / (term == Term::kKitty ? 25 : 26);
+    t.x = t.y = 0;
   }
   return t;
 }
 
 // Screenshots until one matches a picture of `candidates` (scaled); the
 // index of that picture, or -1 when none came within the time.
-int WaitForAnyOf(const XServer& x, const Terminal& t, const std::vector<Image>& candidates, const fs::path& png,
+int WaitForAnyOf(const XServer& x, Terminal& t, const std::vector<Image>& candidates, const fs::path& png,
                  int timeoutMs = kTimeoutMs) {
   const long long end = NowMs() + timeoutMs;
   do {
-    const Image shot = Screenshot(x, t.window, png.string());
+    const Image shot = Crop(Screenshot(x, t.window, png.string()), t.x, t.y);
     const long allowed = static_cast<long>(t.window.width) * t.window.height / 1000;
     for (std::size_t i = 0; i < candidates.size(); ++i)
       if (!shot.rgb.empty() && Differing(shot, candidates[i], kTolerance, allowed) <= allowed)
@@ -195,6 +264,7 @@ TEST_P(PixelTerminal, AppgenLoadingMenuAndATypedFormInTheCardsOwnFonts) {
   ASSERT_FALSE(terminal_.window.id.empty()) << "no window";
   ASSERT_GE(terminal_.cellWidth, 6);
   ASSERT_GE(terminal_.cellHeight, 12);
+  ASSERT_GE(terminal_.x, 0) << "where the cells start in the window";
   const std::vector<Image> loading = Scaled(card.atWaits, terminal_);
   Go(dir.path);
   EXPECT_GE(WaitForAnyOf(*x_, terminal_, loading, Png("loading")), 0) << "the loading text in appgen's font";
@@ -230,6 +300,8 @@ TEST_P(PixelTerminal, LoaderRunsInPixelsAndLeavesItsSignatureAsText) {
   ASSERT_GT(card.atWaits.size(), 100u);
   terminal_ = Open(*x_, GetParam(), LOADER_BINARY, dir.path);
   ASSERT_FALSE(terminal_.window.id.empty()) << "no window";
+  ASSERT_GE(terminal_.cellWidth, 6);
+  ASSERT_GE(terminal_.x, 0) << "where the cells start in the window";
   const std::vector<Image> scaled = Scaled(card.atWaits, terminal_);
   Go(dir.path);
   // Screenshots through the run: every one of them a state the card shows.
@@ -250,7 +322,8 @@ TEST_P(PixelTerminal, LoaderRunsInPixelsAndLeavesItsSignatureAsText) {
   EXPECT_TRUE(gone) << "a picture of the card is still on the screen";
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, PixelTerminal, testing::Values(Term::kKitty, Term::kXterm),
+INSTANTIATE_TEST_SUITE_P(Terminals, PixelTerminal,
+                         testing::Values(Term::kKitty, Term::kXterm, Term::kKonsole, Term::kMlterm),
                          [](const auto& info) { return TermName(info.param); });
 
 }  // namespace

@@ -21,9 +21,21 @@ Window FindWindow(const XServer& x, const std::string& title, int timeoutMs) {
   const long long end = NowMs() + timeoutMs;
   const std::regex id(R"(Window id: (0x[0-9a-f]+))"), width(R"(Width: (\d+))"), height(R"(Height: (\d+))"),
       mapped(R"(Map State: IsViewable)");
+  const std::string prefix = "class:";
+  const bool byClass = title.rfind(prefix, 0) == 0;
   do {
     int status = -1;
-    const std::string info = RunForOutput({"/usr/bin/xwininfo", "-display", x.Display(), "-name", title}, &status);
+    std::vector<std::string> ask = {"/usr/bin/xwininfo", "-display", x.Display(), "-name", title};
+    if (byClass) {
+      const std::string found = RunForOutput({"/usr/bin/xdotool", "search", "--onlyvisible", "--class",
+                                              title.substr(prefix.size())}, &status);
+      if (status != 0 || found.empty()) {
+        ::usleep(50'000);
+        continue;
+      }
+      ask = {"/usr/bin/xwininfo", "-display", x.Display(), "-id", found.substr(0, found.find('\n'))};
+    }
+    const std::string info = RunForOutput(ask, &status);
     std::smatch m;
     if (status == 0 && std::regex_search(info, mapped)) {
       Window w;

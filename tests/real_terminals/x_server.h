@@ -28,8 +28,8 @@ struct Window {
   int width = 0, height = 0;
 };
 
-// The window of that title, once it is mapped; id empty when none shows up
-// within `timeoutMs`.
+// The window of that title ("class:name": the one visible window of that
+// class), once it is mapped; id empty when none shows up within `timeoutMs`.
 Window FindWindow(const XServer& x, const std::string& title, int timeoutMs);
 
 struct Image {

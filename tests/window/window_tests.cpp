@@ -295,4 +295,102 @@ TEST(WindowPrograms, WithoutADisplayRefuse) {
   }
 }
 
+// The section sign and the pilcrow typed into a field reach the program as
+// their code page 437 codes (15h, 14h); Alt+X gives the PC's 0 and 2Dh, which
+// the field passes by, and no x. The window is closed on the third field, so
+// the file holds the first two answers.
+TEST(AppgenWindow, SectionPilcrowAndAltLetterAsOnThePc) {
+  const expected::Stroke signs = Text("a\xc2\xa7\xc2\xb6", {'a', 0x15, 0x14}, "a\xc2\xa7\xc2\xb6");
+  const expected::Stroke altX{"", "alt+x", "\x1bx", {0, 0x2D}};
+  const std::vector<Batch> keys = {{kDown, kEnter}, {signs, altX, Text("b"), kEnter, Text("4"), kEnter}};
+  const expected::Run want = expected::Headless("appgen", keys);
+  ASSERT_EQ(want.keyWaits.size(), 3u);
+
+  xtest::XServer x;
+  Folder dir;
+  xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  ASSERT_TRUE(WaitForPicture(p, want.keyWaits[0], kWholeWindow, "signs_menu"));
+  Type(p, keys[0]);
+  ASSERT_TRUE(WaitForPicture(p, want.keyWaits[1], kWholeWindow, "signs_distro_form"));
+  Type(p, keys[1]);
+  ASSERT_TRUE(WaitForPicture(p, want.keyWaits[2], kWholeWindow, "signs_third_field")) << "the signs shown, no x";
+  p.Close();
+  const int status = p.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status)) << status << p.Stderr();
+  EXPECT_EQ(Read(dir.path / "kvrn_ds.APP"),
+            "\x09\xFA\xF9\xC4 KAVREN DiSTRO APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
+            "yOur alias: a\x15\x14" "b\r\nnumbah Of nOdes: 4\r\n");
+}
+
+// An 800x600 desktop with a 32-row panel at its foot: the window, frame and
+// all, stands within the 800x568 the panel leaves, centred there.
+TEST(AppgenWindow, OnASmallDesktopTheFrameStaysOffThePanel) {
+  xtest::XServer x(800, 600, 32);
+  Folder dir;
+  xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  const auto start = std::chrono::steady_clock::now();
+  xtest::Rect frame = xtest::FrameOf(p.Window());
+  // The window manager may move it once more after mapping it.
+  while (frame.y + frame.height > 568 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    frame = xtest::FrameOf(p.Window());
+  }
+  EXPECT_GE(frame.x, 0);
+  EXPECT_GE(frame.y, 0);
+  EXPECT_LE(frame.x + frame.width, 800) << frame.width;
+  EXPECT_LE(frame.y + frame.height, 568) << "the frame's foot, " << frame.height << " high, at " << frame.y;
+  EXPECT_GT(frame.height, 540) << "a frame around the 720x540 window";
+  EXPECT_LE(std::abs((568 - frame.y - frame.height) - frame.y), 1) << "centred above the panel";
+}
+
+// Wayland: weston nested in the X server, the program given no X display.
+// The window SDL opens there shows the title as the renderer draws it,
+// found dot for dot in weston's own picture on the X screen.
+TEST(WindowOnWayland, OpensAndShowsTheTitle) {
+  const expected::Run want = expected::Headless("appgen", {{kEnter}});
+  const monitor::Snapshot* title = want.DelayOf(2000);
+  ASSERT_NE(title, nullptr);
+  xtest::XServer x(1024, 768);
+  xtest::Weston weston(xtest::Weston::kX11Backend, 800, 600);
+  Folder dir;
+  const std::string display = x.Display();
+  unsetenv("DISPLAY");
+  xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
+  setenv("DISPLAY", display.c_str(), 1);
+  // 800x600 with weston's panel: the window's first size is 720x540.
+  const std::vector<xtest::Image> pictures = expected::Pictures(*title, 720, 540, {0, 0, 720, 540});
+  const auto start = std::chrono::steady_clock::now();
+  bool found = false;
+  int at_x = 0, at_y = 0;
+  xtest::Image screen;
+  while (!found && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kTimeoutMs)) {
+    screen = xtest::RootScreenshot();
+    for (const xtest::Image& picture : pictures) found = found || xtest::Find(screen, picture, at_x, at_y);
+    if (p.WaitExit(1) != -1) break;  // refused or died: no window to wait for
+  }
+  fs::create_directories(SHOTS_DIR);
+  xtest::SavePng(std::string(SHOTS_DIR) + "/wayland_title" + (found ? "" : "_unlike") + ".png", screen);
+  EXPECT_TRUE(found) << "the title, in weston's window; the program's errors: " << p.Stderr();
+  p.Signal(SIGTERM);
+  const int status = p.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFSIGNALED(status) || WIFEXITED(status)) << status;
+}
+
+// A Wayland server SDL cannot serve (weston with no screen, where SDL's
+// video start-up dies): the one-line refusal and status 2, no crash.
+TEST(WindowOnWayland, AServerWithNoScreenIsRefusedInOneLine) {
+  unsetenv("DISPLAY");
+  xtest::Weston weston(xtest::Weston::kHeadlessBackend, 800, 600);
+  Folder dir;
+  const pty::Outcome o = pty::RunWithoutTerminal({APPGEN_WINDOW}, dir.path.string(), kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(o.status)) << "status " << o.status << ": " << o.stderrText;
+  EXPECT_EQ(WEXITSTATUS(o.status), 2);
+  EXPECT_EQ(o.stderrText.find("appgen-window: cannot open a window ("), 0u) << o.stderrText;
+  EXPECT_NE(o.stderrText.find("run appgen in a terminal"), std::string::npos) << o.stderrText;
+  EXPECT_EQ(std::count(o.stderrText.begin(), o.stderrText.end(), '\n'), 1) << o.stderrText;
+  EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -98,7 +102,8 @@ Image ReadPpm(const std::string& bytes) {
 
 // xdotool types a character its keyboard map lacks by binding it to a spare
 // key for a moment, and a client that reads the key after the binding is
-// undone sees nothing; so the map gets an e acute (on F13) of its own.
+// undone sees nothing; so the map gets an e acute (on F13) and the section
+// and pilcrow signs (on F14, the pilcrow with Shift) of its own.
 void GiveTheKeyboardAnEAcute();
 
 }  // namespace
@@ -117,7 +122,7 @@ void GiveTheKeyboardAnEAcute() {
   const std::size_t symbols = map.find("xkb_symbols");
   const std::size_t end = symbols == std::string::npos ? symbols : map.find("};", symbols);
   if (end == std::string::npos) throw std::runtime_error("no keyboard map to add to");
-  map.insert(end, " key <FK13> { [ eacute, Eacute ] }; ");
+  map.insert(end, " key <FK13> { [ eacute, Eacute ] }; key <FK14> { [ section, paragraph ] }; ");
   const testsupport::TempDir folder;
   const std::string name = (folder.path / "keymap").string();
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -130,7 +135,7 @@ void GiveTheKeyboardAnEAcute() {
 }
 }  // namespace
 
-XServer::XServer(int width, int height) {
+XServer::XServer(int width, int height, int panel) {
   const testsupport::Xvfb x = testsupport::StartXvfb(std::to_string(width) + "x" + std::to_string(height) + "x24");
   xvfb_ = x.pid;
   display_ = x.display;
@@ -142,7 +147,20 @@ XServer::XServer(int width, int height) {
   // A folder of this process's own: the window manager makes the file in it.
   const testsupport::TempDir folder;
   const std::string ready = (folder.path / "ready").string();
-  windowManager_ = Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready}, "", "", "");
+  std::vector<std::string> argv = {"openbox", "--sm-disable", "--startup", "touch " + ready};
+  if (panel > 0) {
+    // Read by openbox as it starts, before it makes the file above.
+    const std::string config = (folder.path / "rc.xml").string();
+    const std::string xml = "<?xml version=\"1.0\"?><openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                            "<margins><top>0</top><bottom>" + std::to_string(panel) +
+                            "</bottom><left>0</left><right>0</right></margins></openbox_config>\n";
+    const int cfd = open(config.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool written = cfd >= 0 && write(cfd, xml.data(), xml.size()) == static_cast<ssize_t>(xml.size());
+    if (cfd >= 0) close(cfd);
+    if (!written) throw std::runtime_error("cannot write openbox's settings");
+    argv.insert(argv.end(), {"--config-file", config});
+  }
+  windowManager_ = Spawn(argv, "", "", "");
   const auto start = Clock::now();
   while (Within(start, 30000)) {
     if (access(ready.c_str(), F_OK) == 0) return;
@@ -154,6 +172,89 @@ XServer::XServer(int width, int height) {
 XServer::~XServer() {
   Stop(windowManager_);
   Stop(xvfb_);
+}
+
+Rect FrameOf(const std::string& window) {
+  Rect r;
+  std::istringstream info(Run({"xwininfo", "-id", window}));
+  for (std::string line; std::getline(info, line);) {
+    const auto value = [&](const char* key) {
+      const std::size_t at = line.find(key);
+      return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(key));
+    };
+    if (int v = value("Absolute upper-left X:"); v >= 0) r.x = v;
+    if (int v = value("Absolute upper-left Y:"); v >= 0) r.y = v;
+    if (int v = value("Width:"); v >= 0) r.width = v;
+    if (int v = value("Height:"); v >= 0) r.height = v;
+  }
+  // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+  const std::string extents = Run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"});
+  int left = 0, right = 0, top = 0, bottom = 0;
+  const std::size_t eq = extents.find('=');
+  if (eq != std::string::npos) std::sscanf(extents.c_str() + eq + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
+  return {r.x - left, r.y - top, r.width + left + right, r.height + top + bottom};
+}
+
+Weston::Weston(Backend backend, int width, int height) {
+  // A fresh folder is 0700, as Wayland wants its runtime folder.
+  runtimeDir_ = runtime_.path.string();
+  log_ = runtimeDir_ + "/log";
+  setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
+  const std::string socket = "wayland-test";
+  pid_ = Spawn({"weston", backend == kX11Backend ? "--backend=x11-backend.so" : "--backend=headless-backend.so",
+                "--socket=" + socket, "--width=" + std::to_string(width), "--height=" + std::to_string(height),
+                "--idle-time=0", "--use-pixman"},
+               "", log_, log_);
+  const std::string path = runtimeDir_ + "/" + socket;
+  const auto start = Clock::now();
+  while (Within(start, 30000)) {
+    if (access(path.c_str(), F_OK) == 0 && Log().find("launching") != std::string::npos) {
+      setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+      return;
+    }
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      break;
+    }
+    Pause();
+  }
+  throw std::runtime_error("weston did not start: " + Log());
+}
+
+Weston::~Weston() {
+  Stop(pid_);
+  unsetenv("WAYLAND_DISPLAY");
+}
+
+std::string Weston::Log() const {
+  std::ifstream in(log_, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Image RootScreenshot() { return ReadPpm(Run({"import", "-window", "root", "-depth", "8", "ppm:-"})); }
+
+bool Find(const Image& whole, const Image& part, int& x, int& y) {
+  if (part.width > whole.width || part.height > whole.height) return false;
+  // The middle row first: it holds the picture, so a wrong place fails early.
+  const int middle = part.height / 2;
+  auto rowMatches = [&](int ox, int oy, int row) {
+    return std::memcmp(&whole.rgb[(static_cast<std::size_t>(oy + row) * whole.width + ox) * 3],
+                       &part.rgb[static_cast<std::size_t>(row) * part.width * 3],
+                       static_cast<std::size_t>(part.width) * 3) == 0;
+  };
+  for (int oy = 0; oy + part.height <= whole.height; ++oy) {
+    for (int ox = 0; ox + part.width <= whole.width; ++ox) {
+      if (!rowMatches(ox, oy, middle)) continue;
+      bool all = true;
+      for (int row = 0; row < part.height && all; ++row) all = rowMatches(ox, oy, row);
+      if (all) {
+        x = ox;
+        y = oy;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 WindowProgram::WindowProgram(const std::string& binary, const Options& options) {

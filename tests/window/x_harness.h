@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace xtest {
 
 struct Image {
@@ -27,7 +29,10 @@ struct Image {
 
 class XServer {
  public:
-  explicit XServer(int width = 1600, int height = 1200);
+  // `panel`: rows at the foot of the screen that the window manager keeps
+  // free, as a desktop's panel does (openbox's margins): the usable area is
+  // the rest.
+  explicit XServer(int width = 1600, int height = 1200, int panel = 0);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -39,6 +44,39 @@ class XServer {
   pid_t windowManager_ = -1;
   std::string display_;
 };
+
+// The window's frame on the screen, as the window manager drew it around the
+// client (xwininfo and _NET_FRAME_EXTENTS).
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+Rect FrameOf(const std::string& window);
+
+// Debian's weston, a Wayland server of the test's own, its socket in a fresh
+// runtime folder: nested in the X server as one window of its size
+// (kX11Backend; the X server must be started first), or with no screen at
+// all (kHeadlessBackend). Sets WAYLAND_DISPLAY and XDG_RUNTIME_DIR for this
+// process; programs started while DISPLAY is unset see only weston.
+class Weston {
+ public:
+  enum Backend { kX11Backend, kHeadlessBackend };
+  Weston(Backend backend, int width, int height);
+  ~Weston();
+  Weston(const Weston&) = delete;
+  Weston& operator=(const Weston&) = delete;
+  std::string Log() const;
+
+ private:
+  testsupport::TempDir runtime_;
+  pid_t pid_ = -1;
+  std::string runtimeDir_;
+  std::string log_;
+};
+
+// The X server's whole screen, as ImageMagick's import reads it.
+Image RootScreenshot();
+// Where `part` stands in `whole` dot for dot; false when nowhere.
+bool Find(const Image& whole, const Image& part, int& x, int& y);
 
 class WindowProgram {
  public:
@@ -64,6 +102,7 @@ class WindowProgram {
   std::string Stderr() const;
   std::string Title() const;
   pid_t Pid() const { return pid_; }
+  const std::string& Window() const { return window_; }
 
  private:
   pid_t pid_ = -1;

@@ -1,16 +1,24 @@
 // The page around a program compiled to WebAssembly: draws the card's frames
-// on the canvas, turns keydown and paste events into the host's input events,
-// offers the files the program writes as downloads, and tells when the
-// program has ended. It sets up `Module` before the program's own script
-// loads; the host (web/page_bridge.cpp) calls the functions of `kavrenPage`.
+// on the canvas, turns what is typed into a text field over it (keys, text
+// from keyboards on screen, dead keys and input methods, pastes) and the bar
+// of keys a phone keyboard lacks into the host's input events, offers the
+// files the program writes as downloads, keeps the screen's characters as
+// text for screen readers and tells when the program has ended. It sets up
+// `Module` before the program's own script loads; the host
+// (web/page_bridge.cpp) calls the functions of `kavrenPage`.
 'use strict';
 (function () {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const image = context.createImageData(canvas.width, canvas.height);
+  const typing = document.getElementById('typing');  // none where the program reads no keys
+  const touchKeys = document.getElementById('touchkeys');
   const files = document.getElementById('files');
   const ended = document.getElementById('ended');
   const again = document.getElementById('again');
+  const screenText = document.getElementById('screen-text');
+  const announce = document.getElementById('announce');
+  const failure = document.getElementById('failure');
   const input = [];
   const links = {};
   let replay = null;
@@ -23,69 +31,206 @@
                   status: null, fault: '', files: {} };
   window.kavren = watch;
 
-  // The monitor is 4:3 whatever the mode's dots: 720x400 is stretched to fit.
-  // With room to spare beside it the notices stand in a column at its side;
-  // in a narrow window they go under it, so that the picture keeps the width.
+  // A page opened from a file, or a part that does not load: words instead
+  // of a black page.
+  function fail(what) {
+    failure.textContent = what + ' The page must come from a web server: in the folder of the pages run ' +
+      '"python3 -m http.server" and open http://localhost:8000/ (any static web server will do).';
+    failure.hidden = false;
+    watch.state = 'failed';
+  }
+  window.kavrenLoadFailed = (name) => fail('The program (' + name + ') did not load.');
+  if (location.protocol === 'file:') fail('A browser does not run WebAssembly from a file opened on the disk.');
+  window.addEventListener('unhandledrejection', (e) => {
+    if (watch.state === 'loading') fail('The program did not load (' + (e.reason && e.reason.message || e.reason) + ').');
+  });
+
+  // The monitor is 4:3 whatever the mode's dots: 720x400 is stretched to fit
+  // the visible part of the window (what a phone's keyboard leaves), never
+  // beyond it. With room to spare beside it the notices stand in a column at
+  // its side; in a narrow window they go under it.
   function fit() {
     const side = document.getElementById('side');
+    const view = window.visualViewport;
+    const viewWidth = document.documentElement.clientWidth;
+    const viewHeight = view ? Math.min(view.height, window.innerHeight) : window.innerHeight;
     const h1 = document.querySelector('h1').offsetHeight + 16;
     const keys = document.getElementById('keys').offsetHeight + 16;
-    const byHeight = (window.innerHeight - h1 - keys) * 4 / 3;
+    const bar = touchKeys && touchKeys.offsetParent ? touchKeys.offsetHeight + 8 : 0;
+    const byHeight = (viewHeight - h1 - keys - bar) * 4 / 3;
     document.body.classList.remove('narrow');
     const columns = 2 * (side.offsetWidth + 12) + 16;
-    let width = Math.min(window.innerWidth - columns, byHeight);
-    if (window.innerWidth - columns < byHeight) {
+    let width = Math.min(viewWidth - columns, byHeight);
+    if (viewWidth - columns < byHeight) {
+      // The notices go under the picture, within the view with it (the
+      // file's link stays in sight); the help under them may be scrolled to.
       document.body.classList.add('narrow');
-      width = Math.min(window.innerWidth - 16, byHeight - side.offsetHeight * 4 / 3);
+      width = Math.min(viewWidth - 16, (viewHeight - h1 - bar - side.offsetHeight - 16) * 4 / 3);
     }
-    width = Math.max(320, width);
-    canvas.style.width = Math.floor(width) + 'px';
-    canvas.style.height = Math.floor(width * 3 / 4) + 'px';
+    // Whole device dots: nearest-neighbour scaling stays even.
+    const ratio = window.devicePixelRatio || 1;
+    width = Math.max(64, Math.floor(width * ratio / 4) * 4) / ratio;
+    canvas.style.width = width + 'px';
+    canvas.style.height = width * 3 / 4 + 'px';
   }
   window.addEventListener('resize', fit);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
   fit();
 
   function push(event) {
+    if (event === 'key Enter') enterRow = cursorRow;  // read out at the next change (below)
     input.push(event);
     if (Module.kavrenWake) Module.kavrenWake();
   }
 
   // Keys the PC has that are no character; the host knows them by these names.
   const named = new Set(['Enter', 'Backspace', 'Tab', 'Escape', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
-    'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete', 'F1', 'F2', 'F3', 'F4',
-    'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12']);
+    'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete', 'F2', 'F3', 'F4', 'F5', 'F8',
+    'F9', 'F11', 'F12']);
   // The browser keeps its own meaning of these too (reload, full screen, tools).
   const shared = new Set(['F5', 'F11', 'F12']);
+  // And these are only the browser's: help, the next pane, caret browsing,
+  // the menu bar. The program reads none of them.
+  // (F1, F6, F7, F10 are in neither set.)
 
-  window.addEventListener('keydown', (e) => {
-    startAudio();
-    if (watch.state === 'ended' || e.isComposing) return;
-    // Ctrl, Alt and Meta chords stay the browser's (Ctrl+V pastes); AltGr
-    // types characters.
-    if (e.ctrlKey || e.metaKey || (e.altKey && !e.getModifierState('AltGraph'))) return;
-    if (named.has(e.key)) {
-      push('key ' + (e.shiftKey ? 'shift+' : '') + e.key);
-      if (!shared.has(e.key)) e.preventDefault();
-    } else if ([...e.key].length === 1) {
-      push('text ' + e.key);
+  // The way out for the keyboard, Tab being the program's: Esc twice
+  // within this time, or Ctrl+]. The first Esc still reaches the program.
+  const kEscapePairMs = 600;
+  let lastEscape = -Infinity;
+  let keysWanted = !!typing;  // the program's field holds the focus, or is to get it back
+
+  function focusTyping() {
+    if (!typing || watch.state === 'ended') return;
+    keysWanted = true;
+    if (document.activeElement !== typing) typing.focus({ preventScroll: true });
+  }
+  // Gives the keys back to the program unless the user has left it since.
+  function restoreTyping() { if (keysWanted) focusTyping(); }
+  function leave() {
+    keysWanted = false;
+    const next = files.querySelector('a') || (ended.hidden ? null : again) || document.getElementById('keys');
+    next.focus();
+    say('left the program\'s screen; Shift+Tab or a click on the picture goes back');
+  }
+
+  // What is read out: each message a new line added to the live region, so
+  // that one coming soon after another does not take its place; the last few
+  // are kept.
+  function say(text) {
+    const line = document.createElement('p');
+    line.textContent = text;
+    announce.append(line);
+    while (announce.childElementCount > 4) announce.firstElementChild.remove();
+  }
+
+  // What the field holds is taken as typed text and the field emptied; an
+  // input method's text waits until it is composed (dead keys: ´ then e
+  // is é).
+  let composing = false;
+  function takeTyped() {
+    if (composing) return;
+    const text = typing.value;
+    if (!text) return;
+    typing.value = '';
+    if (watch.state !== 'ended') push('text ' + text);
+  }
+
+  if (typing) {
+    typing.addEventListener('keydown', (e) => {
+      startAudio();
+      // 229: a key the input method takes (a phone keyboard, a composition).
+      if (watch.state === 'ended' || e.isComposing || e.keyCode === 229) return;
+      if (e.ctrlKey && (e.key === ']' || e.code === 'BracketRight')) {
+        e.preventDefault();
+        leave();
+        return;
+      }
+      if (e.key === 'Escape' && !e.repeat) {
+        const now = performance.now();
+        if (now - lastEscape < kEscapePairMs) {
+          lastEscape = -Infinity;
+          e.preventDefault();
+          leave();
+          return;
+        }
+        lastEscape = now;
+      }
+      // Ctrl and Meta chords stay the browser's (Ctrl+V pastes); AltGr types
+      // characters; Alt with a letter or a digit is the PC's Alt chord.
+      if (e.ctrlKey || e.metaKey) return;
+      if (e.altKey && !e.getModifierState('AltGraph')) {
+        const chord = /^(?:Key([A-Z])|Digit([0-9]))$/.exec(e.code);
+        if (chord) {
+          push('key alt+' + (chord[1] || chord[2]).toLowerCase());
+          e.preventDefault();
+        }
+        return;
+      }
+      if (named.has(e.key)) {
+        push('key ' + (e.shiftKey ? 'shift+' : '') + e.key);
+        if (!shared.has(e.key)) e.preventDefault();
+      }
+      // Characters come through the field (beforeinput, input).
+    });
+    typing.addEventListener('compositionstart', () => {
+      composing = true;
+      typing.classList.add('composing');
+    });
+    typing.addEventListener('compositionend', () => {
+      composing = false;
+      typing.classList.remove('composing');
+      takeTyped();
+    });
+    // What a phone keyboard sends for the keys it has besides characters.
+    typing.addEventListener('beforeinput', (e) => {
+      if (composing || e.isComposing) return;
+      if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
+        e.preventDefault();
+        if (watch.state !== 'ended') push('key Enter');
+      } else if (e.inputType.startsWith('delete') && !typing.value) {
+        e.preventDefault();
+        if (watch.state !== 'ended' && e.inputType.endsWith('Backward')) push('key Backspace');
+      }
+    });
+    typing.addEventListener('input', (e) => { if (!e.isComposing) takeTyped(); });
+    typing.addEventListener('paste', (e) => {
+      const text = e.clipboardData ? e.clipboardData.getData('text') : '';
       e.preventDefault();
-    }
-  });
-  window.addEventListener('paste', (e) => {
-    if (watch.state === 'ended') return;
-    const text = e.clipboardData ? e.clipboardData.getData('text') : '';
-    if (text) push('text ' + text);
-    e.preventDefault();
-  });
+      if (text && watch.state !== 'ended') push('text ' + text);
+    });
+    typing.addEventListener('focus', () => { keysWanted = true; });
+  }
 
-  // Focus stays on the canvas; a click on a link or a button goes there first.
-  function focusCanvas() { if (watch.state !== 'ended') canvas.focus({ preventScroll: true }); }
-  window.addEventListener('mousedown', (e) => {
-    startAudio();
-    if (!e.target.closest('a, button')) { e.preventDefault(); focusCanvas(); }
-  });
-  window.addEventListener('click', (e) => { if (e.target.closest('a')) setTimeout(focusCanvas, 0); });
-  focusCanvas();
+  // The bar of keys: pressed, never focused, so a phone's keyboard stays up.
+  if (touchKeys) {
+    const hold = (e) => { if (e.target.closest('button')) e.preventDefault(); };
+    touchKeys.addEventListener('pointerdown', hold);
+    touchKeys.addEventListener('mousedown', hold);
+    touchKeys.addEventListener('touchstart', (e) => { document.body.classList.add('touch'); }, { passive: true });
+    touchKeys.addEventListener('click', (e) => {
+      const button = e.target.closest('button');
+      if (!button || watch.state === 'ended') return;
+      startAudio();
+      if (button.dataset.key) push('key ' + button.dataset.key);
+      else push('text ' + button.dataset.text);
+      focusTyping();
+    });
+  }
+  window.addEventListener('touchstart', () => {
+    if (!document.body.classList.contains('touch')) {
+      document.body.classList.add('touch');
+      fit();
+    }
+  }, { passive: true });
+  window.addEventListener('pointerdown', startAudio);
+
+  // A download (or anything else: the browser's downloads panel) that took
+  // the focus gives it back once the page has it again; so does a click on
+  // the file's link. A keyboard user who left on purpose keeps their place.
+  window.addEventListener('focus', () => setTimeout(restoreTyping, 0));
+  document.addEventListener('visibilitychange', () => { if (!document.hidden) restoreTyping(); });
+  files.addEventListener('click', () => setTimeout(restoreTyping, 0));
+  if (typing) focusTyping();
 
   // Sound needs a gesture first in most browsers; the bell is heard after it.
   function startAudio() {
@@ -103,6 +248,7 @@
     tone.stop(at + 0.2);
   }
 
+  const panelTakesTheKeys = /\bFirefox\//.test(navigator.userAgent);
   function offer(name, bytes) {
     const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     let item = links[name];
@@ -120,8 +266,13 @@
     item.link.title = bytes.length + ' bytes';
     watch.files[name] = bytes.length;
     fit();
+    say('your file ' + name + ' is written; its link is beside the picture');
     // Offered at once as well; a browser may hold an unasked download back,
-    // the link stays.
+    // the link stays. Firefox opens its downloads panel with every download
+    // and the panel keeps the keyboard (Enter or the space there opens the
+    // file) until Esc or a click: there the link alone offers it, and the
+    // panel comes only when the user asks for the file.
+    if (panelTakesTheKeys) return;
     const now = document.createElement('a');
     now.download = name;
     now.href = url;
@@ -129,6 +280,31 @@
     document.body.append(now);  // some browsers download only from a link in the page
     now.click();
     now.remove();
+    // The browser may move the focus to its downloads list meanwhile.
+    for (const ms of [0, 100, 500]) setTimeout(restoreTyping, ms);
+  }
+
+  // The screen as text. A change of many rows at once is a new screen and is
+  // read out whole; after Enter, the row the cursor was on (a field's label
+  // and its contents) is read out once the program waits for a key again.
+  let rows = [];
+  let cursorRow = 0;
+  let enterRow = -1;
+  function showText(text, row) {
+    const next = text.split('\n');
+    let changed = 0;
+    for (let i = 0; i < next.length; i++) if (next[i] !== rows[i]) changed++;
+    screenText.textContent = text.replace(/\s+$/, '');
+    if (changed >= 4) {
+      say(next.map((line) => line.trim()).filter((line) => /[0-9A-Za-z]/.test(line)).join('\n'));
+      enterRow = -1;
+    }
+    rows = next;
+    cursorRow = row;
+  }
+  function fieldConfirmed() {
+    if (enterRow >= 0 && rows[enterRow] && rows[enterRow].trim()) say(rows[enterRow].trim());
+    enterRow = -1;
   }
 
   const page = {
@@ -143,6 +319,7 @@
       context.putImageData(image, 0, 0);
       watch.frames++;
     },
+    screenText(text, row) { showText(text, row); },
     bell(count) {
       if (!audio || audio.state !== 'running') return;
       for (let i = 0; i < Math.min(count, 3); i++) beep(audio.currentTime + i * 0.25);
@@ -153,18 +330,20 @@
         watch.runs++;
         watch.runStartMs = performance.now();
         ended.hidden = true;
-        focusCanvas();
+        restoreTyping();
       }
       watch.state = state;
       watch.codesTaken = codesTaken;
+      if (state === 'key') fieldConfirmed();
     },
     ended(status, fault) {
       watch.state = 'ended';
       watch.runEndMs = performance.now();
       watch.status = status;
       watch.fault = fault;
-      if (fault) ended.firstChild.textContent = 'the program has stopped: ' + fault + '. ';
+      ended.firstChild.textContent = fault ? 'the program has stopped: ' + fault + '. ' : 'the program has ended. ';
       ended.hidden = false;
+      say(ended.firstChild.textContent + again.textContent + ' with the button beside the picture');
       fit();
     },
     replayWanted() { return new Promise((resolve) => { replay = resolve; }); },
@@ -173,9 +352,19 @@
     if (!replay) return;
     const go = replay;
     replay = null;
-    ended.firstChild.textContent = 'the program has ended. ';
     go();
   });
 
-  window.Module = { kavrenPage: page, kavrenInput: input, kavrenWake: null };
+  window.Module = {
+    kavrenPage: page, kavrenInput: input, kavrenWake: null,
+    onAbort(what) { if (watch.state === 'loading') fail('The program did not load (' + what + ').'); },
+  };
+
+  // Opened once, the page works offline and can be put on a phone's home
+  // screen: a service worker keeps its files.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    });
+  }
 })();

@@ -31,6 +31,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
+import marionette  # noqa: E402
 
 WIDTH, HEIGHT = 720, 400
 TIMEOUT = 60  # seconds for anything to appear, however loaded the machine is
@@ -297,7 +298,7 @@ class PageTest(unittest.TestCase):
                                   text=ch)
             else:
                 self.page.evaluate("(() => { const d = new DataTransfer(); d.setData('text/plain', %s); "
-                                   "document.getElementById('screen').dispatchEvent(new ClipboardEvent('paste', "
+                                   "document.getElementById('typing').dispatchEvent(new ClipboardEvent('paste', "
                                    "{clipboardData: d, bubbles: true})); })()" % repr(value).replace("\\\\", "\\"))
 
     def wait_for_key_wait(self, codes):
@@ -383,7 +384,7 @@ class AppgenPage(PageTest):
 
         self.page.navigate(self.server.url("appgen.html"))
         self.page.wait_for("window.kavren && kavren.state !== 'loading'", timeout=TIMEOUT)
-        self.assertEqual(self.page.evaluate("document.activeElement.id"), "screen", "focus on the canvas")
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "typing", "focus on the program's field")
         taken = 0
         screenshot_taken = False
         for (name, actions, check), moment in zip(APPGEN_STEPS, moments):
@@ -409,7 +410,7 @@ class AppgenPage(PageTest):
                 # and the keys go on to the program afterwards.
                 self.click_link("kvrn_an.APP")
                 self.assertEqual(self.wait_for_download("kvrn_an.APP", 2), ARTIST_FILE)
-                self.assertEqual(self.page.evaluate("document.activeElement.id"), "screen")
+                self.assertEqual(self.page.evaluate("document.activeElement.id"), "typing")
 
         # The end: the last picture stays, the page says so and offers a new run.
         self.page.wait_for("kavren.state === 'ended'", timeout=TIMEOUT)
@@ -418,6 +419,8 @@ class AppgenPage(PageTest):
         notice = self.page.evaluate("(() => { const e = document.getElementById('ended'); "
                                     "return e.hidden ? '' : e.innerText; })()")
         self.assertIn("the program has ended", notice)
+        self.assertIn("the program has ended", self.page.evaluate("document.getElementById('announce').textContent"),
+                      "the end read out")
 
         terminal_run.join()
         self.assertEqual(terminal.get("status"), 0)
@@ -443,17 +446,124 @@ class AppgenPage(PageTest):
         for name in ("ArrowDown", "Tab", "Backspace", "ArrowUp"):
             prevented = self.page.evaluate(
                 "(() => { const e = new KeyboardEvent('keydown', {key: %r, bubbles: true, cancelable: true}); "
-                "document.getElementById('screen').dispatchEvent(e); return e.defaultPrevented; })()" % name)
+                "document.getElementById('typing').dispatchEvent(e); return e.defaultPrevented; })()" % name)
             self.assertTrue(prevented, name)
         # A Ctrl chord (copy, paste, reload) stays the browser's.
         prevented = self.page.evaluate(
             "(() => { const e = new KeyboardEvent('keydown', {key: 'v', ctrlKey: true, bubbles: true, "
-            "cancelable: true}); document.getElementById('screen').dispatchEvent(e); return e.defaultPrevented; })()")
+            "cancelable: true}); document.getElementById('typing').dispatchEvent(e); return e.defaultPrevented; })()")
         self.assertFalse(prevented)
         # Down, Tab (no key of the menu's), Backspace, Up: 2 + 1 + 1 + 2 codes read.
         self.wait_for_key_wait(6)
-        self.assertEqual(self.page.evaluate("document.activeElement.id"), "screen")
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "typing")
 
+
+    def compose(self, dead, letter):
+        """A dead key then a letter, as the browser's input method layer
+        hands them to a text field: a composition of the accent, then the
+        accented letter committed."""
+        self.page.send("Input.imeSetComposition", {"text": dead, "selectionStart": 1, "selectionEnd": 1})
+        self.page.send("Input.insertText", {"text": letter})
+
+    def test_accents_from_dead_keys_and_input_methods_section_and_alt(self):
+        self.page.navigate(self.server.url("appgen.html"))
+        self.wait_for_key_wait(0)
+        self.act([key("Enter")])
+        self.wait_for_key_wait(1)
+        for dead, letter in (("\u00b4", "\u00e9"), ("^", "\u00e2"), ("\u00a8", "\u00fc")):
+            self.compose(dead, letter)
+        # A German keyboard's section sign (Shift+3) and a pilcrow, as the
+        # keyboard types them; Alt+X, the PC's chord, which the field passes by.
+        self.page.key("\u00a7", code="Digit3", text="\u00a7", shift=True)
+        self.page.key("\u00b6", code="KeyR", text="\u00b6")
+        for kind in ("keyDown", "keyUp"):
+            self.page.send("Input.dispatchKeyEvent", {"type": kind, "key": "x", "code": "KeyX", "modifiers": 1,
+                                                      "windowsVirtualKeyCode": 88})
+        self.act([key("Enter")])
+        # Menu's Enter, three accented letters, two signs, Alt+X's 0 and 2Dh, Enter.
+        self.wait_for_key_wait(1 + 3 + 2 + 2 + 1)
+        self.act([a for answers in ARTIST_ANSWERS[1:] for a in answers])
+        self.assertEqual(self.wait_for_download("kvrn_an.APP"),
+                         ARTIST_FILE.replace(b"yOur handle: Tallow", b"yOur handle: \x82\x83\x81\x15\x14"))
+
+    def keydown_prevented(self, init):
+        return self.page.evaluate(
+            "(() => { const e = new KeyboardEvent('keydown', Object.assign({bubbles: true, cancelable: true}, %s)); "
+            "document.getElementById('typing').dispatchEvent(e); return e.defaultPrevented; })()" % init)
+
+    def test_keyboard_user_leaves_the_screen_and_comes_back(self):
+        self.page.navigate(self.server.url("appgen.html"))
+        self.wait_for_key_wait(0)
+        # Help, the next pane, caret browsing and the menu bar stay the browser's.
+        for name in ("F1", "F6", "F7", "F10"):
+            self.assertFalse(self.keydown_prevented("{key: %r, code: %r}" % (name, name)), name)
+        # Alt+X is the PC's chord: 0 and the scan code 2Dh, which the menu
+        # reads and passes by.
+        self.assertTrue(self.keydown_prevented("{key: 'x', code: 'KeyX', altKey: true}"))
+        self.wait_for_key_wait(2)
+        # Esc twice quickly: the first reaches the program, the second takes
+        # the keys off the screen; Shift+Tab comes back to it.
+        self.page.key("Escape")
+        self.page.key("Escape")
+        self.wait_for_key_wait(3)
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "keys")
+        self.page.key("x", code="KeyX", text="x")
+        self.page.key("Tab", shift=True)
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "typing")
+        # Ctrl+] leaves too, without a key for the program; a click on the
+        # picture comes back.
+        for kind in ("keyDown", "keyUp"):
+            self.page.send("Input.dispatchKeyEvent", {"type": kind, "key": "]", "code": "BracketRight",
+                                                      "modifiers": 2, "windowsVirtualKeyCode": 221})
+        self.assertNotEqual(self.page.evaluate("document.activeElement.id"), "typing")
+        box = self.page.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect(); "
+                                 "return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        self.page.click(*box)
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "typing")
+        self.act([key("ArrowDown")])
+        self.wait_for_key_wait(5)
+        # The help line tells the way out; the focus ring shows.
+        self.assertIn("Esc twice", self.page.evaluate("document.getElementById('keys').textContent"))
+        self.assertNotEqual(self.page.evaluate("getComputedStyle(document.getElementById('frame')).outlineStyle"),
+                            "none")
+        # Text outside the picture can be selected.
+        self.assertTrue(self.page.evaluate(
+            "(() => { const r = document.createRange(); r.selectNodeContents(document.getElementById('keys')); "
+            "getSelection().removeAllRanges(); getSelection().addRange(r); "
+            "return getSelection().toString().includes('Esc twice'); })()"))
+
+    def test_a_page_that_cannot_run_says_how_to_serve_it(self):
+        self.page.navigate("file://" + os.path.join(ARGS.web, "appgen.html"))
+        self.page.wait_for("(document.getElementById('failure') || {hidden: true}).hidden === false", timeout=TIMEOUT)
+        self.assertIn("python3 -m http.server", self.page.evaluate("document.getElementById('failure').textContent"))
+        # Served, but without the program's WebAssembly.
+        broken = os.path.join(self.work, "broken")
+        shutil.copytree(ARGS.web, broken)
+        os.remove(os.path.join(broken, "appgen.wasm"))
+        server = Server(broken)
+        try:
+            self.page.navigate(server.url("appgen.html"))
+            self.page.wait_for("location.port == %d && (document.getElementById('failure') || {textContent: ''}).textContent.includes('did not load')" % server.port, timeout=TIMEOUT)
+            self.assertIn("did not load", self.page.evaluate("document.getElementById('failure').textContent"))
+        finally:
+            server.stop()
+
+    def test_works_offline_once_opened_and_has_its_icon(self):
+        self.page.navigate(self.server.url("appgen.html"))
+        self.wait_for_key_wait(0)
+        self.assertEqual(self.page.evaluate(
+            "fetch('favicon.png').then(r => r.blob()).then(createImageBitmap).then(i => [i.width, i.height])"), [64, 64])
+        self.assertEqual(self.page.evaluate(
+            "fetch(document.querySelector('link[rel=manifest]').href).then(r => r.json()).then(m => m.start_url)"),
+            "index.html")
+        self.page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", timeout=TIMEOUT)
+        self.page.wait_for("caches.open('kavren-pages').then(c => c.keys()).then(k => k.length >= 12)", timeout=TIMEOUT)
+        self.server.stop()
+        self.server = Server(self.work)  # something for tearDown to stop; the pages are gone
+        self.page.send("Page.reload", {"ignoreCache": False})
+        self.page.wait_for("window.kavren && kavren.runs === 1 && kavren.state === 'key'", timeout=TIMEOUT)
+        self.page.wait_for("document.getElementById('screen-text').textContent.includes(%r)" % MENU_ITEMS[0],
+                           timeout=TIMEOUT)
 
     def test_canvas_fills_the_window_at_four_to_three_with_sharp_dots(self):
         self.page.navigate(self.server.url("appgen.html"))
@@ -473,6 +583,275 @@ class AppgenPage(PageTest):
         self.assertEqual(self.page.evaluate("getComputedStyle(document.getElementById('screen')).imageRendering"),
                          "pixelated")
         self.assertEqual(self.page.evaluate("getComputedStyle(document.body).backgroundColor"), "rgb(0, 0, 0)")
+
+
+# The menu's four items, as the program writes them.
+MENU_ITEMS = ["jump in as an  ansi guy", "check in  as distrO", "infO On  kavren", "exit Out a here"]
+
+
+class PhonePage(PageTest):
+    """A phone's browser: 390x844 CSS px at 3 device dots each, touch, the
+    page's text field typed into as a phone keyboard does (insertText input
+    events), the keys the keyboard lacks from the page's bar, tapped."""
+
+    PORTRAIT = (390, 844, {"type": "portraitPrimary", "angle": 0})
+    LANDSCAPE = (844, 390, {"type": "landscapePrimary", "angle": 90})
+
+    def emulate(self, shape):
+        width, height, orientation = shape
+        self.page.send("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 3,
+                                                              "mobile": True, "screenOrientation": orientation})
+        self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def open_phone_page(self):
+        self.emulate(self.PORTRAIT)
+        self.page.navigate(self.server.url("appgen.html"))
+        self.wait_for_key_wait(0)
+
+    def tap_key(self, name):
+        """Taps the bar's key; the program's field keeps the focus."""
+        box = self.page.evaluate(
+            "(() => { const b = document.querySelector('#touchkeys [data-%s=\"%s\"]'); if (!b || !b.offsetWidth) "
+            "return null; const r = b.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()"
+            % (("text", name) if name == " " else ("key", name)))
+        self.assertIsNotNone(box, "no key %r on the bar" % name)
+        self.page.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": box[0], "y": box[1]}]})
+        self.page.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "typing", "tapping " + name)
+
+    def type_as_phone(self, actions):
+        for kind, value in actions:
+            if kind == "key":
+                self.tap_key(value)
+                continue
+            parts = value.replace("\r\n", "\n").split("\n")
+            for i, part in enumerate(parts):
+                if part:
+                    self.page.send("Input.insertText", {"text": part})
+                if i < len(parts) - 1:
+                    self.tap_key("Enter")
+
+    def screen_text(self):
+        return self.page.evaluate("document.getElementById('screen-text').textContent")
+
+    def test_canvas_within_the_view_at_four_to_three_upright_and_sideways(self):
+        self.open_phone_page()
+        for shape in (self.PORTRAIT, self.LANDSCAPE, self.PORTRAIT):
+            self.emulate(shape)
+            width, height = shape[0], shape[1]
+            # Wholly inside the view, 4:3 to a device dot, and not a stamp: at
+            # least half of the view's width or height.
+            self.page.wait_for(
+                "(() => { const r = document.getElementById('screen').getBoundingClientRect(); "
+                "return innerWidth === %d && innerHeight === %d && r.x >= 0 && r.y >= 0 && "
+                "r.right <= innerWidth && r.bottom <= innerHeight && Math.abs(r.width * 3 - r.height * 4) <= 4 / 3 && "
+                "(r.width >= innerWidth / 2 || r.height >= innerHeight / 2); })()" % (width, height), timeout=TIMEOUT)
+            # Sharp: nearest dot, and a size of whole device dots.
+            self.assertEqual(self.page.evaluate(
+                "getComputedStyle(document.getElementById('screen')).imageRendering"), "pixelated")
+            dots = self.page.evaluate("document.getElementById('screen').getBoundingClientRect().width * "
+                                      "devicePixelRatio")
+            self.assertLess(abs(dots - round(dots)), 0.05, "%s: %f device dots wide" % (shape, dots))
+            # Every key of the bar shown, 44 CSS px at least each way.
+            sizes = self.page.evaluate("[...document.querySelectorAll('#touchkeys button')].map(b => { "
+                                       "const r = b.getBoundingClientRect(); return [r.width, r.height, r.bottom]; })")
+            self.assertEqual(len(sizes), 9)
+            for w, h, bottom in sizes:
+                self.assertGreaterEqual(min(w, h), 44, shape)
+            if ARGS.out:
+                with open(os.path.join(ARGS.out, "web_phone_%dx%d.png" % (width, height)), "wb") as f:
+                    f.write(self.page.screenshot())
+        self.assertEqual(self.page.evaluate("document.querySelector('meta[name=viewport]').content.split(',')[0]"),
+                         "width=device-width")
+
+    def test_artist_form_typed_on_a_phone(self):
+        self.open_phone_page()
+        text = self.screen_text()
+        for item in MENU_ITEMS:
+            self.assertIn(item, text)
+        self.assertIn("jump in as an", self.page.evaluate("document.getElementById('announce').textContent"),
+                      "the new screen read out")
+        taken = 0
+        steps = [[key("Enter")]] + ARTIST_ANSWERS
+        for i, actions in enumerate(steps):
+            self.type_as_phone(actions)
+            taken += len(codes_of(actions))
+            self.wait_for_key_wait(taken)
+            if i == 1:
+                # The handle's field, confirmed with Enter, read out with its label.
+                self.page.wait_for("document.getElementById('announce').textContent.includes('Tallow')",
+                                   timeout=TIMEOUT)
+        text = self.screen_text()
+        for answer in ("Tallow", "Jon %s", "Montr\u00e9al", "3 years", "line one"):
+            self.assertIn(answer, text, "the form's answers in the screen's text")
+        for label in ("ALAiS", "YOUR REAL NAME", "CiTY  STATE/PROViNCE", "NAME OF PHiLE TO CREATE"):
+            self.assertIn(label, text, "the form's labels in the screen's text")
+        self.assertEqual(self.wait_for_download("kvrn_an.APP"), ARTIST_FILE)
+        self.assertIn("your file kvrn_an.APP", self.page.evaluate("document.getElementById('announce').textContent"))
+        # The file stays linked beside the picture; the thank-you page goes
+        # on with the bar's "any key", and so does the menu that follows.
+        self.assertEqual(self.page.evaluate("[...document.querySelectorAll('#files a')].map(a => a.textContent)"),
+                         ["kvrn_an.APP"])
+        self.page.wait_for("(() => { const r = document.querySelector('#files a').getBoundingClientRect(); "
+                           "return r.width > 0 && r.top >= 0 && r.bottom <= innerHeight; })()", timeout=TIMEOUT)
+        self.tap_key(" ")
+        self.wait_for_key_wait(taken + 1)
+        self.assertIn("THANKS FOR APPLYiNG", self.screen_text())
+        self.tap_key(" ")
+        self.wait_for_key_wait(taken + 2)
+        text = self.screen_text()
+        for item in MENU_ITEMS:
+            self.assertIn(item, text, "the menu again")
+
+
+XDOTOOL_KEY = {"Enter": "Return", "Backspace": "BackSpace", "Tab": "Tab", "ArrowLeft": "Left", "ArrowUp": "Up",
+               "ArrowDown": "Down", " ": "space"}
+
+
+class XDisplay:
+    """Xvfb on a display number it picks itself, with openbox managing its
+    windows, as a desktop has."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write)
+        number = b""
+        deadline = time.monotonic() + TIMEOUT
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read], [], [], 1)
+            if ready:
+                chunk = os.read(read, 16)
+                if not chunk:
+                    break
+                number += chunk
+            if time.monotonic() > deadline:
+                break
+        os.close(read)
+        if not number.strip():
+            self.xvfb.kill()
+            raise RuntimeError("Xvfb told no display")
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True, text=True).stdout
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=False)
+
+    def stop(self):
+        for process in (self.wm, self.xvfb):
+            process.terminate()
+            process.wait()
+
+
+class FirefoxPage(unittest.TestCase):
+    """Debian's firefox-esr on Xvfb, its page read through Marionette and
+    typed into with xdotool, as real keys of the X keyboard."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="kavren-firefox-test-")
+        self.downloads = os.path.join(self.work, "downloads")
+        os.makedirs(self.downloads)
+        self.server = Server(ARGS.web)
+        self.x = XDisplay()
+        self.firefox = marionette.Firefox(self.x.display, self.downloads)
+
+    def tearDown(self):
+        self.firefox.close()
+        self.x.stop()
+        self.server.stop()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def wait_for_key_wait(self, codes):
+        self.firefox.wait_for("window.kavren && kavren.state === 'key' && kavren.codesTaken === %d" % codes,
+                              timeout=TIMEOUT)
+
+    def type(self, actions):
+        for kind, value in actions:
+            if kind == "key":
+                self.x.xdotool("key", "--delay", "30", XDOTOOL_KEY[value])
+                continue
+            parts = value.replace("\r\n", "\n").split("\n")
+            for i, part in enumerate(parts):
+                if part:
+                    self.x.xdotool("type", "--delay", "30", part)
+                if i < len(parts) - 1:
+                    self.x.xdotool("key", "Return")
+
+    def downloaded(self, name):
+        # Firefox makes the file empty first and writes it through NAME.part;
+        # it is whole when it has the size the page offered.
+        size = self.firefox.wait_for("window.kavren && kavren.files[%r]" % name, timeout=TIMEOUT)
+        path = os.path.join(self.downloads, name)
+        deadline = time.monotonic() + TIMEOUT
+        while (not os.path.exists(path) or os.path.exists(path + ".part") or os.path.getsize(path) < size):
+            if time.monotonic() > deadline:
+                self.fail("no download of %s: %s" % (name, os.listdir(self.downloads)))
+            time.sleep(0.1)
+        with open(path, "rb") as f:
+            return f.read()
+
+    def click_at_link(self, name):
+        """A real click of the X pointer on the file's link."""
+        box = self.firefox.evaluate(
+            "(() => { const a = [...document.querySelectorAll('#files a')].find(a => a.textContent === %r); "
+            "const r = a.getBoundingClientRect(); return [mozInnerScreenX + r.x + r.width / 2, "
+            "mozInnerScreenY + r.y + r.height / 2]; })()" % name)
+        self.x.xdotool("mousemove", "--sync", str(round(box[0])), str(round(box[1])))
+        self.x.xdotool("click", "1")
+
+    def panel_state(self):
+        self.firefox.command("Marionette:SetContext", {"value": "chrome"})
+        try:
+            return self.firefox.evaluate("(document.getElementById('downloadsPanel') || {state: 'none'}).state")
+        finally:
+            self.firefox.command("Marionette:SetContext", {"value": "content"})
+
+    def test_artist_form_typed_its_file_and_the_keys_after_it(self):
+        self.firefox.navigate(self.server.url("appgen.html"))
+        self.wait_for_key_wait(0)
+        window = self.x.xdotool("search", "--onlyvisible", "--class", "firefox").split()
+        self.assertTrue(window, "no firefox window")
+        self.x.xdotool("windowactivate", "--sync", window[-1])
+        self.assertEqual(self.firefox.evaluate("document.activeElement.id"), "typing")
+        # The X keyboard has no e acute for xdotool to type: a plain e here.
+        answers = [[(kind, value.replace("\u00e9", "e")) for kind, value in step] for step in ARTIST_ANSWERS]
+        steps = [[key("Enter")]] + answers
+        taken = 0
+        for actions in steps:
+            self.type(actions)
+            taken += len(codes_of(actions))
+            self.wait_for_key_wait(taken)
+        # The file is linked beside the picture, in sight.
+        self.firefox.wait_for("(() => { const a = document.querySelector('#files a'); if (!a) return false; "
+                              "const r = a.getBoundingClientRect(); return r.width > 0 && r.top >= 0 && "
+                              "r.bottom <= innerHeight; })()", timeout=TIMEOUT)
+        # The key for the thank-you page reaches the program.
+        self.type([text(" ")])
+        self.wait_for_key_wait(taken + 1)
+        # The link hands the file over; Firefox's downloads panel opens and
+        # holds the keys until Esc, and then they are the program's again.
+        self.click_at_link("kvrn_an.APP")
+        self.assertEqual(self.downloaded("kvrn_an.APP"), ARTIST_FILE.replace(b"Montr\x82al", b"Montreal"))
+        deadline = time.monotonic() + TIMEOUT
+        while self.panel_state() != "open" and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(self.panel_state(), "open", "the downloads panel")
+        if ARGS.out:
+            self.x.screenshot(os.path.join(ARGS.out, "web_firefox_panel.png"))
+        self.x.xdotool("key", "Escape")
+        while self.panel_state() == "open" and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.firefox.wait_for("document.hasFocus() && document.activeElement.id === 'typing'", timeout=TIMEOUT)
+        self.type([key("ArrowDown")])
+        self.wait_for_key_wait(taken + 3)
 
 
 class LoaderPage(PageTest):

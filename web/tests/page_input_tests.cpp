@@ -34,6 +34,8 @@ TEST(PageInput, KeysAsTheBiosGivesThem) {
       {"key PageDown", {0, 81}},    {"key Insert", {0, 82}},     {"key Delete", {0, 83}},
       {"key F1", {0, 59}},          {"key F10", {0, 68}},        {"key F11", {0, 133}},
       {"key F12", {0, 134}},        {"key shift+ArrowUp", {0, 72}},
+      {"key alt+x", {0, 0x2D}},     {"key alt+q", {0, 0x10}},    {"key alt+7", {0, 0x7E}},
+      {"key alt+-", {}},            {"key alt+xy", {}},          {"key alt+", {}},
       // Keys the PC keyboard has not, or that are no key at all.
       {"key CapsLock", {}},         {"key Unidentified", {}},    {"key ", {}},
       {"keyArrowUp", {}},           {"mouse 1 2", {}},           {"", {}},
@@ -53,7 +55,8 @@ TEST(PageInput, TypedCharactersInCodePage437) {
       {"text \xE2\x96\x91", {0xB0}},   // light shade
       {"text \xCE\xB1", {0xE0}},       // alpha
       {"text \xE2\x82\xAC", {}},       // the euro sign: not in the code page
-      {"text \xE2\x98\xBA", {}},       // a picture glyph of code 1 types no Ctrl+A
+      {"text \xC2\xA7\xC2\xB6", {0x15, 0x14}},  // section and pilcrow
+      {"text \xE2\x99\xAA", {}},       // the music note of 13 is no Enter
       {"text \xFF", {}},               // no UTF-8
   };
   for (const Case& c : cases) EXPECT_EQ(Codes({c.event}), c.codes) << c.event;
@@ -72,6 +75,26 @@ TEST(PageInput, PastedTextTypedWithLineBreaksAsEnter) {
   };
   for (const Case& c : cases) EXPECT_EQ(Codes({c.event}), c.codes) << c.event;
   EXPECT_EQ(Codes({"text hi", "key Enter", "text x"}), (std::vector<int>{'h', 'i', 13, 'x'}));
+}
+
+// The screen as text: what the program wrote, row for row, code page 437 to
+// Unicode, each row without its trailing spaces.
+TEST(PageInput, ScreenTextIsTheCardsCharacters) {
+  machine::Machine pc;
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) pc.MemWrite(0xB8000 + ((row - 1) * 80 + column - 1) * 2, ' ');
+  const auto put = [&](int column, int row, const std::vector<std::uint8_t>& codes) {
+    for (std::size_t i = 0; i < codes.size(); ++i)
+      pc.MemWrite(0xB8000 + ((row - 1) * 80 + column - 1 + static_cast<int>(i)) * 2, codes[i]);
+  };
+  put(3, 1, {'m', 'a', 'i', 'n'});
+  put(1, 2, {0xC9, 0xCD, 0x82, 0x15, 0x00, 'x'});
+  put(80, 25, {0xDB});
+  const std::string text = web::ScreenText(pc);
+  std::string want = "  main\n\u2554\u2550\u00e9\u00a7 x";
+  for (int row = 3; row <= 24; ++row) want += "\n";
+  want += "\n" + std::string(79, ' ') + "\u2588";
+  EXPECT_EQ(text, want);
 }
 
 }  // namespace

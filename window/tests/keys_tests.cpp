@@ -57,7 +57,11 @@ TEST(WindowKeys, SdlKeysGiveTheBiosCodes) {
       {SDLK_a, KMOD_NONE, {}, "a letter comes as text"},
       {SDLK_SPACE, KMOD_NONE, {}, "the space comes as text"},
       {SDLK_RETURN, KMOD_LALT, {}, "Alt+Enter is the window's"},
-      {SDLK_x, KMOD_LALT, {}, "Alt+X: nothing"},
+      {SDLK_x, KMOD_LALT, {0, 0x2D}, "Alt+X: 0 and its scan code"},
+      {SDLK_a, KMOD_LALT | KMOD_LSHIFT, {0, 0x1E}, "Alt+Shift+A is Alt+A"},
+      {SDLK_1, KMOD_LALT, {0, 0x78}, "Alt+1"},
+      {SDLK_MINUS, KMOD_LALT, {}, "Alt+minus: nothing"},
+      {SDLK_q, KMOD_RALT, {}, "right Alt (AltGr) with Q: its character comes as text"},
       {SDLK_LSHIFT, KMOD_LSHIFT, {}, "Shift alone"},
   };
   for (const auto& c : cases) EXPECT_EQ(CodesOf(c.sym, c.mod), c.codes) << c.name;
@@ -70,6 +74,20 @@ TEST(WindowKeys, AltEnterTogglesFullScreen) {
     key.mod = KMOD_RALT;
     EXPECT_EQ(window::Translate(key).kind, window::KeyAction::kToggleFullScreen) << sym;
   }
+}
+
+// SDL reports the letter of an Alt chord as text too; that text is no key.
+TEST(WindowKeys, TextOfAnAltChordIsDropped) {
+  SDL_Keysym key{};
+  key.sym = SDLK_x;
+  key.mod = KMOD_LALT;
+  const window::KeyAction alt = window::Translate(key);
+  EXPECT_TRUE(window::TextOfAltChord(alt, "x"));
+  EXPECT_TRUE(window::TextOfAltChord(alt, "X"));
+  EXPECT_FALSE(window::TextOfAltChord(alt, "y"));
+  EXPECT_FALSE(window::TextOfAltChord(alt, "xx"));
+  key.mod = KMOD_NONE;
+  EXPECT_FALSE(window::TextOfAltChord(window::Translate(key), "x"));
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+// The cursor where the card shows it, in a terminal that draws its cursor in
+// the foreground of the cell under it: xfce4-terminal (VTE), in text, at
+// appgen's menu. The card draws it in that cell's attribute colour; the
+// terminal must show it lit, in one of the screenshots of a second of its
+// blinking.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "appgen/appgen.h"
+#include "display/runtime.h"
+#include "headless/headless_host.h"
+#include "tests/real_terminals/processes.h"
+#include "tests/real_terminals/x_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace real_terminals;
+
+constexpr int kTimeoutMs = 60000;
+
+struct AtMenu {
+  int column = -1, row = -1;  // the card's cursor
+  std::uint64_t ms = 0;       // the program's waits before the menu
+};
+
+AtMenu CardAtTheMenu() {
+  machine::Machine pc;
+  headless::HeadlessHost host(pc);
+  AtMenu at;
+  host.onKeyWanted = [&] {
+    if (at.row >= 0) return;
+    at.column = pc.CursorColumn();
+    at.row = pc.CursorRow();
+    at.ms = host.TotalDelayMs();
+  };
+  try {
+    dos::RunProgram(pc, host, appgen::StartupSequence);
+  } catch (const headless::NoMoreKeys&) {
+  }
+  return at;
+}
+
+// The magenta cell the script draws at the top left: where the cells start
+// and how big one is.
+struct Cells {
+  int x = -1, y = -1, width = 0, height = 0;
+};
+
+Cells FindMagentaCell(const Image& shot) {
+  Cells c;
+  for (int y = 0; y < shot.height && c.x < 0; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if (shot.At(x, y) == 0xFF00FF) {
+        c.x = x;
+        c.y = y;
+        break;
+      }
+  if (c.x < 0) return c;
+  while (c.x + c.width < shot.width && shot.At(c.x + c.width, c.y) == 0xFF00FF) ++c.width;
+  while (c.y + c.height < shot.height && shot.At(c.x, c.y + c.height) == 0xFF00FF) ++c.height;
+  return c;
+}
+
+// Pixels of the cell brighter than mid-grey.
+int LitPixels(const Image& shot, const Cells& cells, int column, int row) {
+  int lit = 0;
+  for (int y = cells.y + row * cells.height; y < cells.y + (row + 1) * cells.height && y < shot.height; ++y)
+    for (int x = cells.x + column * cells.width; x < cells.x + (column + 1) * cells.width && x < shot.width; ++x) {
+      const std::uint32_t p = shot.At(x, y);
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 3 * 128) ++lit;
+    }
+  return lit;
+}
+
+TEST(TerminalCursor, LitAtTheMenuInXfce4Terminal) {
+  const AtMenu card = CardAtTheMenu();
+  ASSERT_GE(card.row, 0);
+  XServer x;
+  testsupport::TempDir dir;
+  const std::string title = "kavren cursor " + std::to_string(::getpid());
+  std::ofstream(dir.path / "run.sh") << "printf '\\033[H\\033[2J\\033[48;2;255;0;255m \\033[0m'\n"
+                                     << "cd '" << dir.path.string() << "' && while [ ! -e go ]; do sleep 0.05; done\n"
+                                     << "'" << APPGEN_BINARY << "'\nexec sleep 600\n";
+  const pid_t pid = Start({"/usr/bin/xfce4-terminal", "--disable-server", "--geometry=80x25+0+0", "--hide-menubar",
+                           "--hide-toolbar", "--hide-scrollbar", "-T", title, "-x", "/bin/bash",
+                           (dir.path / "run.sh").string()},
+                          {"DISPLAY=" + x.Display(), "KAVREN_GRAPHICS", "TMUX", "STY", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"},
+                          (dir.path / "xfce4-terminal.out").string());
+  const Window w = FindWindow(x, title, kTimeoutMs);
+  ASSERT_FALSE(w.id.empty()) << "no window";
+  Cells cells;
+  for (const long long end = NowMs() + kTimeoutMs; cells.x < 0 && NowMs() < end; ::usleep(100'000))
+    cells = FindMagentaCell(Screenshot(x, w, (dir.path / "start.png").string()));
+  ASSERT_GE(cells.x, 0) << "where the cells start in the window";
+  ASSERT_GE(cells.width, 5);
+  std::ofstream(dir.path / "go").put('\n');
+  // At the menu by now, with room for a slow machine: the cursor then blinks
+  // on a blank cell and nothing else draws there.
+  ::usleep(static_cast<useconds_t>((card.ms + 3000) * 1000));
+  const fs::path png = fs::path(ARTIFACT_DIR) / "cursor_xfce4_terminal_menu.png";
+  fs::create_directories(png.parent_path());
+  int most = 0;
+  for (const long long end = NowMs() + 1200; NowMs() < end; ::usleep(120'000)) {
+    const Image shot = Screenshot(x, w, png.string());
+    const int lit = LitPixels(shot, cells, card.column, card.row);
+    most = std::max(most, lit);
+    if (lit >= cells.width) break;  // an underline at least a cell wide
+  }
+  EXPECT_GE(most, cells.width) << "the cursor at column " << card.column + 1 << ", row " << card.row + 1
+                               << " is not lit";
+  Stop(pid);
+}
+
+}  // namespace
