@@ -60,12 +60,12 @@ Replayed Replay() {
   };
   auto always = [&] {
     const terminal::Screen now = terminal::Snapshot(pc);
-    plan.Sending(now, pc.clockMs);
+    plan.Sending(now, pc.ClockMs());
     frame(now);
   };
   host.onDelay = [&](unsigned ms) {
     const terminal::Screen now = terminal::Snapshot(pc);
-    if (plan.AtWait(now, pc.clockMs, ms)) frame(now);
+    if (plan.AtWait(now, pc.ClockMs(), ms)) frame(now);
   };
   host.onKeyWanted = always;
   always();

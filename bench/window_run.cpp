@@ -6,6 +6,7 @@
 //   build/bin/window_bench [runs]
 #include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,12 +68,18 @@ std::uint64_t WaitsOfTheLoader() {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
   // The figures go where standard output went; the programs' own standard
-  // output is /dev/null, no file or pipe, so their texts go on the screen
-  // as when a user starts them.
+  // output is a terminal (a pseudo-terminal nobody reads, whose buffer holds
+  // their few texts), so their texts go on the screen as when a user starts
+  // them from one.
   std::FILE* report = fdopen(dup(STDOUT_FILENO), "w");
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, STDOUT_FILENO);
-  close(null);
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+    std::fprintf(report, "no pseudo-terminal for the programs' standard output\n");
+    return 1;
+  }
+  const int screen = open(ptsname(terminal), O_WRONLY | O_NOCTTY);
+  dup2(screen, STDOUT_FILENO);
+  close(screen);
   const double waitsMs = static_cast<double>(WaitsOfTheLoader());
   xtest::XServer x(1600, 1200);
   std::fprintf(report, "loader in a 1440x1080 window under Xvfb; waits %.0f ms\n", waitsMs);

@@ -39,9 +39,9 @@ void PokeCell(int column0, int row0, std::uint8_t ch, std::uint8_t attr) {
 // every other byte drawn; past column 80 to the next row, below row 25 a scroll.
 void Write(std::uint8_t c) {
   machine::Machine& pc = machine::Bound();
-  int col = pc.cursorColumn, row = pc.cursorRow;
+  int col = pc.CursorColumn(), row = pc.CursorRow();
   switch (c) {
-    case 7: ++pc.beeps; return;
+    case 7: pc.Bell(); return;
     case 8: if (col > 0) --col; break;
     case 10: ++row; break;
     case 13: col = 0; break;
@@ -73,8 +73,8 @@ void gotoxy(int column, int row) {
   SetCursor(column - 1, row - 1);
 }
 
-int wherex() { return machine::Bound().cursorColumn + 1; }
-int wherey() { return machine::Bound().cursorRow + 1; }
+int wherex() { return machine::Bound().CursorColumn() + 1; }
+int wherey() { return machine::Bound().CursorRow() + 1; }
 
 void textcolor(int colour) {
   std::uint8_t& a = Current().attribute;

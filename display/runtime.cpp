@@ -56,7 +56,7 @@ void AtProgramStart(void (*reset)()) { StartHooks().push_back(reset); }
 int RunProgram(machine::Machine& pc, Host& host, const std::function<void()>& entry) {
   Runtime rt{pc, host};
   // The console starts with the attribute under the cursor, less the blink bit.
-  rt.attribute = pc.AttrAt(pc.cursorColumn + 1, pc.cursorRow + 1) & 0x7F;
+  rt.attribute = pc.AttrAt(pc.CursorColumn() + 1, pc.CursorRow() + 1) & 0x7F;
   Binding binding(rt);
   ResetStdout();
   for (auto reset : StartHooks()) reset();

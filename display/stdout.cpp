@@ -26,7 +26,7 @@ void ToScreen(const std::string& text) {
       Teletype('\n');
     } else if (c == '\t') {
       do Teletype(' ');
-      while (machine::Bound().cursorColumn % 8 != 0);
+      while (machine::Bound().CursorColumn() % 8 != 0);
     } else {
       Teletype(c);
     }

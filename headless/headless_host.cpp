@@ -7,7 +7,7 @@ namespace headless {
 void HeadlessHost::Delay(unsigned ms) {
   if (onDelay) onDelay(ms);
   delays.push_back(ms);
-  pc_.clockMs += ms;
+  pc_.AdvanceClock(ms);
 }
 
 void HeadlessHost::WaitForKey() {

@@ -16,6 +16,7 @@ void AttributeController::Write(std::uint8_t value) {
     index_ = value & 0x1F;
   } else if (index_ < 16) {
     palette_[index_] = value & 0x3F;
+    if (record_) record_->Colours();
   }
   expectIndex_ = !expectIndex_;
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/changes.h"
+
 namespace machine {
 
 class AttributeController {
@@ -15,9 +17,16 @@ class AttributeController {
   std::uint8_t ReadData() const { return index_ < 16 ? palette_[index_] : 0; }
 
   const std::array<std::uint8_t, 16>& Palette() const { return palette_; }
-  void SetPalette(std::uint8_t colour, std::uint8_t dacIndex) { palette_[colour & 15] = dacIndex & 0x3F; }
+  void SetPalette(std::uint8_t colour, std::uint8_t dacIndex) {
+    palette_[colour & 15] = dacIndex & 0x3F;
+    if (record_) record_->Colours();
+  }
+
+ // Where the colour changes are recorded; none for a part on its own.
+  void Record(ChangeRecord* record) { record_ = record; }
 
  private:
+  ChangeRecord* record_ = nullptr;
   std::array<std::uint8_t, 16> palette_{};
   std::uint8_t index_ = 0;
   bool expectIndex_ = true;

@@ -21,6 +21,7 @@ void Dac::WriteWriteIndex(std::uint8_t index) {
 
 void Dac::WriteData(std::uint8_t value) {
   registers_[writeIndex_ * 3 + writeComponent_] = value & 0x3F;
+  if (record_) record_->Colours();
   if (++writeComponent_ == 3) {
     writeComponent_ = 0;
     ++writeIndex_;  // wraps from 255 to 0 as the 8-bit counter does
@@ -38,6 +39,7 @@ std::uint8_t Dac::ReadData() {
 
 void Dac::Load(const std::array<std::uint8_t, 768>& values) {
   for (std::size_t i = 0; i < values.size(); ++i) registers_[i] = values[i] & 0x3F;
+  if (record_) record_->Colours();
 }
 
 }  // namespace machine

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/changes.h"
+
 namespace machine {
 
 class Dac {
@@ -25,7 +27,11 @@ class Dac {
   const std::array<std::uint8_t, 768>& Registers() const { return registers_; }
   void Load(const std::array<std::uint8_t, 768>& values);  // a test's or a BIOS's setting
 
+ // Where the colour changes are recorded; none for a part on its own.
+  void Record(ChangeRecord* record) { record_ = record; }
+
  private:
+  ChangeRecord* record_ = nullptr;
   std::array<std::uint8_t, 768> registers_{};
   std::uint8_t readIndex_ = 0;
   std::uint8_t readComponent_ = 0;

@@ -7,6 +7,9 @@
 namespace machine {
 
 Machine::Machine() : window_(planes, sequencer, graphics) {
+  planes.Record(&changes_);
+  dac.Record(&changes_);
+  attribute.Record(&changes_);
   const auto font = RomFontSlots();
   for (std::size_t i = 0; i < font.size(); ++i) planes.Write(2, static_cast<std::uint32_t>(i), font[i]);
   // A cleared screen: blanks in light grey on black.
@@ -18,7 +21,7 @@ Machine::Machine() : window_(planes, sequencer, graphics) {
 }
 
 void Machine::Out(std::uint16_t port, std::uint8_t value) {
-  ++writes;
+  ++writes_;
   if (logPorts) portLog.push_back({PortAccess::kOut, port, value});
   switch (port) {
     case 0x3C0: attribute.Write(value); break;
@@ -85,7 +88,7 @@ void Machine::ScrollUp(int top, int left, int bottom, int right, int lines, std:
     const int from = row + lines;
     if (from <= bottom) {
       // A row's cells are one run of bytes, moved as the BIOS's string move does.
-      writes += window_.Move(cell(row, left), cell(from, left), static_cast<std::uint32_t>(right - left + 1) * 2);
+      writes_ += window_.Move(cell(row, left), cell(from, left), static_cast<std::uint32_t>(right - left + 1) * 2);
       continue;
     }
     for (int col = left; col <= right; ++col) {
@@ -95,37 +98,37 @@ void Machine::ScrollUp(int top, int left, int bottom, int right, int lines, std:
   }
   if (wholeScreen) {
     planes.ScrollWrites(before, lines);
-    screenScrolls += static_cast<std::uint32_t>(lines);
+    screenScrolls_ += static_cast<std::uint32_t>(lines);
   }
 }
 
 void Machine::Teletype(std::uint8_t ch) {
   switch (ch) {
-    case 7: ++beeps; return;
-    case 8: if (cursorColumn > 0) --cursorColumn; return;
-    case 13: cursorColumn = 0; return;
+    case 7: ++beeps_; return;
+    case 8: if (cursorColumn_ > 0) --cursorColumn_; return;
+    case 13: cursorColumn_ = 0; return;
     case 10: break;
     default:
-      MemWrite(kTextBase + (cursorRow * kColumns + cursorColumn) * 2, ch);
-      if (++cursorColumn < kColumns) return;
-      cursorColumn = 0;
+      MemWrite(kTextBase + (cursorRow_ * kColumns + cursorColumn_) * 2, ch);
+      if (++cursorColumn_ < kColumns) return;
+      cursorColumn_ = 0;
       break;
   }
-  if (++cursorRow < kRows) return;
-  cursorRow = kRows - 1;
+  if (++cursorRow_ < kRows) return;
+  cursorRow_ = kRows - 1;
   // The new bottom row takes the attribute found under the cursor.
-  ScrollUp(0, 0, kRows - 1, kColumns - 1, 1, MemRead(kTextBase + (cursorRow * kColumns + cursorColumn) * 2 + 1));
+  ScrollUp(0, 0, kRows - 1, kColumns - 1, 1, MemRead(kTextBase + (cursorRow_ * kColumns + cursorColumn_) * 2 + 1));
 }
 
 void Machine::Int10(Registers& r) {
-  ++writes;
+  ++writes_;
   switch (r.ah()) {
     case 0x02:
-      cursorRow = r.dx >> 8;
-      cursorColumn = r.dx & 0xFF;
+      cursorRow_ = r.dx >> 8;
+      cursorColumn_ = r.dx & 0xFF;
       break;
     case 0x03:
-      r.dx = static_cast<std::uint16_t>((cursorRow << 8) | cursorColumn);
+      r.dx = static_cast<std::uint16_t>((cursorRow_ << 8) | cursorColumn_);
       break;
     case 0x06:
       ScrollUp(r.cx >> 8, r.cx & 0xFF, r.dx >> 8, r.dx & 0xFF, r.al(), r.bx >> 8);

@@ -9,6 +9,7 @@
 
 #include "machine/attribute.h"
 #include "machine/bios.h"
+#include "machine/changes.h"
 #include "machine/dac.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
@@ -44,7 +45,7 @@ class Machine {
   std::uint8_t In(std::uint16_t port);
   void MemWrite(std::uint32_t address, std::uint8_t value) {
     window_.Write(address, value);
-    ++writes;
+    ++writes_;
   }
   std::uint8_t MemRead(std::uint32_t address) const { return window_.Read(address); }
   void Int10(Registers& r);
@@ -67,17 +68,29 @@ class Machine {
   std::uint8_t displayCode = 0x08;  // VGA with analog colour display
   std::uint8_t videoMode = 0x03;    // 80x25 colour text
 
+  // What a host reads and moves of the machine's state, beside the card's
+  // parts above.
+  //
   // The hardware cursor, from 0 as the BIOS counts.
-  int cursorColumn = 0;
-  int cursorRow = 0;
-  bool cursorVisible = true;
-
-  std::uint64_t clockMs = 0;  // advanced by whoever makes the program wait
-  unsigned beeps = 0;         // bell characters written to the screen
+  int CursorColumn() const { return cursorColumn_; }
+  int CursorRow() const { return cursorRow_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  void SetCursorColumn(int column) { cursorColumn_ = column; }
+  void SetCursorRow(int row) { cursorRow_ = row; }
+  void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
+  // The program's clock, moved on by whoever makes the program wait.
+  std::uint64_t ClockMs() const { return clockMs_; }
+  void AdvanceClock(std::uint64_t ms) { clockMs_ += ms; }
+  // Bell characters written to the screen.
+  unsigned Bells() const { return beeps_; }
+  void Bell() { ++beeps_; }
   // Counts every write the CPU makes (memory, ports, video BIOS calls): a
   // host that finds it unchanged knows the picture is too.
-  std::uint64_t writes = 0;
-  std::uint32_t screenScrolls = 0;  // rows the whole screen has scrolled up (int 10h AH=06h, teletype)
+  std::uint64_t Writes() const { return writes_; }
+  // Rows the whole screen has scrolled up (int 10h AH=06h, teletype).
+  std::uint32_t ScreenScrolls() const { return screenScrolls_; }
+  // What the CPU changed of what the CRT shows (changes.h).
+  const ChangeRecord& Changes() const { return changes_; }
 
   bool logPorts = false;
   std::vector<PortAccess> portLog;
@@ -86,7 +99,15 @@ class Machine {
   void Teletype(std::uint8_t ch);
   void ScrollUp(int top, int left, int bottom, int right, int lines, std::uint8_t fill);
 
+  ChangeRecord changes_;  // the card's parts above record into it
   MemoryWindow window_;
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
+  bool cursorVisible_ = true;
+  std::uint64_t clockMs_ = 0;
+  unsigned beeps_ = 0;
+  std::uint64_t writes_ = 0;
+  std::uint32_t screenScrolls_ = 0;
 };
 
 }  // namespace machine

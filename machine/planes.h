@@ -4,12 +4,13 @@
 // odd/even addressing lays them out) and plane 2 the character generator,
 // 32 bytes a glyph from offset 0. Which text cells have been written since
 // power-on is kept too: a host showing the screen in a terminal leaves the
-// others as the terminal showed them. And each text row carries the count of
-// text writes at its last one, so a host that looks again reads only the rows
-// written since its last look.
+// others as the terminal showed them. Each write goes into the machine's
+// change record (changes.h), when the planes have one.
 #include <algorithm>
 #include <array>
 #include <cstdint>
+
+#include "machine/changes.h"
 
 namespace machine {
 
@@ -20,26 +21,30 @@ class Planes {
   static constexpr int kTextColumns = 80;
   static constexpr int kTextRows = 25;
   static constexpr int kTextCells = kTextColumns * kTextRows;
+  static constexpr std::uint32_t kFontBytes = 256 * 32;
+
+  // Where the writes are recorded; none for planes on their own.
+  void Record(ChangeRecord* record) { record_ = record; }
 
   std::uint8_t Read(int plane, std::uint32_t offset) const { return planes_[plane][offset % kPlaneSize]; }
+  // A plane's 64 KiB as the CRT reads them.
+  const std::uint8_t* Plane(int plane) const { return planes_[static_cast<std::size_t>(plane)].data(); }
   void Write(int plane, std::uint32_t offset, std::uint8_t v) {
     offset %= kPlaneSize;
     planes_[plane][offset] = v;
     if (plane < 2 && offset < kTextCells * 2) {
       written_[offset / 2] = true;
-      rowStamps_[offset / (kTextColumns * 2)] = ++textWrites_;
+      if (record_) record_->Cell(static_cast<int>(offset / 2));
+    } else if (plane == 2 && offset < kFontBytes && record_) {
+      record_->Glyph(static_cast<int>(offset / 32));
     }
   }
-
-  // Text writes since power-on, and the count at the row's (0-24) last one.
-  std::uint64_t TextWrites() const { return textWrites_; }
-  std::uint64_t RowStamp(int row) const { return rowStamps_[static_cast<std::size_t>(row)]; }
 
   // The text cell (0-1999) has had its character or attribute written.
   bool Written(int cell) const { return written_[static_cast<std::size_t>(cell)]; }
   void ForgetWrites() {
     written_.fill(false);
-    rowStamps_.fill(++textWrites_);
+    if (record_) record_->EveryCell();
   }
   using WriteMarks = std::array<bool, kTextCells>;
   const WriteMarks& Marks() const { return written_; }
@@ -49,14 +54,13 @@ class Planes {
     const auto n = static_cast<std::ptrdiff_t>(lines) * 80;
     std::copy(before.begin() + n, before.end(), written_.begin());
     std::fill(written_.end() - n, written_.end(), false);
-    rowStamps_.fill(++textWrites_);
+    if (record_) record_->EveryCell();
   }
 
  private:
   std::array<std::array<std::uint8_t, kPlaneSize>, 4> planes_{};
   std::array<bool, kTextCells> written_{};
-  std::uint64_t textWrites_ = 0;
-  std::array<std::uint64_t, kTextRows> rowStamps_{};
+  ChangeRecord* record_ = nullptr;
 };
 
 }  // namespace machine

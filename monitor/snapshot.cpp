@@ -13,9 +13,9 @@ Snapshot TakeSnapshot(const machine::Machine& pc) {
   for (int i = 0; i < 8192; ++i) s.font[i] = pc.planes.Read(2, i);
   s.attributePalette = pc.attribute.Palette();
   s.dac = pc.dac.Registers();
-  if (pc.cursorVisible && pc.cursorColumn < 80 && pc.cursorRow < 25) {
-    s.cursorColumn = pc.cursorColumn + 1;
-    s.cursorRow = pc.cursorRow + 1;
+  if (pc.CursorVisible() && pc.CursorColumn() < 80 && pc.CursorRow() < 25) {
+    s.cursorColumn = pc.CursorColumn() + 1;
+    s.cursorRow = pc.CursorRow() + 1;
   }
   return s;
 }

@@ -1,48 +1,104 @@
 #include "render/text_mode.h"
 
-#include "render/vga_colour.h"
+#include <algorithm>
+#include <cstring>
 
 namespace render {
 
+std::array<Rgb, 16> TextColours(const std::uint8_t* attributePalette, const std::uint8_t* dac) {
+  std::array<Rgb, 16> colours;
+  for (int c = 0; c < 16; ++c) colours[static_cast<std::size_t>(c)] = TextColour(attributePalette, dac, c);
+  return colours;
+}
+
+bool DrawCell(std::uint8_t* rgb, int col, int row, std::uint8_t ch, std::uint8_t attr, const std::uint8_t* glyph,
+              const std::array<Rgb, 16>& colours, bool cursorHere) {
+  // Bit 7 is blink in this mode, not background intensity.
+  const Rgb fg = colours[attr & 15];
+  const Rgb bg = colours[(attr >> 4) & 7];
+  // Line-graphics mode: the 9th dot of C0h-DFh copies the 8th so that box
+  // and block characters join up; every other code has a blank 9th dot.
+  const bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;
+  const std::uint8_t inks[2][3] = {{bg.r, bg.g, bg.b}, {fg.r, fg.g, fg.b}};
+  bool changed = false;
+  std::uint8_t line[cellWidth * 3];
+  int built = -1;  // the dots `line` holds: 8 bits and the 9th; scan lines repeat
+  for (int l = 0; l < cellHeight; ++l) {
+    std::uint8_t bits = glyph[l];
+    // The cursor, at the shape the BIOS sets for this mode (cursor start
+    // 0Dh, end 0Eh), covers scan lines 13 and 14, all nine dots, in the
+    // cell's foreground colour.
+    const bool cursorLine = cursorHere && l >= kCursorStart && l <= kCursorEnd;
+    if (cursorLine) bits = 0xFF;
+    const int ninth = (lineGraphics || cursorLine) && (bits & 1);
+    const int dots = bits << 1 | ninth;
+    if (dots != built) {
+      for (int dot = 0; dot < cellWidth; ++dot) std::memcpy(&line[dot * 3], inks[(dots >> (8 - dot)) & 1], 3);
+      built = dots;
+    }
+    std::uint8_t* px = &rgb[((static_cast<std::size_t>(row) * cellHeight + l) * textWidth +
+                             static_cast<std::size_t>(col) * cellWidth) * 3];
+    if (std::memcmp(px, line, sizeof line) != 0) {
+      std::memcpy(px, line, sizeof line);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 std::vector<std::uint8_t> RenderRgb(const TextState& s) {
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(textWidth) * textHeight * 3);
+  const std::array<Rgb, 16> colours = TextColours(s.attributePalette, s.dac);
   for (int row = 0; row < textRows; ++row) {
     for (int col = 0; col < textColumns; ++col) {
-      int n = row * textColumns + col;
-      std::uint8_t ch = s.cells[2 * n];
-      std::uint8_t attr = s.cells[2 * n + 1];
-      // Bit 7 is blink in this mode, not background intensity.
-      const Rgb fg = TextColour(s.attributePalette, s.dac, attr & 15);
-      const Rgb bg = TextColour(s.attributePalette, s.dac, (attr >> 4) & 7);
-      // Line-graphics mode: the 9th dot of C0h-DFh copies the 8th so that box
-      // and block characters join up; every other code has a blank 9th dot.
-      bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;
-      bool cursorHere = s.cursorCol == col + 1 && s.cursorRow == row + 1;
-      for (int line = 0; line < cellHeight; ++line) {
-        std::uint8_t bits = s.font[ch * 32 + line];
-        // The cursor, at the shape the BIOS sets for this mode (cursor start
-        // 0Dh, end 0Eh), covers scan lines 13 and 14, all nine dots, in the
-        // cell's foreground colour.
-        const bool cursorLine = cursorHere && line >= kCursorStart && line <= kCursorEnd;
-        if (cursorLine) bits = 0xFF;
-        std::uint8_t* px =
-            &rgb[((static_cast<std::size_t>(row) * cellHeight + line) * textWidth +
-                  static_cast<std::size_t>(col) * cellWidth) * 3];
-        for (int dot = 0; dot < cellWidth; ++dot) {
-          bool on;
-          if (dot < 8)
-            on = bits & (0x80 >> dot);
-          else
-            on = (lineGraphics || cursorLine) && (bits & 1);
-          const Rgb& c = on ? fg : bg;
-          px[dot * 3] = c.r;
-          px[dot * 3 + 1] = c.g;
-          px[dot * 3 + 2] = c.b;
-        }
-      }
+      const int n = row * textColumns + col;
+      const std::uint8_t ch = s.cells[2 * n];
+      DrawCell(rgb.data(), col, row, ch, s.cells[2 * n + 1], &s.font[ch * 32], colours,
+               s.cursorCol == col + 1 && s.cursorRow == row + 1);
     }
   }
   return rgb;
+}
+
+std::vector<CellRect> RectsOf(const std::array<bool, textColumns * textRows>& marked) {
+  std::vector<CellRect> rects;
+  std::size_t rowStart = 0;  // the first rectangle that may take runs of the row below
+  for (int row = 0; row < textRows; ++row) {
+    const std::size_t above = rects.size();
+    for (int col = 0; col < textColumns;) {
+      if (!marked[static_cast<std::size_t>(row * textColumns + col)]) {
+        ++col;
+        continue;
+      }
+      const int first = col;
+      while (col < textColumns && marked[static_cast<std::size_t>(row * textColumns + col)]) ++col;
+      const CellRect run{first, row, col - first, 1};
+      auto joins = std::find_if(rects.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                                rects.begin() + static_cast<std::ptrdiff_t>(above), [&](const CellRect& r) {
+                                  return r.column == run.column && r.columns == run.columns && r.row + r.rows == row;
+                                });
+      if (joins != rects.begin() + static_cast<std::ptrdiff_t>(above)) ++joins->rows;
+      else rects.push_back(run);
+    }
+    // Rectangles that did not reach this row end above it.
+    std::size_t keep = rowStart;
+    for (std::size_t i = rowStart; i < rects.size(); ++i)
+      if (rects[i].row + rects[i].rows < row + 1) std::swap(rects[keep++], rects[i]);
+    rowStart = keep;
+  }
+  return rects;
+}
+
+CellRect Bounds(const std::vector<CellRect>& rects) {
+  if (rects.empty()) return {};
+  int left = textColumns, top = textRows, right = 0, bottom = 0;
+  for (const CellRect& r : rects) {
+    left = std::min(left, r.column);
+    top = std::min(top, r.row);
+    right = std::max(right, r.column + r.columns);
+    bottom = std::max(bottom, r.row + r.rows);
+  }
+  return {left, top, right - left, bottom - top};
 }
 
 }  // namespace render

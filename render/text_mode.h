@@ -2,8 +2,11 @@
 // The VGA's 80x25 colour text mode drawn as the card scans it out: 720x400
 // pixels, a cell 9 dots wide and 16 scan lines high.
 
+#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "render/vga_colour.h"
 
 namespace render {
 
@@ -29,5 +32,29 @@ struct TextState {
 
 // 720*400 pixels, 3 bytes each (red, green, blue), row by row from the top.
 std::vector<std::uint8_t> RenderRgb(const TextState& state);
+
+// The 16 text colours as the monitor shows them.
+std::array<Rgb, 16> TextColours(const std::uint8_t* attributePalette, const std::uint8_t* dac);
+
+// One cell (column and row from 0) drawn into a 720x400 RGB picture: code
+// `ch` in attribute `attr`, `glyph` its 16 scan lines, the cursor's lines
+// on it when `cursor`. True when any of its dots changed. RenderRgb draws
+// every cell so; a host keeping its picture draws only the changed ones.
+bool DrawCell(std::uint8_t* rgb, int column, int row, std::uint8_t ch, std::uint8_t attr, const std::uint8_t* glyph,
+              const std::array<Rgb, 16>& colours, bool cursor);
+
+// A rectangle of cells: from `column`, `row` (from 0), `columns` wide and
+// `rows` high.
+struct CellRect {
+  int column = 0, row = 0, columns = 0, rows = 0;
+  bool operator==(const CellRect&) const = default;
+};
+
+// The marked cells (row by row, 80 a row) as rectangles: the runs of marked
+// cells in each row, a run over the same columns on the rows below joined to
+// it.
+std::vector<CellRect> RectsOf(const std::array<bool, textColumns * textRows>& marked);
+// The smallest rectangle holding all of them; empty (no columns) for none.
+CellRect Bounds(const std::vector<CellRect>& rects);
 
 }  // namespace render

@@ -14,18 +14,10 @@ int Distance(Rgb a, Rgb b) {
   return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
 }
 
-// The text mode's 16 colours as the BIOS sets them, in VGA order.
-constexpr std::array<Rgb, 16> kTextColours = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-}};
-
 int NearestTextColour(Rgb c, int count) {
   int best = 0;
   for (int i = 1; i < count; ++i)
-    if (Distance(c, kTextColours[i]) < Distance(c, kTextColours[best])) best = i;
+    if (Distance(c, render::PowerOnTextColour(i)) < Distance(c, render::PowerOnTextColour(best))) best = i;
   return best;
 }
 
@@ -70,7 +62,7 @@ Rgb ShownColour(ColourDepth depth, Rgb c, bool background) {
   switch (depth) {
     case ColourDepth::kTrueColour: return c;
     case ColourDepth::k256: return CubeColour(Nearest256Cached(c));
-    case ColourDepth::k16: return kTextColours[NearestTextColour(c, background ? 8 : 16)];
+    case ColourDepth::k16: return render::PowerOnTextColour(NearestTextColour(c, background ? 8 : 16));
     case ColourDepth::kLinuxPalette: return {};  // the colour number says it all
     case ColourDepth::kMono: return c;
   }

@@ -30,12 +30,7 @@ bool ShowableAsBackground(ColourDepth depth, Rgb c, std::uint8_t number);
 // `c` as ShownColour gave it, `number` the text colour for the Linux console.
 void AppendColour(std::string& out, ColourDepth depth, Rgb c, std::uint8_t number, bool background);
 
-// Text colour number (VGA order: blue is 1, red 4) to the ANSI colour order
-// of SGR and of the Linux console's palette (red is 1, blue 4).
-inline std::uint8_t AnsiOf(std::uint8_t vgaColour) {
-  static constexpr std::uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return static_cast<std::uint8_t>(kAnsi[vgaColour & 7] | (vgaColour & 8));
-}
+using render::AnsiOf;
 
 // ESC ] P n rr gg bb: the Linux console's palette entry `ansi` (0-15).
 std::string LinuxPaletteEntry(std::uint8_t ansi, Rgb c);

@@ -111,8 +111,8 @@ Cell CellOf(std::uint8_t code, std::uint8_t attr, bool known, const std::array<R
 void SetCursorInk(Screen& s, const machine::Machine& pc) {
   s.cursorInk = {};
   s.cursorInkColour = 0;
-  if (!pc.cursorVisible || !OnScreen(pc.cursorColumn, pc.cursorRow)) return;  // nothing drawn in it
-  s.cursorInkColour = AttrAt(pc, pc.cursorRow * Screen::kColumns + pc.cursorColumn) & 0x0F;
+  if (!pc.CursorVisible() || !OnScreen(pc.CursorColumn(), pc.CursorRow())) return;  // nothing drawn in it
+  s.cursorInkColour = AttrAt(pc, pc.CursorRow() * Screen::kColumns + pc.CursorColumn()) & 0x0F;
   s.cursorInk = s.colours[s.cursorInkColour];
 }
 
@@ -130,21 +130,21 @@ Screen Snapshot(const machine::Machine& pc) {
   for (int at = 0; at < Screen::kColumns * Screen::kRows; ++at) {
     s.cells[at] = CellOf(CodeAt(pc, at), AttrAt(pc, at), pc.planes.Written(at), s.colours);
   }
-  s.cursorColumn = pc.cursorColumn;
-  s.cursorRow = pc.cursorRow;
-  s.cursorVisible = pc.cursorVisible;
-  s.scrolls = pc.screenScrolls;
+  s.cursorColumn = pc.CursorColumn();
+  s.cursorRow = pc.CursorRow();
+  s.cursorVisible = pc.CursorVisible();
+  s.scrolls = pc.ScreenScrolls();
   SetCursorInk(s, pc);
   return s;
 }
 
 bool CellsSeen::Update(Screen& s, const machine::Machine& pc, Rows& changedRows) {
-  bool changed = s.cursorColumn != pc.cursorColumn || s.cursorRow != pc.cursorRow ||
-                 s.cursorVisible != pc.cursorVisible || s.scrolls != pc.screenScrolls;
-  s.cursorColumn = pc.cursorColumn;
-  s.cursorRow = pc.cursorRow;
-  s.cursorVisible = pc.cursorVisible;
-  s.scrolls = pc.screenScrolls;
+  bool changed = s.cursorColumn != pc.CursorColumn() || s.cursorRow != pc.CursorRow() ||
+                 s.cursorVisible != pc.CursorVisible() || s.scrolls != pc.ScreenScrolls();
+  s.cursorColumn = pc.CursorColumn();
+  s.cursorRow = pc.CursorRow();
+  s.cursorVisible = pc.CursorVisible();
+  s.scrolls = pc.ScreenScrolls();
   std::array<Rgb, 16> colours;
   for (int c = 0; c < 16; ++c) colours[c] = pc.ColourOf(static_cast<std::uint8_t>(c));
   // A fade step writes only the DAC: every cell takes its new colours
@@ -165,7 +165,7 @@ bool CellsSeen::Update(Screen& s, const machine::Machine& pc, Rows& changedRows)
     }
   }
   for (int row = 0; row < Screen::kRows; ++row) {
-    if (!everyRow_ && pc.planes.RowStamp(row) <= textWritesSeen_) continue;  // not written since the last look
+    if (!everyRow_ && pc.Changes().RowStamp(row) <= textWritesSeen_) continue;  // not written since the last look
     for (int at = row * Screen::kColumns; at < (row + 1) * Screen::kColumns; ++at) {
       const std::uint8_t code = CodeAt(pc, at), attr = AttrAt(pc, at);
       const bool known = pc.planes.Written(at);
@@ -180,7 +180,7 @@ bool CellsSeen::Update(Screen& s, const machine::Machine& pc, Rows& changedRows)
     }
   }
   everyRow_ = false;
-  textWritesSeen_ = pc.planes.TextWrites();
+  textWritesSeen_ = pc.Changes().Latest();
   const Rgb ink = s.cursorInk;
   const std::uint8_t inkColour = s.cursorInkColour;
   SetCursorInk(s, pc);

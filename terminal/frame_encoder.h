@@ -86,7 +86,7 @@ class CellsSeen {
   static constexpr std::uint32_t kNone = ~0u;  // no cell reads as this
   std::array<std::uint32_t, Screen::kColumns * Screen::kRows> seen_ = Unseen();
   bool everyRow_ = true;            // nothing read yet: no row can be skipped
-  std::uint64_t textWritesSeen_ = 0;  // the planes' text write count at the last look
+  std::uint64_t textWritesSeen_ = 0;  // the machine's change count at the last look
   static std::array<std::uint32_t, Screen::kColumns * Screen::kRows> Unseen() {
     std::array<std::uint32_t, Screen::kColumns * Screen::kRows> a;
     a.fill(kNone);

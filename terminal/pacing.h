@@ -46,7 +46,7 @@ class FramePlan {
   // The same for the machine's screen now, of which only what changed since
   // the last look is read again.
   bool AtWait(const machine::Machine& pc, unsigned waitMs) {
-    return SendBeforeWait(pacing_, pc.clockMs, waitMs, seen_.Update(lastSeen_, pc, changedRows_));
+    return SendBeforeWait(pacing_, pc.ClockMs(), waitMs, seen_.Update(lastSeen_, pc, changedRows_));
   }
   // The same, for a machine known not to have changed since the last wait.
   bool AtWaitUnchanged(std::uint64_t clockMs, unsigned waitMs) {
@@ -65,7 +65,7 @@ class FramePlan {
   }
   void Sending(const machine::Machine& pc) {
     seen_.Update(lastSeen_, pc, changedRows_);
-    FrameSent(pacing_, pc.clockMs);
+    FrameSent(pacing_, pc.ClockMs());
   }
   // A frame's place taken by something else (the notice that the terminal is
   // too small): the pacing starts over from it.

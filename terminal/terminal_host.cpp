@@ -1,13 +1,7 @@
 #include "terminal/terminal_host.h"
 
-// Time. A wait of the program sleeps until an absolute deadline on the
-// monotonic clock, and each deadline is the one before plus the wait, not now
-// plus the wait: what drawing a frame and reading keys took comes out of the
-// next wait, so a run lasts the sum of its waits however slow the terminal.
-// Behind by more than 100 ms (the process starved, or a stop not seen), the
-// deadline starts afresh from now instead of racing through the waits to
-// catch up. A wait for a key is no wait of the program's: the deadline starts
-// afresh when the key has come.
+// Time. The waits' deadlines, the late limit, the fresh start after a key
+// wait and the time stopped by Ctrl+Z are the host core's (host/core.h).
 //
 // In text a wait is not slept when it comes but before the next thing the
 // program shows: a frame, a bell, its standard output, the wait for a key,
@@ -46,26 +40,28 @@
 #include "display/runtime.h"
 #include "display/textfile.h"
 #include "display/write_all.h"
-#include "terminal/mono_clock.h"
+#include "monitor/refresh.h"
 #include "terminal/signals.h"
 #include "terminal/tty.h"
 
 namespace terminal {
 namespace {
 
-constexpr long kEscapeWaitNs = 20'000'000L;  // a sequence's bytes come together; a lone Escape waits alone
-constexpr long kSequenceWaitNs = 500'000'000L;  // a sequence begun past doubt, split by a slow link
-constexpr long kAccentWaitNs = 3'000'000L;   // a combining accent comes in the letter's own write
-constexpr long kLateLimitNs = 100'000'000L;  // behind by more (a stall, a stop): start the clock afresh
-constexpr long long kForegroundCheckNs = 100'000'000LL;  // how often a job in the background looks for fg
+constexpr std::int64_t kEscapeWaitNs = 20'000'000;     // a sequence's bytes come together; a lone Escape waits alone
+constexpr std::int64_t kSequenceWaitNs = 500'000'000;  // a sequence begun past doubt, split by a slow link
+constexpr std::int64_t kAccentWaitNs = 3'000'000;      // a combining accent comes in the letter's own write
+constexpr std::int64_t kForegroundCheckNs = 100'000'000;  // how often a job in the background looks for fg
+constexpr std::int64_t kLeavingEveryNs = 250'000'000;     // the text picture a signal leaves, while pixels change
 
 const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
-std::string CursorAt(int column, int row) {
+}  // namespace
+
+std::string TerminalHost::CursorAt(int column, int row) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
-TerminalOutput OutputFor(const Capabilities& caps) {
+TerminalOutput TerminalHost::OutputFor(const Capabilities& caps) {
   TerminalOutput o;
   o.depth = caps.depth;
   o.glyphs = GlyphOutput(caps.charset, caps.codeset);
@@ -75,10 +71,8 @@ TerminalOutput OutputFor(const Capabilities& caps) {
   return o;
 }
 
-}  // namespace
-
 TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Capabilities& caps)
-    : pc_(pc), tty_(tty), caps_(caps), stdoutIsScreen_(::isatty(STDOUT_FILENO) == 1), encoder_(OutputFor(caps)) {
+    : core_(pc, clock_), pc_(pc), tty_(tty), caps_(caps), stdoutIsScreen_(host::StdoutIsScreen(STDOUT_FILENO)) {
   decoder_.SetCharset(caps.charset, caps.codeset);
 }
 
@@ -98,23 +92,32 @@ void TerminalHost::WriteStdout(const char* data, std::size_t size) {
 
 void TerminalHost::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.data(), bytes.size()); }
 
-void TerminalHost::UpdateLeavingBytes() {
+void TerminalHost::UpdateLeavingBytes(bool now) {
   // In text they change with the size and the cursor alone; over pixels they
   // hold the whole text picture too, which changes only when the CPU writes.
-  const LeavingKey madeFor{sizeOk_, rows_, pc_.cursorColumn, pc_.cursorRow, pixels_ ? pc_.writes : 0};
+  const LeavingKey madeFor{sizeOk_, rows_, pc_.CursorColumn(), pc_.CursorRow(),
+                           display_->LeavesPicture() ? pc_.Writes() : 0};
   if (leavingMadeFor_ == madeFor) return;
+  // A picture that changes at every refresh (a fade) is written out as text
+  // a few times a second: the text picture left by a signal then is at most
+  // that old, and one left by a wait or the end is the picture of its moment.
+  const bool onlyWritten = leavingMadeFor_ && (LeavingKey{madeFor.sizeOk, madeFor.rows, madeFor.cursorColumn,
+                                                          madeFor.cursorRow, leavingMadeFor_->writes} == *leavingMadeFor_);
+  if (!now && onlyWritten && clock_.NowNs() - leavingMadeAtNs_ < kLeavingEveryNs) {
+    leavingStale_ = true;
+    return;
+  }
   leavingMadeFor_ = madeFor;
-  std::string picture;
-  // The pictures give way to the text picture of the same moment, which
-  // stays readable once the program has ended.
-  if (pixels_ && sizeOk_) picture = pixels_->Leave() + FrameEncoder(OutputFor(caps_)).Encode(Snapshot(pc_));
+  leavingMadeAtNs_ = clock_.NowNs();
+  leavingStale_ = false;
+  const std::string picture = display_->LeavingPicture();
   std::string reset = "\x1b[0m";
   if (caps_.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
   reset += caps_.cursorReset;
   if (caps_.cursorColour) reset += kCursorColourReset;
   reset += "\x1b[?25h";
-  const int row = std::clamp(pc_.cursorRow, 0, Screen::kRows - 1);
-  const int column = std::clamp(pc_.cursorColumn, 0, Screen::kColumns - 1);
+  const int row = std::clamp(pc_.CursorRow(), 0, Screen::kRows - 1);
+  const int column = std::clamp(pc_.CursorColumn(), 0, Screen::kColumns - 1);
   // DOS left the cursor where the program put it and its prompt came there;
   // the shell's prompt starts a line, so a cursor within one takes a new one.
   std::string atExit = picture + reset;
@@ -129,61 +132,29 @@ void TerminalHost::UpdateLeavingBytes() {
 }
 
 void TerminalHost::Ring() {
-  if (pc_.beeps == beeps_) return;
-  Send(std::string(pc_.beeps - beeps_, '\a'));
-  beeps_ = pc_.beeps;
-}
-
-void TerminalHost::Present() {
-  if (pixels_) {
-    if (const monitor::Picture* picture = monitor_.Scan(pc_, monitor::RefreshAt(HostNs(Now())))) {
-      PresentPixels(*picture);
-    }
-    Ring();
-    return;
-  }
-  plan_.Sending(pc_);
-  PresentSeen();
-}
-
-void TerminalHost::PresentSeen() {
-  if (background_) return;
-  if (sizeOk_) {
-    Send(encoder_.Encode(plan_.LastSeen(), plan_.TakeChangedRows()));
-    UpdateLeavingBytes();
-  }
-  Ring();
+  if (const unsigned bells = core_.TakeBells()) Send(std::string(bells, '\a'));
 }
 
 void TerminalHost::Repaint() {
   const Size size = SizeOf(tty_);
   sizeOk_ = size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
   rows_ = size.rows;
-  encoder_.SetTerminalSize(size.columns, size.rows);
-  encoder_.Invalidate();
-  if (pixels_) {
-    pixels_->SetTerminalRows(size.rows);
-    FitPixelsToWindow();
-  }
+  display_->Resized(size);
   if (sizeOk_) {
     // Keys typed while the notice showed and not yet read were typed unseen
     // as well: they go before the picture comes back.
     if (noticeShown_) ::tcflush(tty_, TCIFLUSH);
     noticeShown_ = false;
     Send(kClear + caps_.cursorShape);
-    if (pixels_) {
-      Send(pixels_->Enter());
-      if (!monitor_.Shown().empty()) PresentPixels(monitor_.Shown());
-    }
+    display_->Repainted();
     Present();
   } else {
-    if (pixels_) Send(pixels_->Leave());
+    display_->Hidden();
     // The program goes on; only its picture waits for room.
     noticeShown_ = true;
     Send(std::string(kClear) + "This program needs an 80x25 terminal; this one is " + std::to_string(size.columns) +
          "x" + std::to_string(size.rows) + ".");
     UpdateLeavingBytes();
-    plan_.Sent(pc_.clockMs);
   }
 }
 
@@ -200,7 +171,7 @@ void TerminalHost::HandleSignals() {
     }
     // The time stopped is no wait of the program's: what was left of the
     // wait under way is still waited after fg.
-    deadline_ = Plus(deadline_, static_cast<long>(TakeStoppedNs()));
+    core_.Stopped(TakeStoppedNs());
   }
   if (resized) {
     resized = 0;
@@ -218,44 +189,14 @@ void TerminalHost::HandleSignals() {
 void TerminalHost::Start() {
   EnterRawMode(tty_);
   inputSignalled_ = SignalInput(tty_);
-  PickDrawing();
-  encoder_ = FrameEncoder(OutputFor(caps_));  // as the round found the terminal
-  deadline_ = start_ = Now();
-  if (pixels_) Repaint();
-  else StartBelowEarlierOutput();
+  display_ = ChooseDisplay();
+  core_.StartAfresh();
+  display_->Start();
   // Keys typed before the picture showed count once it does.
   codes_.clear();
   decoder_.Feed(startKeys_, codes_);
   startKeys_.clear();
   Deliver();
-}
-
-void TerminalHost::StartBelowEarlierOutput() {
-  const Size size = SizeOf(tty_);
-  if (size.columns < Screen::kColumns || size.rows < Screen::kRows || caps_.startRow < 0) {
-    decoder_.AwaitCursorReport();  // should it come late, it is no key
-    Repaint();
-  } else {
-    sizeOk_ = true;
-    rows_ = size.rows;
-    encoder_.SetTerminalSize(size.columns, size.rows);
-    std::string start = "\x1b[0m" + caps_.cursorShape;
-    int row = caps_.startRow;
-    const int column = std::min(caps_.startColumn, Screen::kColumns - 1);
-    if (row >= Screen::kRows) {
-      // Below the picture's rows: the terminal scrolls until the cursor's
-      // line is its 25th, the earlier lines above it.
-      start += CursorAt(0, size.rows - 1) + std::string(static_cast<std::size_t>(row - (Screen::kRows - 1)), '\n');
-      row = Screen::kRows - 1;
-      encoder_.StartOver(-1, -1);
-    } else {
-      encoder_.StartOver(column, row);
-    }
-    Send(start);
-    pc_.cursorColumn = column;
-    pc_.cursorRow = row;
-    UpdateLeavingBytes();
-  }
 }
 
 void TerminalHost::Deliver() {
@@ -276,8 +217,8 @@ void TerminalHost::TakeKeys(const char* data, std::size_t size) {
   Deliver();
   if (InputPending()) {
     const bool begun = decoder_.HoldsBegunSequence() || (replies_ && replies_->HoldsBegunSequence());
-    const long waitNs = decoder_.HoldsLetter() ? kAccentWaitNs : begun ? kSequenceWaitNs : kEscapeWaitNs;
-    escapeDeadline_ = Plus(Now(), waitNs);
+    const std::int64_t waitNs = decoder_.HoldsLetter() ? kAccentWaitNs : begun ? kSequenceWaitNs : kEscapeWaitNs;
+    escapeDeadlineNs_ = clock_.NowNs() + waitNs;
   }
 }
 
@@ -285,6 +226,7 @@ void TerminalHost::Finish() {
   SleepOwed();
   HandleSignals();
   Present();
+  if (leavingStale_) UpdateLeavingBytes();
   LeaveTerminal();
   TellSettingWarning();
 }
@@ -302,12 +244,13 @@ void TerminalHost::Read() {
   TakeKeys(buffer, static_cast<std::size_t>(n));
 }
 
-bool TerminalHost::ReadKeysUntil(const timespec* deadline, bool stopOnKey) {
+bool TerminalHost::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
+  const bool endless = deadlineNs == monitor::kNever;
   for (;;) {
     HandleSignals();
     if (stopOnKey && !pc_.keyboard.Empty()) return true;
-    const timespec now = Now();
-    if (InputPending() && Between(escapeDeadline_, now) >= 0) {
+    const std::int64_t now = clock_.NowNs();
+    if (InputPending() && now >= escapeDeadlineNs_) {
       codes_.clear();
       if (replies_ && replies_->Pending()) {
         std::string keys;
@@ -318,14 +261,14 @@ bool TerminalHost::ReadKeysUntil(const timespec* deadline, bool stopOnKey) {
       Deliver();
       continue;
     }
-    long long waitNs = deadline ? Between(now, *deadline) : -1;
-    if (deadline && waitNs <= 0) return false;
+    std::int64_t waitNs = endless ? -1 : deadlineNs - now;
+    if (!endless && waitNs <= 0) return false;
     if (InputPending()) {
-      const long long escNs = Between(now, escapeDeadline_);
+      const std::int64_t escNs = escapeDeadlineNs_ - now;
       if (waitNs < 0 || escNs < waitNs) waitNs = escNs;
     }
     if (background_ && (waitNs < 0 || waitNs > kForegroundCheckNs)) waitNs = kForegroundCheckNs;
-    timespec timeout{static_cast<time_t>(waitNs / kNs), static_cast<long>(waitNs % kNs)};
+    const timespec timeout = host::ToTimespec(waitNs);
     if (inputSignalled_ && !background_) {
       sigset_t io;
       sigemptyset(&io);
@@ -350,49 +293,16 @@ void TerminalHost::ReadAll() {
 
 void TerminalHost::Delay(unsigned ms) {
   HandleSignals();
-  if (!pixels_) {
-    // Most waits of a fade or an effect follow a change, but many follow
-    // none: the picture is only read again when the CPU wrote something.
-    bool send;
-    if (seenWrites_ && *seenWrites_ == pc_.writes) {
-      send = plan_.AtWaitUnchanged(pc_.clockMs, ms);
-    } else {
-      send = plan_.AtWait(pc_, ms);
-    }
-    seenWrites_ = pc_.writes;
-    // What the terminal shows, and its bell, must come at the moment the
-    // program made them: the waits run ahead of are slept first.
-    if (send || pc_.beeps != beeps_) SleepOwed();
-    if (send) PresentSeen();
-    else Ring();
-  }
-  pc_.clockMs += ms;
-  // The deadline runs on from the last one, not from now: what drawing took
-  // is taken off this wait.
-  if (Between(deadline_, Now()) > kLateLimitNs) deadline_ = Now();
-  const timespec from = deadline_;
-  deadline_ = Plus(deadline_, static_cast<long>(ms) * 1'000'000L);
-  if (pixels_) {
-    ShowPixelsUntil(from, &deadline_);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline_, nullptr) == EINTR) HandleSignals();
-  }
-  // In text the wait is slept when the terminal is next sent something.
-}
-
-void TerminalHost::SleepOwed() {
-  if (!pixels_) ReadKeysUntil(&deadline_, false);
+  display_->BeforeWait(ms);
+  const host::Core::Span span = core_.Wait(ms);
+  if (leavingStale_ && span.untilNs - span.fromNs >= kLeavingEveryNs) UpdateLeavingBytes();
+  display_->Wait(span);
 }
 
 void TerminalHost::WaitForKey() {
   HandleSignals();
-  if (pixels_) {
-    ShowPixelsUntil(Now(), nullptr);
-  } else {
-    SleepOwed();
-    Present();
-    ReadKeysUntil(nullptr, true);
-  }
-  deadline_ = Now();  // the time spent waiting for a key is no delay of the program's
+  display_->WaitForKey();
+  core_.StartAfresh();  // the time spent waiting for a key is no delay of the program's
 }
 
 }  // namespace terminal

@@ -5,19 +5,19 @@
 // spent drawing comes out of the wait that follows and a run lasts exactly
 // its waits.
 #include <cstdint>
-#include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "display/host.h"
+#include "host/clock.h"
+#include "host/core.h"
 #include "machine/machine.h"
-#include "monitor/monitor.h"
 #include "terminal/capabilities.h"
+#include "terminal/display.h"
 #include "terminal/frame_encoder.h"
 #include "terminal/key_decoder.h"
-#include "terminal/pacing.h"
-#include "terminal/pixels/pixel_screen.h"
 #include "terminal/pixels/probe.h"
 
 namespace terminal {
@@ -40,75 +40,73 @@ class TerminalHost : public dos::Host {
   void Finish();
 
  private:
-  // The machine's state now, as a frame whatever the pacing says.
-  void Present();
-  // The state the frame plan last saw as a frame (nothing while the terminal
-  // is too small or not ours), then bells.
-  void PresentSeen();
+  friend class TextDisplay;
+  friend class PixelDisplay;
+
+  static constexpr int kCursorAnswerMs = 500;  // a terminal answers at once; a slow link may take a while
+  static std::string CursorAt(int column, int row);
+  static TerminalOutput OutputFor(const Capabilities& caps);
+
+  void Present() { display_->Present(); }
   void Repaint();
   void HandleSignals();
   void Ring();
-  // Waits for input until `deadline` (none: no end) and queues the keys read;
-  // with `stopOnKey` it returns true as soon as the keyboard holds a key.
-  bool ReadKeysUntil(const timespec* deadline, bool stopOnKey);
+  // Waits for input until `deadlineNs` of the host's clock (monitor::kNever:
+  // no end) and queues the keys read; with `stopOnKey` it returns true as
+  // soon as the keyboard holds a key.
+  bool ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey);
   void Read();
   bool InputPending() const { return decoder_.Pending() || (replies_ && replies_->Pending()); }
 
-  // The start-up round (terminal/pixel_host.cpp): where the cursor is, what
-  // the terminal is and whether it shows pixels; then drawing in pixels: the
-  // the wait shown refresh by refresh, a picture sent.
-  void PickDrawing();
+  // The start-up round and the display the run gets (pixel_display.cpp):
+  // where the cursor is, what the terminal is, and text unless the setting
+  // and the terminal's answers give pixels.
+  std::unique_ptr<Display> ChooseDisplay();
   // A KAVREN_GRAPHICS value not understood is told on standard error: at
   // once when that is not the terminal, else once the terminal is given
   // back, where the first picture would have wiped it.
   void TellSettingWarning();
-  void ShowPixelsUntil(const timespec& from, const timespec* until);
-  void PresentPixels(const monitor::Picture& picture);
-  void FitPixelsToWindow();
-  std::int64_t HostNs(const timespec& t) const;
   void Send(const std::string& bytes);
-  void UpdateLeavingBytes();
+  // Over pixels, while the picture changes, they are made again at most
+  // every kLeavingEveryNs; `now` makes them for the machine as it is (a key
+  // wait, a long wait, the end).
+  void UpdateLeavingBytes(bool now = true);
   // Sleeps (reading keys) until the deadline the waits run ahead of have set.
-  void SleepOwed();
+  void SleepOwed() { display_->SleepOwed(); }
   void TakeKeys(const char* data, std::size_t size);
   void ReadAll();  // everything the terminal has for us now
   void Deliver();  // the codes decoded to the keyboard
   bool InForeground() const;
-  void StartBelowEarlierOutput();
 
+  host::MonotonicClock clock_;
+  host::Core core_;
   machine::Machine& pc_;
   int tty_;
   Capabilities caps_;
   bool stdoutIsScreen_;
   bool sizeOk_ = false;
   bool inputSignalled_ = false;  // input raises SIGIO (SignalInput)
-  std::optional<std::uint64_t> seenWrites_;  // the machine's write count at the last wait's look
   bool noticeShown_ = false;  // the size notice is what the terminal shows
   bool background_ = false;   // continued in the background: the shell has the terminal
   int rows_ = Screen::kRows;  // the terminal's height
-  FrameEncoder encoder_;
   KeyDecoder decoder_;
-  FramePlan plan_;
-  unsigned beeps_ = 0;  // bells already rung
-  timespec deadline_{};
-  timespec escapeDeadline_{};
+  std::int64_t escapeDeadlineNs_ = 0;
   std::vector<std::uint8_t> codes_;
   std::string startKeys_;  // typed while the start-up round was out
 
-  // Pixels instead of text cells when the terminal shows them.
-  std::optional<PixelScreen> pixels_;
-  monitor::Monitor monitor_;
+  std::unique_ptr<Display> display_;
   std::optional<ReplySorter> replies_;  // once asked, the terminal's answers are no keys
-  timespec start_{};                     // the refreshes' clock starts here
   std::string settingWarning_;
   // What the leaving bytes were last made for.
   struct LeavingKey {
     bool sizeOk;
     int rows, cursorColumn, cursorRow;
-    std::uint64_t writes;  // the machine's write count, over pixels
+    std::uint64_t writes;  // the machine's write count, when they hold the picture
     bool operator==(const LeavingKey&) const = default;
   };
   std::optional<LeavingKey> leavingMadeFor_;
+  std::int64_t leavingMadeAtNs_ = 0;
+  bool leavingStale_ = false;  // the CPU wrote since they were made
 };
 
 }  // namespace terminal

@@ -7,26 +7,33 @@
 // and the cursor blinks on the card's frame counter while a key is awaited.
 // Waits run against one absolute deadline on the page's clock, so drawing
 // and the browser's timer delays come out of the next wait and a run lasts
-// the sum of its waits. Standard output is the screen, as on DOS; the files
+// the sum of its waits. A page has no standard output but its screen; the files
 // live in the page's in-memory file system and each one closed whole is
 // offered as a download.
 #include <cstdint>
 #include <string>
 
-#include "display/host.h"
+#include "host/refresh_host.h"
 #include "machine/machine.h"
-#include "monitor/monitor.h"
 
 namespace web {
 
-class WebHost : public dos::Host {
+// The page's monotonic clock (performance.now()), from the host's start.
+class PageClock : public host::Clock {
+ public:
+  PageClock();
+  std::int64_t NowNs() const override;
+  double StartMs() const { return startMs_; }
+
+ private:
+  double startMs_;
+};
+
+class WebHost : public host::RefreshHost {
  public:
   explicit WebHost(machine::Machine& pc);
 
-  void Delay(unsigned ms) override;
   void WaitForKey() override;
-  bool StdoutIsScreen() const override { return true; }
-  void WriteStdout(const char*, std::size_t) override {}
   std::string WorkingDirectory() const override;
   void FileWritten(const std::string& path) override;
 
@@ -34,20 +41,14 @@ class WebHost : public dos::Host {
   void Finish();
 
  private:
-  std::int64_t NowNs() const;
-  // Sleeps until `ns` of the host's clock; with `untilKey`, returns false as
-  // soon as a key is queued instead.
-  bool SleepUntil(std::int64_t ns, bool untilKey);
+  bool SleepUntil(std::int64_t ns, bool stopOnKey) override;
+  void Present(const monitor::Picture& picture) override;
+  void Ring(unsigned bells) override;
   void TakeInput();
-  void Ring();
-  void Present(const monitor::Picture& picture);
   void Status(const char* state);
 
+  PageClock clock_;
   machine::Machine& pc_;
-  monitor::Monitor monitor_;
-  double startMs_;
-  std::int64_t deadlineNs_ = 0;
-  unsigned beeps_ = 0;
   std::uint64_t codesQueued_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -174,52 +175,62 @@ bool Presenter::Prepare() {
   return true;
 }
 
-void Presenter::DrawRows(const std::vector<bool>& changed) {
-  rects_.clear();
-  if (!surface_) return;  // none to be had at the last resize; the next one tries again
+int Presenter::FirstOver(const std::vector<int>& sources, int dot) {
+  return static_cast<int>(std::lower_bound(sources.begin(), sources.end(), dot) - sources.begin());
+}
+
+void Presenter::DrawCells(const render::CellRect& cells) {
+  const int left = cells.column * render::cellWidth, right = (cells.column + cells.columns) * render::cellWidth;
+  const int top = cells.row * render::cellHeight, bottom = (cells.row + cells.rows) * render::cellHeight;
+  const int x0 = FirstOver(sourceX_, left), x1 = FirstOver(sourceX_, right);
+  const int y0 = FirstOver(sourceY_, top), y1 = FirstOver(sourceY_, bottom);
+  if (x1 <= x0 || y1 <= y0) return;
   const int bpp = surface_->format->BytesPerPixel;
-  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;  // nothing drawn, nothing sent
+  const int width = right - left;
   auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
-  int previous = -1;
   const std::uint8_t* previousRow = nullptr;
-  for (int y = 0; y < area_.height; ++y) {
+  int previous = -1;
+  for (int y = y0; y < y1; ++y) {
     const int sy = sourceY_[y];
-    if (!changed[sy]) {
-      previous = -1;
-      continue;
-    }
     std::uint8_t* row = pixels + static_cast<std::size_t>(area_.y + y) * surface_->pitch +
-                        static_cast<std::size_t>(area_.x) * bpp;
+                        static_cast<std::size_t>(area_.x + x0) * bpp;
     if (sy == previous) {
       // The same card line as the window line above: a copy of it.
-      std::memcpy(row, previousRow, static_cast<std::size_t>(area_.width) * bpp);
+      std::memcpy(row, previousRow, static_cast<std::size_t>(x1 - x0) * bpp);
     } else {
-      SDL_ConvertPixels(kWidth, 1, SDL_PIXELFORMAT_RGB24, &shown_[sy * kLineBytes], static_cast<int>(kLineBytes),
+      SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_RGB24, &shown_[sy * kLineBytes + left * 3], width * 3,
                         surface_->format->format, line_.data(), static_cast<int>(line_.size()));
       if (bpp == 4) {
         auto* out = reinterpret_cast<std::uint32_t*>(row);
         const auto* in = reinterpret_cast<const std::uint32_t*>(line_.data());
-        for (int x = 0; x < area_.width; ++x) out[x] = in[sourceX_[x]];
+        for (int x = x0; x < x1; ++x) out[x - x0] = in[sourceX_[x] - left];
       } else {
-        for (int x = 0; x < area_.width; ++x) std::memcpy(row + x * bpp, &line_[sourceX_[x] * bpp], bpp);
+        for (int x = x0; x < x1; ++x) std::memcpy(row + (x - x0) * bpp, &line_[(sourceX_[x] - left) * bpp], bpp);
       }
     }
     previous = sy;
     previousRow = row;
-    if (!rects_.empty() && rects_.back().y + rects_.back().h == area_.y + y) ++rects_.back().h;
-    else rects_.push_back({area_.x, area_.y + y, area_.width, 1});
   }
-  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  rects_.push_back({area_.x + x0, area_.y + y0, x1 - x0, y1 - y0});
 }
 
-void Presenter::Show(const monitor::Picture& picture) {
-  std::vector<bool> changed(kHeight, true);
-  if (shown_.size() == picture.size()) {
-    for (int y = 0; y < kHeight; ++y)
-      changed[y] = std::memcmp(&shown_[y * kLineBytes], &picture[y * kLineBytes], kLineBytes) != 0;
+void Presenter::Show(const monitor::Picture& picture, const std::vector<render::CellRect>& changed) {
+  const bool whole = shown_.size() != picture.size();
+  if (whole) shown_ = picture;
+  else {
+    for (const render::CellRect& r : changed)
+      for (int y = r.row * render::cellHeight; y < (r.row + r.rows) * render::cellHeight; ++y)
+        std::memcpy(&shown_[y * kLineBytes + r.column * render::cellWidth * 3],
+                    &picture[y * kLineBytes + r.column * render::cellWidth * 3],
+                    static_cast<std::size_t>(r.columns) * render::cellWidth * 3);
   }
-  shown_ = picture;
-  DrawRows(changed);
+  rects_.clear();
+  if (!surface_) return;  // none to be had at the last resize; the next one tries again
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;  // nothing drawn, nothing sent
+  if (whole) DrawCells({0, 0, render::textColumns, render::textRows});
+  else
+    for (const render::CellRect& r : changed) DrawCells(r);
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   // A surface that went stale under us (the window resized before its
   // event came): taken afresh and drawn whole.
   if (!rects_.empty() && SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) != 0)
@@ -228,7 +239,11 @@ void Presenter::Show(const monitor::Picture& picture) {
 
 void Presenter::Redraw() {
   if (!Prepare()) return;
-  if (!shown_.empty()) DrawRows(std::vector<bool>(kHeight, true));
+  if (!shown_.empty() && !(SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0)) {
+    rects_.clear();
+    DrawCells({0, 0, render::textColumns, render::textRows});
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  }
   SDL_UpdateWindowSurface(window_);  // the bars too
 }
 

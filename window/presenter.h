@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "monitor/monitor.h"
+#include "render/text_mode.h"
 #include "window/scaling.h"
 
 namespace window {
@@ -24,8 +25,9 @@ class Presenter {
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // Shows the card's 720x400 picture.
-  void Show(const monitor::Picture& picture);
+  // Shows the card's 720x400 picture, of which the cells in `changed` differ
+  // from the picture shown before.
+  void Show(const monitor::Picture& picture, const std::vector<render::CellRect>& changed);
   // The window's surface is lost or stale (resized, exposed, full screen
   // toggled): draws everything again.
   void Redraw();
@@ -38,7 +40,10 @@ class Presenter {
  private:
   explicit Presenter(SDL_Window* window) : window_(window) {}
   bool Prepare();  // (re)takes the surface and the scaling tables for the window's size
-  void DrawRows(const std::vector<bool>& changed);
+  // The window's dots over the card's cells in `cells`, from shown_.
+  void DrawCells(const render::CellRect& cells);
+  // The first window dot whose source is at or after card dot `dot`.
+  static int FirstOver(const std::vector<int>& sources, int dot);
 
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;

@@ -6,6 +6,8 @@
 // dot under its centre (nearest neighbour: sharp, no blending).
 #include <vector>
 
+#include "render/nearest.h"
+
 namespace window {
 
 struct Area {
@@ -20,7 +22,6 @@ Area PictureArea(int windowWidth, int windowHeight);
 // it, else the largest of 1080x810 and 720x540 that fits; 720x540 at the least.
 Area InitialSize(int usableWidth, int usableHeight);
 
-// For each of `to` dots, the one of `from` dots under its centre.
-std::vector<int> NearestSources(int to, int from);
+using render::NearestSources;
 
 }  // namespace window

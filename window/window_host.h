@@ -11,9 +11,9 @@
 // signal ends it the same way.
 #include <cstdint>
 
-#include "display/host.h"
+#include "host/clock.h"
+#include "host/refresh_host.h"
 #include "machine/machine.h"
-#include "monitor/monitor.h"
 #include "window/keys.h"
 #include "window/presenter.h"
 #include "window/speaker.h"
@@ -22,41 +22,30 @@ union SDL_Event;
 
 namespace window {
 
-class WindowHost : public dos::Host {
+class WindowHost : public host::RefreshHost {
  public:
   WindowHost(machine::Machine& pc, Presenter& presenter, Speaker& speaker);
-
-  void Delay(unsigned ms) override;
-  void WaitForKey() override;
-  bool StdoutIsScreen() const override { return stdoutIsScreen_; }
-  void WriteStdout(const char* data, std::size_t size) override;
 
   // After the program has ended: its last picture stays (the cursor still
   // blinking, as the card goes on scanning) until a key is pressed or the
   // window is closed.
   void Linger();
 
-  std::uint64_t FramesPresented() const { return monitor_.FramesPresented(); }
   bool Closed() const { return closed_; }
 
  private:
-  std::int64_t Now() const;
   // Handles the window's events until `ns` on the host's clock; false as
   // soon as `stopOnKey` and a key is queued. Throws dos::ProgramExit when
   // the window is closed or an ending signal came.
-  bool WaitUntil(std::int64_t ns, bool stopOnKey);
+  bool SleepUntil(std::int64_t ns, bool stopOnKey) override;
+  void Present(const monitor::Picture& picture) override { presenter_.Show(picture, core_.Monitor().Changed()); }
+  void Ring(unsigned) override { speaker_.Beep(); }
   void Handle(const SDL_Event& event);
-  void Show(std::int64_t fromNs, std::int64_t untilNs, bool stopOnKey);
-  void Ring();
 
+  host::MonotonicClock clock_;
   machine::Machine& pc_;
   Presenter& presenter_;
   Speaker& speaker_;
-  monitor::Monitor monitor_;
-  bool stdoutIsScreen_;
-  std::int64_t startNs_;
-  std::int64_t deadlineNs_ = 0;  // on the host's clock, from its start
-  unsigned beeps_ = 0;
   bool closed_ = false;
   KeyAction lastKey_;  // the last key press, whose text SDL may report after it
   int eventFd_;

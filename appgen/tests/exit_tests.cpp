@@ -37,8 +37,8 @@ TEST_F(ExitTest, ScreenLayoutStatusAndRestoredVga) {
   for (int r = 1; r <= 7; ++r) EXPECT_EQ(Row(r), expected[r]) << "row " << r;
   for (int r = 8; r <= 25; ++r) EXPECT_EQ(Row(r), blank) << "row " << r;
   for (int n = 0; n < 2000; ++n) ASSERT_EQ(pc.AttrAt(n % 80 + 1, n / 80 + 1), 0x0F) << n;
-  EXPECT_EQ(pc.cursorColumn, 0);
-  EXPECT_EQ(pc.cursorRow, 11);
+  EXPECT_EQ(pc.CursorColumn(), 0);
+  EXPECT_EQ(pc.CursorRow(), 11);
   EXPECT_EQ(pc.dac.Registers(), own);
   EXPECT_EQ(PlaneFont(), fontAtStart);
 }

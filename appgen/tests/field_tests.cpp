@@ -24,8 +24,8 @@ TEST_F(AppgenTest, FieldMarksStandAroundTheFieldAndGoAfterwards) {
       EXPECT_EQ(fresh.AttrAt(p.column - 1, p.row), 0x07);
       EXPECT_EQ(fresh.CharAt(p.column + p.width - 1, p.row), ']');
       EXPECT_EQ(fresh.AttrAt(p.column + p.width - 1, p.row), 0x07);
-      EXPECT_EQ(fresh.cursorColumn, p.column - 1);
-      EXPECT_EQ(fresh.cursorRow, p.row - 1);
+      EXPECT_EQ(fresh.CursorColumn(), p.column - 1);
+      EXPECT_EQ(fresh.CursorRow(), p.row - 1);
       fresh.keyboard.Push({'a', 'b', kEnter});
     };
     std::string answer;
@@ -93,7 +93,7 @@ TEST_F(AppgenTest, FullFieldKeepsTheCursorOnTheClosingMark) {
     if (waits++ == 0) {
       Type("1234");
     } else {
-      column = pc.cursorColumn + 1;
+      column = pc.CursorColumn() + 1;
       EXPECT_EQ(pc.CharAt(13, 14), ']');
       Key(kEnter);
     }

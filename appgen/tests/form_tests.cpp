@@ -255,8 +255,8 @@ TEST_F(FormTest, EachFieldIsMarkedAtItsPlaceInTurn) {
           }
         EXPECT_EQ(opening, (std::vector<std::pair<int, int>>{{p.column - 1, p.row}}));
         EXPECT_EQ(closing, (std::vector<std::pair<int, int>>{{p.column + p.width - 1, p.row}}));
-        EXPECT_EQ(fresh.cursorColumn, p.column - 1);
-        EXPECT_EQ(fresh.cursorRow, p.row - 1);
+        EXPECT_EQ(fresh.CursorColumn(), p.column - 1);
+        EXPECT_EQ(fresh.CursorRow(), p.row - 1);
         fresh.keyboard.Push(kEnter);
       }
       ++field;

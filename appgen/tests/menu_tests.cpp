@@ -49,8 +49,8 @@ TEST_F(AppgenTest, MenuItemsAtTheirPlacesInTheirColours) {
     for (int c = 22; c <= end; ++c) EXPECT_EQ(pc.AttrAt(c, row), item == 1 ? 0x0F : 0x08) << c;
   }
   EXPECT_EQ(appgen::selectedItem, 1);
-  EXPECT_EQ(pc.cursorColumn, 40);  // after item 4, column 41 of row 24
-  EXPECT_EQ(pc.cursorRow, 23);
+  EXPECT_EQ(pc.CursorColumn(), 40);  // after item 4, column 41 of row 24
+  EXPECT_EQ(pc.CursorRow(), 23);
 }
 
 TEST_F(AppgenTest, KeysWithoutMeaningChangeNothing) {
@@ -72,7 +72,7 @@ TEST_F(AppgenTest, KeysWithoutMeaningChangeNothing) {
   EXPECT_EQ(waits, 2);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(appgen::selectedItem, 2);
-  EXPECT_EQ(pc.beeps, 0u);
+  EXPECT_EQ(pc.Bells(), 0u);
 }
 
 TEST_F(AppgenTest, InfoPageAndBackWithItemOneHighlighted) {

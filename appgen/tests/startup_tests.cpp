@@ -36,7 +36,7 @@ TEST_F(AppgenTest, StartupWaitsInOrderUntilTheMenuIsIn) {
 
 TEST_F(AppgenTest, LoadingTextOnTheScreenInTheGroupsFont) {
   // Something on the last row before the start: the loading lines scroll it up.
-  pc.cursorRow = 24;
+  pc.SetCursorRow(24);
   pc.MemWrite(machine::Machine::kTextBase + 2 * 24 * 80, 'X');
   std::string rows[26];
   Font duringLoading{};
@@ -49,8 +49,8 @@ TEST_F(AppgenTest, LoadingTextOnTheScreenInTheGroupsFont) {
     if (ms == 2000) {
       sawTitle = true;
       EXPECT_EQ(PlaneFont(), fontAtStart) << "the VGA's own font on the title";
-      EXPECT_EQ(pc.cursorColumn, 12);
-      EXPECT_EQ(pc.cursorRow, 23);
+      EXPECT_EQ(pc.CursorColumn(), 12);
+      EXPECT_EQ(pc.CursorRow(), 23);
       EXPECT_EQ(dos::Current().attribute & 0x0F, 15);
     }
   };

@@ -39,10 +39,10 @@ TEST(ConsoleWriter, ControlBytesAndDrawnBytes) {
       gotoxy(c.startColumn, c.startRow);
       for (char b : c.bytes) putch(static_cast<unsigned char>(b));
     });
-    EXPECT_EQ(f.pc.cursorColumn + 1, c.column) << c.name;
-    EXPECT_EQ(f.pc.cursorRow + 1, c.row) << c.name;
+    EXPECT_EQ(f.pc.CursorColumn() + 1, c.column) << c.name;
+    EXPECT_EQ(f.pc.CursorRow() + 1, c.row) << c.name;
     EXPECT_EQ(f.Row(c.startRow, 1, 6), c.rowText) << c.name;
-    EXPECT_EQ(f.pc.beeps, c.beeps) << c.name;
+    EXPECT_EQ(f.pc.Bells(), c.beeps) << c.name;
   }
 }
 
@@ -52,8 +52,8 @@ TEST(ConsoleWriter, EmptyTextDrawsNothingAndLeavesTheCursor) {
     gotoxy(5, 3);
     EXPECT_EQ(cprintf("%s", ""), 0);
   });
-  EXPECT_EQ(f.pc.cursorColumn, 4);
-  EXPECT_EQ(f.pc.cursorRow, 2);
+  EXPECT_EQ(f.pc.CursorColumn(), 4);
+  EXPECT_EQ(f.pc.CursorRow(), 2);
   EXPECT_EQ(f.Row(3), std::string(80, ' '));
 }
 
@@ -73,8 +73,8 @@ TEST(ConsoleWriter, WrapsAtColumn80AndScrollsBelowRow25InCurrentAttribute) {
   EXPECT_EQ(f.Row(25, 1, 2), "z ");
   EXPECT_EQ(f.pc.AttrAt(5, 25), 0x1E) << "new row blank in the current attribute";
   EXPECT_EQ(f.Row(1), "two" + std::string(77, ' ')) << "row 2 moved up to 1, row 1 gone";
-  EXPECT_EQ(f.pc.cursorColumn, 1);
-  EXPECT_EQ(f.pc.cursorRow, 24);
+  EXPECT_EQ(f.pc.CursorColumn(), 1);
+  EXPECT_EQ(f.pc.CursorRow(), 24);
 }
 
 TEST(Console, ColoursGotoxyAndClear) {
@@ -98,8 +98,8 @@ TEST(Console, ColoursGotoxyAndClear) {
 TEST(Console, StartsWithAttributeUnderCursorLessBlink) {
   ProgramFixture f;
   f.pc.MemWrite(0xB8000 + (2 * 80 + 4) * 2 + 1, 0x9C);
-  f.pc.cursorRow = 2;
-  f.pc.cursorColumn = 4;
+  f.pc.SetCursorRow(2);
+  f.pc.SetCursorColumn(4);
   f.Exec([] { EXPECT_EQ(Current().attribute, 0x1C); });
 }
 
@@ -139,7 +139,7 @@ TEST(Cgets, EditingRules) {
     EXPECT_EQ(std::string(buffer + 2), c.stored) << c.name;
     EXPECT_EQ(static_cast<int>(buffer[1]), static_cast<int>(c.stored.size())) << c.name;
     EXPECT_EQ(f.Row(1, 1, 6), c.screen) << c.name;
-    EXPECT_EQ(f.pc.cursorColumn, static_cast<int>(c.stored.size())) << c.name << ": Enter is not echoed";
+    EXPECT_EQ(f.pc.CursorColumn(), static_cast<int>(c.stored.size())) << c.name << ": Enter is not echoed";
   }
 }
 
@@ -157,8 +157,8 @@ TEST(Cgets, CtrlJStoredAndItsEchoGoesDownARow) {
   EXPECT_EQ(buffer[1], 3);
   EXPECT_EQ(f.Row(24, 3, 4), "a ") << "moved up by the scroll";
   EXPECT_EQ(f.Row(25, 3, 5), " b ");
-  EXPECT_EQ(f.pc.cursorColumn + 1, 5);
-  EXPECT_EQ(f.pc.cursorRow + 1, 25);
+  EXPECT_EQ(f.pc.CursorColumn() + 1, 5);
+  EXPECT_EQ(f.pc.CursorRow() + 1, 25);
 }
 
 TEST(Getch, WaitsOnHostOnlyWhenQueueEmptyAndDelayGoesToHost) {
@@ -179,7 +179,7 @@ TEST(Getch, WaitsOnHostOnlyWhenQueueEmptyAndDelayGoesToHost) {
   EXPECT_EQ(got[2], 72);
   EXPECT_EQ(f.host.keyWaits, 1u);
   EXPECT_EQ(f.host.delays, (std::vector<unsigned>{70000 & 0xFFFF, 12}));
-  EXPECT_EQ(f.pc.clockMs, (70000u & 0xFFFF) + 12);
+  EXPECT_EQ(f.pc.ClockMs(), (70000u & 0xFFFF) + 12);
 }
 
 TEST(Stdout, OnScreenThroughTeletype) {
@@ -194,7 +194,7 @@ TEST(Stdout, OnScreenThroughTeletype) {
   EXPECT_EQ(f.Row(3, 1, 10), "cd      e ") << "line feed as CR LF, tab to column 9";
   EXPECT_EQ(f.pc.AttrAt(1, 3), 0x4E) << "characters keep their cell's attribute";
   EXPECT_EQ(f.pc.AttrAt(3, 2), 0x07);
-  EXPECT_EQ(f.pc.beeps, 1u);
+  EXPECT_EQ(f.pc.Bells(), 1u);
   EXPECT_TRUE(f.host.stdoutBytes.empty());
 }
 
@@ -321,8 +321,8 @@ TEST(DrawScreen, PaintsCellsUpTo1998AndNeverScrolls) {
   EXPECT_EQ(f.pc.AttrAt(41, 3), 0x45) << "cell 200 without bit 7";
   EXPECT_EQ(f.pc.CharAt(80, 25), ' ') << "cell 1999 as the clear left it";
   EXPECT_EQ(f.pc.AttrAt(80, 25), 0x23);
-  EXPECT_EQ(f.pc.cursorColumn, 79);
-  EXPECT_EQ(f.pc.cursorRow, 24);
+  EXPECT_EQ(f.pc.CursorColumn(), 79);
+  EXPECT_EQ(f.pc.CursorRow(), 24);
 }
 
 }  // namespace

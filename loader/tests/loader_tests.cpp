@@ -145,7 +145,7 @@ struct LoaderRun : ProgramFixture, ::testing::Test {
     }
     host.onDelay = [&](unsigned ms) {
       seen.push_back({ms, Row(18, kFirstColumn, kLastColumn), RowAttrs(18, kFirstColumn, kLastColumn),
-                      std::pair{pc.cursorColumn + 1, pc.cursorRow + 1}, FontTag()});
+                      std::pair{pc.CursorColumn() + 1, pc.CursorRow() + 1}, FontTag()});
     };
     Exec(loader::LoaderMain);
   }
@@ -197,8 +197,8 @@ TEST_F(LoaderRun, OnTheScreenTheSignatureEndsAtColumn1OfTheBottomRow) {
   for (int row = 5; row <= 24; ++row) EXPECT_EQ(Row(row), std::string(80, ' ')) << "row " << row;
   EXPECT_EQ(Row(25, 1, 31), "TBL loader 06/96 by Tallow/KVRN");
   EXPECT_EQ(Row(25, 32, 80), std::string(49, ' '));
-  EXPECT_EQ(pc.cursorColumn + 1, 32);
-  EXPECT_EQ(pc.cursorRow + 1, 25);
+  EXPECT_EQ(pc.CursorColumn() + 1, 32);
+  EXPECT_EQ(pc.CursorRow() + 1, 25);
   EXPECT_EQ(FontTag(), 'V');
 }
 

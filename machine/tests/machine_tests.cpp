@@ -160,15 +160,15 @@ TEST(Bios, TeletypeKeepsCellAttributeAndScrollsOnLastRow) {
   EXPECT_EQ(pc.CharAt(1, 1), 'x');
   EXPECT_EQ(pc.AttrAt(1, 1), 0x4E);
   pc.MemWrite(0xB8000 + 2 * 80, 'y');  // row 2
-  pc.cursorRow = 24;
-  pc.cursorColumn = 3;
+  pc.SetCursorRow(24);
+  pc.SetCursorColumn(3);
   r.ax = 0x0E0A;
   pc.Int10(r);
-  EXPECT_EQ(pc.cursorRow, 24);
+  EXPECT_EQ(pc.CursorRow(), 24);
   EXPECT_EQ(pc.CharAt(1, 1), 'y') << "screen moved up a row";
   r.ax = 0x0E07;
   pc.Int10(r);
-  EXPECT_EQ(pc.beeps, 1u);
+  EXPECT_EQ(pc.Bells(), 1u);
 }
 
 // A host keeps what a terminal showed before the program in the cells not
@@ -187,7 +187,7 @@ TEST(Bios, WrittenCellsAndScrollsOfTheWholeScreen) {
   r.cx = 0x0000;
   r.dx = 0x184F;
   pc.Int10(r);
-  EXPECT_EQ(pc.screenScrolls, 2u);
+  EXPECT_EQ(pc.ScreenScrolls(), 2u);
   EXPECT_TRUE(pc.planes.Written(1 * 80 + 5));
   EXPECT_FALSE(pc.planes.Written(3 * 80 + 5));
   EXPECT_FALSE(pc.planes.Written(24 * 80)) << "a row scrolled in is not the program's yet";
@@ -196,20 +196,20 @@ TEST(Bios, WrittenCellsAndScrollsOfTheWholeScreen) {
   r.cx = 0x0000;
   r.dx = 0x1827;
   pc.Int10(r);
-  EXPECT_EQ(pc.screenScrolls, 2u);
+  EXPECT_EQ(pc.ScreenScrolls(), 2u);
   EXPECT_TRUE(pc.planes.Written(24 * 80));
   EXPECT_FALSE(pc.planes.Written(24 * 80 + 40));
 
   r.ax = 0x0600;  // AL=0 clears: no scroll
   r.dx = 0x184F;
   pc.Int10(r);
-  EXPECT_EQ(pc.screenScrolls, 2u);
+  EXPECT_EQ(pc.ScreenScrolls(), 2u);
   EXPECT_TRUE(pc.planes.Written(24 * 80 + 79));
 
-  pc.cursorRow = 24;
+  pc.SetCursorRow(24);
   r.ax = 0x0E0A;  // teletype line feed on the last row
   pc.Int10(r);
-  EXPECT_EQ(pc.screenScrolls, 3u);
+  EXPECT_EQ(pc.ScreenScrolls(), 3u);
   EXPECT_FALSE(pc.planes.Written(24 * 80 + 79));
 }
 

@@ -64,7 +64,7 @@ std::vector<int> GreysOf(const Program& run) {
 void FullBlockInColour15(machine::Machine& pc) {
   pc.planes.Write(0, 0, 0xDB);
   pc.planes.Write(1, 0, 0x0F);
-  pc.cursorVisible = false;
+  pc.SetCursorVisible(false);
 }
 
 // A fade of 16 steps of 4 ms (DAC register 63, the one colour 15 shows, at
@@ -113,7 +113,7 @@ TEST(Monitor, TheFrameIsTheRenderersPictureOfTheSameState) {
     run.pc.planes.Write(0, 2 * n, static_cast<std::uint8_t>(n * 7));
     run.pc.planes.Write(1, 2 * n, static_cast<std::uint8_t>(n * 13));
   }
-  run.pc.cursorVisible = false;
+  run.pc.SetCursorVisible(false);
   run.Wait(10);
   ASSERT_EQ(run.frames.size(), 1u);
   std::vector<std::uint8_t> cells(4000), font(8192);
@@ -131,8 +131,8 @@ TEST(Monitor, TheFrameIsTheRenderersPictureOfTheSameState) {
 // the cursor lights scan lines 13-14 of its cell at refreshes 0-7, 16-23 ...
 TEST(Monitor, TheCursorBlinksWhileNothingElseChanges) {
   Program run;
-  run.pc.cursorColumn = 2;
-  run.pc.cursorRow = 1;
+  run.pc.SetCursorColumn(2);
+  run.pc.SetCursorRow(1);
   const int x = 2 * 9, y = 16;
   std::int64_t stopAt = RefreshStartNs(40);
   ShowUntil(
@@ -163,7 +163,7 @@ TEST(Monitor, ACursorOnAnInvisibleCellOrHiddenAddsNoFrames) {
   for (const bool hidden : {false, true}) {
     Program run;
     run.pc.planes.Write(1, 0, 0x00);  // black on black under the cursor at 1,1
-    run.pc.cursorVisible = !hidden;
+    run.pc.SetCursorVisible(!hidden);
     run.Wait(1000);
     EXPECT_EQ(run.frames.size(), 1u) << (hidden ? "hidden" : "black on black");
   }

@@ -138,7 +138,7 @@ class Expectation {
   // The terminal was cleared and every cell drawn: the shell's lines are gone.
   void PictureLost(const machine::Machine& pc) {
     shell_.fill(U' ');
-    scrollsAtLoss_ = pc.screenScrolls;
+    scrollsAtLoss_ = pc.ScreenScrolls();
   }
 
   void Check(const machine::Machine& pc, const pty::VirtualTerminal& vt) const {
@@ -149,7 +149,7 @@ class Expectation {
         checkColumn = column;
         checkRow = row;
         if (setup_.startBelowShell && !pc.planes.Written(cell)) {
-          const std::uint32_t scrolled = pc.screenScrolls - scrollsAtLoss_;
+          const std::uint32_t scrolled = pc.ScreenScrolls() - scrollsAtLoss_;
           const std::uint32_t from = static_cast<std::uint32_t>(row) + scrolled;
           const char32_t shell = from < kRows ? shell_[from * kColumns + column] : U' ';
           CHECK(got.glyph == shell);
@@ -160,10 +160,10 @@ class Expectation {
     }
     checkColumn = checkRow = -1;
     const bool onScreen =
-        pc.cursorColumn >= 0 && pc.cursorColumn < kColumns && pc.cursorRow >= 0 && pc.cursorRow < kRows;
-    if (pc.cursorVisible && onScreen) {
+        pc.CursorColumn() >= 0 && pc.CursorColumn() < kColumns && pc.CursorRow() >= 0 && pc.CursorRow() < kRows;
+    if (pc.CursorVisible() && onScreen) {
       CHECK(vt.CursorVisible());
-      CHECK(vt.CursorColumn() == pc.cursorColumn && vt.CursorRow() == pc.cursorRow);
+      CHECK(vt.CursorColumn() == pc.CursorColumn() && vt.CursorRow() == pc.CursorRow());
     } else {
       CHECK(!vt.CursorVisible());
     }
@@ -329,7 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 6:
-        pc.cursorVisible = in.ConsumeBool();
+        pc.SetCursorVisible(in.ConsumeBool());
         break;
       case 7: {
         machine::Registers r{};

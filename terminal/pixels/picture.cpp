@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "render/nearest.h"
 #include "render/text_mode.h"
 
 namespace terminal {
@@ -9,10 +10,13 @@ namespace terminal {
 void ScaleCellsInto(const std::uint8_t* src, int cw, int ch, const Rect& cells, Picture& into) {
   const int x0 = cells.x * cw, x1 = (cells.x + cells.width) * cw;
   const int y0 = cells.y * ch, y1 = (cells.y + cells.height) * ch;
+  // Each cell scaled on its own: a cell's dots never reach into the next.
+  const std::vector<int> inCellX = render::NearestSources(cw, render::cellWidth);
+  const std::vector<int> inCellY = render::NearestSources(ch, render::cellHeight);
   std::vector<int> column(static_cast<std::size_t>(x1 - x0));
-  for (int x = x0; x < x1; ++x) column[x - x0] = (x / cw) * render::cellWidth + (2 * (x % cw) + 1) * render::cellWidth / (2 * cw);
+  for (int x = x0; x < x1; ++x) column[x - x0] = (x / cw) * render::cellWidth + inCellX[x % cw];
   for (int y = y0; y < y1; ++y) {
-    const int sy = (y / ch) * render::cellHeight + (2 * (y % ch) + 1) * render::cellHeight / (2 * ch);
+    const int sy = (y / ch) * render::cellHeight + inCellY[y % ch];
     const std::uint8_t* row = src + static_cast<std::size_t>(sy) * render::textWidth * 3;
     std::uint8_t* out = into.At(x0, y);
     for (int x = x0; x < x1; ++x, out += 3) std::memcpy(out, row + column[x - x0] * 3, 3);

@@ -13,6 +13,30 @@ namespace {
 // A terminal keeps every sixel picture it was sent that is not wholly
 // painted over; a whole one now and then lets it drop the parts below.
 constexpr int kSixelPartsBeforeWhole = 48;
+// A kitty part costs a header and a stream of its own: two parts closer than
+// this many cells of waste go as the one rectangle around them.
+constexpr int kKittyJoinCells = 12;
+constexpr std::size_t kKittyMostGroups = 16;
+
+int Area(const render::CellRect& r) { return r.columns * r.rows; }
+
+// The changed rectangles as the parts a kitty frame sends: those near each
+// other joined into the rectangle around them.
+std::vector<render::CellRect> KittyGroups(std::vector<render::CellRect> parts) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < parts.size() && !joined; ++i)
+      for (std::size_t j = i + 1; j < parts.size() && !joined; ++j) {
+        const render::CellRect both = render::Bounds({parts[i], parts[j]});
+        if (Area(both) > Area(parts[i]) + Area(parts[j]) + kKittyJoinCells) continue;
+        parts[i] = both;
+        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+      }
+  }
+  if (parts.size() > kKittyMostGroups) return {render::Bounds(parts)};
+  return parts;
+}
 
 }  // namespace
 
@@ -44,31 +68,11 @@ std::string PixelScreen::Leave() const {
   return "\x1b[?80l\x1b[H\x1b[2J";
 }
 
-Rect PixelScreen::ChangedCells(const std::vector<std::uint8_t>& pic) const {
-  int left = render::textColumns, right = -1, top = render::textRows, bottom = -1;
-  const std::size_t cellBytes = render::cellWidth * 3;
-  for (int row = 0; row < render::textRows; ++row) {
-    for (int line = 0; line < render::cellHeight; ++line) {
-      const std::size_t at = (static_cast<std::size_t>(row * render::cellHeight + line) * render::textWidth) * 3;
-      const std::uint8_t* a = &pic[at];
-      const std::uint8_t* b = &shown_[at];
-      if (std::memcmp(a, b, render::textWidth * 3) == 0) continue;
-      for (int col = 0; col < render::textColumns; ++col) {
-        if (std::memcmp(a + col * cellBytes, b + col * cellBytes, cellBytes) == 0) continue;
-        left = std::min(left, col);
-        right = std::max(right, col);
-        top = std::min(top, row);
-        bottom = std::max(bottom, row);
-      }
-    }
-  }
-  if (right < 0) return {};
-  return {left, top, right - left + 1, bottom - top + 1};
-}
-
 std::string PixelScreen::Whole(const std::vector<std::uint8_t>& pic) {
-  shown_ = pic;
-  scaled_ = ScaleToCells(pic.data(), cellWidth_, cellHeight_);
+  known_ = true;
+  if (scaled_.width != render::textColumns * cellWidth_ || scaled_.height != render::textRows * cellHeight_)
+    scaled_ = Picture(render::textColumns * cellWidth_, render::textRows * cellHeight_);
+  ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, {0, 0, render::textColumns, render::textRows}, scaled_);
   parts_ = 0;
   if (drawing_ == Drawing::kKitty) {
     std::string out = "\x1b[H" + KittyImage(scaled_, render::textColumns, render::textRows);
@@ -127,10 +131,11 @@ std::string PixelScreen::Parts(const std::vector<Rect>& cells) {
   return out;
 }
 
-std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic) {
+std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic, const std::vector<render::CellRect>& changed) {
   if (pic.size() != static_cast<std::size_t>(render::textWidth) * render::textHeight * 3) return {};
-  if (shown_.empty()) return Whole(pic);
-  const Rect cells = ChangedCells(pic);
+  if (!known_) return Whole(pic);
+  const render::CellRect bounds = render::Bounds(changed);
+  const Rect cells{bounds.column, bounds.row, bounds.columns, bounds.rows};
   if (cells.Empty()) return {};
   // A part costs its own header and, in sixels, a picture the terminal
   // keeps; past half the screen the whole is as cheap.
@@ -144,9 +149,14 @@ std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic) {
   const bool lastRow = drawing_ == Drawing::kSixel && cells.y + cells.height >= terminalRows_ &&
                        !traits_.sixelKeepsBelow;
   if (most || many || lastRow) return Whole(pic);
-  shown_ = pic;
-  ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, cells, scaled_);
-  return Parts({cells});
+  // Sixel sends the rectangle around the changed cells; kitty each group of
+  // them.
+  std::vector<Rect> parts;
+  if (drawing_ == Drawing::kSixel) parts = {cells};
+  else
+    for (const render::CellRect& p : KittyGroups(changed)) parts.push_back({p.column, p.row, p.columns, p.rows});
+  for (const Rect& p : parts) ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, p, scaled_);
+  return Parts(parts);
 }
 
 }  // namespace terminal

@@ -1,9 +1,9 @@
 #pragma once
 // The terminal host's pixel back-end: the card's 720x400 pictures as images
 // in the terminal, over the 80x25 cells at its top left, in kitty's protocol
-// or in sixels. It remembers the picture the terminal shows and sends only
-// the rectangle of cells that changed; a picture that changes most cells (a
-// palette fade) goes whole. How a part is sent follows what the terminal is
+// or in sixels. It is told which cells changed since the picture before (the
+// monitor's damage) and sends only those; a picture that changes most cells
+// (a palette fade) goes whole. How a part is sent follows what the terminal is
 // known to do (TerminalTraits): kitty's frame edits or an image of its own
 // at the part's cell; a sixel drawn at the part's cell with every pixel set,
 // or over the whole from the top left with the rest unset. The text back-end (FrameEncoder) stays beside it
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "render/text_mode.h"
 #include "terminal/known_terminals.h"
 #include "terminal/pixels/graphics_setting.h"
 #include "terminal/pixels/picture.h"
@@ -35,14 +36,15 @@ class PixelScreen {
   // picture has the card's), sixel pictures pinned to the top left.
   std::string Enter() const;
   // The bytes that bring the terminal from the picture it shows to `picture`
-  // (720x400 RGB); empty when nothing changed.
-  std::string Frame(const std::vector<std::uint8_t>& picture);
+  // (720x400 RGB), which differs from the one it was last sent in the cells
+  // `changed` only; empty when nothing changed.
+  std::string Frame(const std::vector<std::uint8_t>& picture, const std::vector<render::CellRect>& changed);
   // The bytes that show `cells` (columns and rows) of the kept picture, the
   // one scaled to the terminal's cells (Scaled()), already up to date there.
   std::string Parts(const std::vector<Rect>& cells);
   const Picture& Scaled() const { return scaled_; }
   // The terminal's picture is unknown (cleared, resized, resumed).
-  void Invalidate() { shown_.clear(); }
+  void Invalidate() { known_ = false; }
   // Bytes that take the picture away again, for the text picture to follow:
   // the kitty image deleted, the sixel mode reset and the screen erased.
   std::string Leave() const;
@@ -51,7 +53,6 @@ class PixelScreen {
   int PartsSinceWhole() const { return parts_; }
 
  private:
-  Rect ChangedCells(const std::vector<std::uint8_t>& picture) const;
   std::string Whole(const std::vector<std::uint8_t>& picture);
   std::string KittyPart(const Rect& cells);
   std::string SixelPart(const Rect& cells);
@@ -65,8 +66,8 @@ class PixelScreen {
     Rect cells;
   };
   std::vector<Placed> placed_;  // kitty parts shown as images of their own, oldest first
-  std::vector<std::uint8_t> shown_;  // 720x400: what the terminal shows
-  Picture scaled_;                   // the same, scaled to the cells
+  bool known_ = false;  // the terminal shows what it was last sent
+  Picture scaled_;      // that picture, scaled to the cells
   int parts_ = 0;
 };
 

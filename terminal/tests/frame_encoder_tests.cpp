@@ -50,8 +50,8 @@ TEST(FrameEncoder, FirstFrameShowsWhatTheCrtShows) {
   Put(pc, 6, 12, 0x00, 0x70);   // code 0 on light grey: a blank
   Put(pc, 79, 24, 0xE9, 0x8A);  // theta, light green, blink bit set
   SetDac(pc, 7, 10, 20, 30);    // colour 7 is DAC register 7
-  pc.cursorColumn = 3;
-  pc.cursorRow = 10;
+  pc.SetCursorColumn(3);
+  pc.SetCursorRow(10);
 
   pty::VirtualTerminal vt;
   FrameEncoder encoder;
@@ -96,7 +96,7 @@ TEST(FrameEncoder, UnchangedFrameSendsNothing) {
 TEST(FrameEncoder, SingleChangedCellCostsOneCursorMove) {
   machine::Machine pc;
   FrameEncoder encoder;
-  pc.cursorVisible = false;
+  pc.SetCursorVisible(false);
   encoder.Encode(Snapshot(pc));
   // The blank screen never needed a foreground: the first letter brings it.
   Put(pc, 40, 12, 'X', 0x07);
@@ -104,7 +104,7 @@ TEST(FrameEncoder, SingleChangedCellCostsOneCursorMove) {
 
   // With the cursor shown: the blank under it takes its cell's foreground,
   // in which terminals draw the cursor (the letter's grey is set already).
-  pc.cursorVisible = true;
+  pc.SetCursorVisible(true);
   EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[H \r\x1b[?25h");
   Put(pc, 41, 12, 'Y', 0x07);
   EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[?25l\x1b[13;42HY\x1b[H\x1b[?25h");
@@ -118,7 +118,7 @@ TEST(FrameEncoder, FadeStepRedrawsEveryColouredCellAndNothingElse) {
     Put(pc, column, 9, ' ', 0x10);  // blue background, no glyph
     coloured += 2;
   }
-  pc.cursorVisible = false;
+  pc.SetCursorVisible(false);
   pty::VirtualTerminal vt;
   FrameEncoder encoder;
   vt.Feed(encoder.Encode(Snapshot(pc)));
@@ -155,8 +155,8 @@ TEST(FrameEncoder, CursorOffTheScreenIsNotShownAndNothingScrolls) {
       Put(pc, column, 0, static_cast<std::uint8_t>('a' + column % 26), 0x07);
       Put(pc, column, 24, static_cast<std::uint8_t>('A' + column % 26), 0x1E);
     }
-    pc.cursorColumn = place.column;
-    pc.cursorRow = place.row;
+    pc.SetCursorColumn(place.column);
+    pc.SetCursorRow(place.row);
     pty::VirtualTerminal vt;
     FrameEncoder encoder;
     vt.Feed(encoder.Encode(Snapshot(pc)));
@@ -181,7 +181,7 @@ TEST(FrameEncoder, CursorOffTheScreenIsNotShownAndNothingScrolls) {
 TEST(FrameEncoder, RepeatedRunsEndWhereTheRowSaysInLibvterm) {
   for (int last = 70; last < 80; ++last) {
     machine::Machine pc;
-    pc.cursorVisible = false;
+    pc.SetCursorVisible(false);
     for (int column = 0; column < 80; ++column) Put(pc, column, 3, column <= last ? 'A' : 'a' + column % 26, 0x1E);
     for (int column = 0; column < 80; ++column) Put(pc, column, 4, 'z', 0x07);
     terminal::TerminalOutput output;
@@ -222,8 +222,8 @@ TEST(FrameEncoder, TheCellUnderTheCursorHasTheCardsCursorColour) {
         {3, 20, {255, 255, 255}, "\x1b]12;#ffffff\x1b\\"},
     };
     for (const auto& step : steps) {
-      pc.cursorColumn = step.column;
-      pc.cursorRow = step.row;
+      pc.SetCursorColumn(step.column);
+      pc.SetCursorRow(step.row);
       const std::string bytes = encoder.Encode(Snapshot(pc));
       vt.Feed(bytes);
       EXPECT_EQ(vt.At(step.column, step.row).fg, step.ink) << step.column << "," << step.row;
@@ -238,8 +238,8 @@ TEST(FrameEncoder, TheCellUnderTheCursorHasTheCardsCursorColour) {
     EXPECT_EQ(vt.At(3, 20).fg, (pty::Rgb{130, 130, 130}));
     if (osc12) EXPECT_NE(bytes.find("\x1b]12;#828282\x1b\\"), std::string::npos) << bytes;
     // The cursor leaves the blank: nothing to redraw there.
-    pc.cursorColumn = 30;
-    pc.cursorRow = 12;
+    pc.SetCursorColumn(30);
+    pc.SetCursorRow(12);
     const std::string moved = encoder.Encode(Snapshot(pc));
     EXPECT_EQ(GlyphsPrinted(moved), 1) << "only the blank the cursor came to";
   }
@@ -251,7 +251,7 @@ TEST(FrameEncoder, WiderTerminalKeepsNothingOfTheShellRightOfThePicture) {
   pty::VirtualTerminal vt(100, 30);
   for (int row = 0; row < 30; ++row) vt.Feed("\x1b[" + std::to_string(row + 1) + ";1H" + std::string(100, 'x'));
   machine::Machine pc;
-  pc.cursorVisible = false;
+  pc.SetCursorVisible(false);
   terminal::TerminalOutput output;
   FrameEncoder encoder(output);
   encoder.SetTerminalSize(100, 30);
@@ -275,7 +275,7 @@ TEST(FrameEncoder, WiderTerminalKeepsNothingOfTheShellRightOfThePicture) {
 // its background; no colour control ever.
 TEST(FrameEncoder, MonochromeTerminalGetsBoldAndReverseOnly) {
   machine::Machine pc;
-  pc.cursorVisible = false;
+  pc.SetCursorVisible(false);
   const struct {
     std::uint8_t glyph, attr;
     bool shown, bold, reverse;
@@ -364,7 +364,7 @@ TEST(CellsSeen, EachLookShowsWhatChangedSinceTheLastOne) {
   EXPECT_EQ(a.known, true);
   EXPECT_EQ(shown.cells[24 * 80 + 79].glyph, U'C');
 
-  pc.cursorColumn = 10;
+  pc.SetCursorColumn(10);
   EXPECT_TRUE(look());
   EXPECT_EQ(rows, 0u);
   EXPECT_EQ(shown.cursorColumn, 10);

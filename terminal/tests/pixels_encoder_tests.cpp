@@ -397,6 +397,14 @@ std::pair<std::string, std::string> Controls(const std::string& bytes) {
 
 std::vector<Apc> Sent(const std::string& bytes) { return SplitApc(Controls(bytes).second); }
 
+// The cells painted, as the monitor's damage tells them.
+std::vector<render::CellRect> CellsOf(const std::vector<std::pair<int, int>>& cells) {
+  std::vector<render::CellRect> rects;
+  for (const auto& [col, row] : cells) rects.push_back({col, row, 1, 1});
+  return rects;
+}
+const std::vector<render::CellRect> kEveryCell{{0, 0, render::textColumns, render::textRows}};
+
 const terminal::TerminalTraits kKittyTraits = terminal::Recognise("kitty(0.26.5)", {});
 const terminal::TerminalTraits kXtermTraits = terminal::Recognise("XTerm(379)", {});
 const terminal::TerminalTraits kUnknown;
@@ -408,14 +416,14 @@ TEST(PixelScreen, KittyPartsAsFrameEditsOrImagesOfTheirOwn) {
     SCOPED_TRACE(frames ? "frame edits" : "images of their own");
     terminal::PixelScreen screen(terminal::Drawing::kKitty, 10, 20, frames ? kKittyTraits : kUnknown);
     std::vector<std::uint8_t> pic = Card(0);
-    const std::string firstBytes = screen.Frame(pic);
+    const std::string firstBytes = screen.Frame(pic, kEveryCell);
     EXPECT_EQ(Controls(firstBytes).first, "\x1b[H");
     std::vector<Apc> first = Sent(firstBytes);
     EXPECT_EQ(first.at(0).keys.at("a"), "T");
     EXPECT_EQ(first.at(0).keys.at("s"), "800");
     EXPECT_EQ(first.at(0).keys.at("v"), "500");
     const std::string picture = first.at(0).keys.at("i");
-    EXPECT_EQ(screen.Frame(pic), "");  // nothing changed, nothing sent
+    EXPECT_EQ(screen.Frame(pic, {}), "");  // nothing changed, nothing sent
 
     struct Case {
       std::vector<std::pair<int, int>> cells;  // column, row from 0
@@ -431,7 +439,7 @@ TEST(PixelScreen, KittyPartsAsFrameEditsOrImagesOfTheirOwn) {
     for (const Case& c : cases) {
       for (const auto& [col, row] : c.cells) PaintCell(pic, col, row, v);
       v += 10;
-      const std::string bytes = screen.Frame(pic);
+      const std::string bytes = screen.Frame(pic, CellsOf(c.cells));
       const std::vector<Apc> got = Sent(bytes);
       ASSERT_FALSE(got.empty());
       const auto& k = got[0].keys;
@@ -458,12 +466,12 @@ TEST(PixelScreen, KittyPartsAsFrameEditsOrImagesOfTheirOwn) {
       EXPECT_EQ(std::stoi(k.at("r")) * 20, c.sent.height);
     }
     // A fade step changes every cell: the whole picture.
-    const std::vector<Apc> fade = Sent(screen.Frame(Card(40)));
+    const std::vector<Apc> fade = Sent(screen.Frame(Card(40), kEveryCell));
     EXPECT_EQ(fade.at(0).keys.at("a"), "T");
     EXPECT_EQ(fade.at(0).keys.at("i"), picture);
     // After the terminal lost its picture the next frame is whole again.
     screen.Invalidate();
-    EXPECT_EQ(Sent(screen.Frame(Card(40))).at(0).keys.at("a"), "T");
+    EXPECT_EQ(Sent(screen.Frame(Card(40), CellsOf({{3, 3}}))).at(0).keys.at("a"), "T");
   }
 }
 
@@ -482,11 +490,11 @@ TEST(PixelScreen, KittyImagesOfTheirOwnStayFewAndAllGoOnTheWayOut) {
     }
     most = std::max(most, static_cast<int>(alive.size()));
   };
-  take(screen.Frame(pic));
+  take(screen.Frame(pic, kEveryCell));
   for (int i = 0; i < 300; ++i) {
     // The cursor's blink at one cell, then a letter typed after it.
     PaintCell(pic, 10 + i / 2 % 60, 5, static_cast<std::uint8_t>(100 + i % 2));
-    take(screen.Frame(pic));
+    take(screen.Frame(pic, CellsOf({{10 + i / 2 % 60, 5}})));
   }
   EXPECT_LE(most, terminal::kKittyPartIds + 1);
   take(screen.Leave());
@@ -518,9 +526,9 @@ TEST(PixelScreen, SixelPartsAtTheirCellsWithEveryPixelSet) {
     terminal::PixelScreen screen(terminal::Drawing::kSixel, 9, 16, c.traits);
     screen.SetTerminalRows(c.terminalRows);
     std::vector<std::uint8_t> pic = Card(0);
-    screen.Frame(pic);
+    screen.Frame(pic, kEveryCell);
     PaintCell(pic, c.column, c.row, 255);
-    const auto [controls, sixel] = Controls(screen.Frame(pic));
+    const auto [controls, sixel] = Controls(screen.Frame(pic, CellsOf({{c.column, c.row}})));
     EXPECT_EQ(controls, c.controls);
     const SixelImage img = DecodeSixel(sixel);
     EXPECT_EQ(img.width, c.image.x + c.image.width);
@@ -542,11 +550,11 @@ TEST(PixelScreen, SixelPartsAtTheirCellsWithEveryPixelSet) {
 TEST(PixelScreen, SixelPartsArePaintedOverNowAndThen) {
   terminal::PixelScreen screen(terminal::Drawing::kSixel, 9, 16);
   std::vector<std::uint8_t> pic = Card(0);
-  screen.Frame(pic);
+  screen.Frame(pic, kEveryCell);
   int wholes = 0;
   for (int i = 0; i < 200; ++i) {
     PaintCell(pic, i % 80, i / 80, static_cast<std::uint8_t>(100 + i % 2));
-    const SixelImage img = DecodeSixel(Controls(screen.Frame(pic)).second);
+    const SixelImage img = DecodeSixel(Controls(screen.Frame(pic, CellsOf({{i % 80, i / 80}}))).second);
     if (img.width == 720 && img.height == 400) ++wholes;
     ASSERT_LE(screen.PartsSinceWhole(), 48);
   }

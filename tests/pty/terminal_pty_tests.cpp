@@ -14,6 +14,7 @@
 
 #include "tests/pty/pty_harness.h"
 #include "tests/pty/shell.h"
+#include "tests/support/stdout_destination.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -278,6 +279,30 @@ TEST(TerminalHost, RedirectedStandardOutputGoesToItsFile) {
   EXPECT_EQ(dir.Read("out.txt"), "bye\n");
   EXPECT_EQ(s.Screen().Text(7), "");
 }
+
+// Standard output that is no terminal takes the bytes, whatever it is: the
+// screen's row for them stays empty.
+class StandardOutputElsewhere : public testing::TestWithParam<testsupport::Sink> {};
+
+TEST_P(StandardOutputElsewhere, TakesTheBytesAndTheScreenNone) {
+  TempDir dir;
+  testsupport::StdoutDestination out(GetParam(), dir);
+  pty::Session::Options o = In(dir);
+  o.stdoutFile = out.Path();
+  pty::Session s({DEMO_PROGRAM}, o);
+  ASSERT_TRUE(s.WaitFor(AtNamePrompt, kTimeoutMs));
+  s.Type("x\rq");
+  const int status = s.WaitExit(kTimeoutMs);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+  EXPECT_EQ(out.Received(), GetParam() == testsupport::Sink::kDevNull ? "" : "bye\n");
+  EXPECT_EQ(s.Screen().Text(7), "");
+  EXPECT_EQ(s.Screen().Text(0), "KAVREN DEMO") << "the screen is the program's still";
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalHost, StandardOutputElsewhere,
+                         testing::Values(testsupport::Sink::kFile, testsupport::Sink::kDevNull,
+                                         testsupport::Sink::kPipe),
+                         [](const auto& info) { return std::string(testsupport::SinkName(info.param)); });
 
 // Ctrl+C typed and SIGTERM sent: the typed data is on disk, the terminal's
 // modes are back, the last screen stays with the shell's prompt on the line

@@ -25,9 +25,9 @@ std::vector<CardPicture> PicturesOf(const machine::Machine& pc) {
   state.attributePalette = pc.attribute.Palette().data();
   state.dac = pc.dac.Registers().data();
   std::vector<CardPicture> out{render::RenderRgb(state)};
-  if (pc.cursorVisible && pc.cursorColumn < 80 && pc.cursorRow < 25) {
-    state.cursorCol = pc.cursorColumn + 1;
-    state.cursorRow = pc.cursorRow + 1;
+  if (pc.CursorVisible() && pc.CursorColumn() < 80 && pc.CursorRow() < 25) {
+    state.cursorCol = pc.CursorColumn() + 1;
+    state.cursorRow = pc.CursorRow() + 1;
     out.push_back(render::RenderRgb(state));
   }
   return out;

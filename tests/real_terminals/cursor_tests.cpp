@@ -36,8 +36,8 @@ AtMenu CardAtTheMenu() {
   AtMenu at;
   host.onKeyWanted = [&] {
     if (at.row >= 0) return;
-    at.column = pc.cursorColumn;
-    at.row = pc.cursorRow;
+    at.column = pc.CursorColumn();
+    at.row = pc.CursorRow();
     at.ms = host.TotalDelayMs();
   };
   try {

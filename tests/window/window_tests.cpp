@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/e2e_appgen/e2e.h"
+#include "tests/support/stdout_destination.h"
 #include "tests/support/temp_dir.h"
 #include "tests/window/expected.h"
 #include "tests/window/x_harness.h"
@@ -247,6 +248,32 @@ TEST(LoaderWindow, RedirectedStandardOutputGoesToTheFile) {
   ASSERT_TRUE(WIFEXITED(status)) << status << p.Stderr();
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+// Standard output that is no terminal takes the signature, whatever it is,
+// and the window's last picture is the one without it.
+class LoaderWindowOutput : public testing::TestWithParam<testsupport::Sink> {};
+
+TEST_P(LoaderWindowOutput, ElsewhereTakesTheBytesAndTheScreenNone) {
+  const expected::Run want = expected::Headless("loader", {}, false);
+  testsupport::TempDir sinkDir;
+  testsupport::StdoutDestination out(GetParam(), sinkDir);
+  xtest::XServer x;
+  xtest::WindowProgram p(LOADER_WINDOW, {"", out.Path()});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  ASSERT_TRUE(WaitForPicture(p, want.end, kWholeWindow, std::string("loader_end_") + SinkName(GetParam())));
+  const std::string text = out.Received();
+  if (GetParam() == testsupport::Sink::kDevNull) EXPECT_EQ(text, "");
+  else EXPECT_NE(text.find("TBL loader 06/96 by Tallow/KVRN"), std::string::npos) << text;
+  p.Close();
+  const int status = p.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status)) << status << p.Stderr();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, LoaderWindowOutput,
+                         testing::Values(testsupport::Sink::kFile, testsupport::Sink::kDevNull,
+                                         testsupport::Sink::kPipe),
+                         [](const auto& info) { return std::string(testsupport::SinkName(info.param)); });
 
 // No X server: one line on standard error, naming the terminal version, and
 // status 2; nothing is created.

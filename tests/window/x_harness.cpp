@@ -31,14 +31,16 @@ bool Within(Clock::time_point start, int timeoutMs) {
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
 
+// `out` empty: /dev/null; `terminal` set: that terminal (a pty's other side).
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& workingDirectory, const std::string& out,
-            const std::string& err) {
+            const std::string& err, const std::string& terminal = "") {
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     setsid();
     const int in = open("/dev/null", O_RDONLY);
-    const int o = open(out.empty() ? "/dev/null" : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int o = !terminal.empty() ? open(terminal.c_str(), O_WRONLY | O_NOCTTY)
+                                    : open(out.empty() ? "/dev/null" : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int e = open(err.empty() ? "/dev/null" : err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
     dup2(o, 1);
@@ -260,11 +262,21 @@ WindowProgram::WindowProgram(const std::string& binary, const Options& options) 
   const int fd = mkstemp(name.data());
   if (fd >= 0) close(fd);
   stderrFile_ = name;
-  pid_ = Spawn({binary}, options.workingDirectory, options.stdoutFile, stderrFile_);
+  std::string terminal;
+  if (options.stdoutFile.empty()) {
+    // Started from a terminal: standard output is the screen. The texts
+    // that reach the terminal too are a few lines, which its buffer holds.
+    terminal_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0)
+      throw std::runtime_error("no pseudo-terminal for the program's standard output");
+    terminal = ptsname(terminal_);
+  }
+  pid_ = Spawn({binary}, options.workingDirectory, options.stdoutFile, stderrFile_, terminal);
 }
 
 WindowProgram::~WindowProgram() {
   if (!ended_) Stop(pid_);
+  if (terminal_ >= 0) close(terminal_);
   unlink(stderrFile_.c_str());
 }
 

@@ -82,7 +82,7 @@ class WindowProgram {
  public:
   struct Options {
     std::string workingDirectory;  // empty: the test's own
-    std::string stdoutFile;        // empty: /dev/null, which is no file or pipe, so the screen
+    std::string stdoutFile;        // empty: a terminal, so the screen
   };
   WindowProgram(const std::string& binary, const Options& options);
   ~WindowProgram();  // kills the program if it still runs
@@ -110,6 +110,7 @@ class WindowProgram {
   int status_ = -1;
   std::string window_;
   std::string stderrFile_;
+  int terminal_ = -1;  // the pty whose other side is the program's standard output
 };
 
 // Runs a command with the test's environment; its standard output.

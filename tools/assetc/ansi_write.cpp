@@ -18,6 +18,7 @@
 
 #include <array>
 
+#include "render/vga_colour.h"
 #include "tools/assetc/art.h"
 #include "tools/assetc/detail.h"
 
@@ -26,7 +27,7 @@ namespace assetc {
 namespace {
 
 // Text-mode colours 0-7 (blue is bit 0, red bit 2) as ANSI numbers (red bit 0).
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+int AnsiColour(int colour) { return render::AnsiOf(static_cast<std::uint8_t>(colour & 7)); }
 constexpr int kDefault = 0x07;  // what ESC[0m sets
 constexpr int kUnwritten = 0x0F;  // what a reader gives a cell never written
 
@@ -41,14 +42,14 @@ std::string Sgr(int from, int to) {
   const int ff = from & 15, fb = from >> 4, tf = to & 15, tb = to >> 4;
   std::vector<int> reset = {0};
   if (tf & 8) reset.push_back(1);
-  if ((tf & 7) != 7) reset.push_back(30 + kAnsiColour[tf & 7]);
-  if (tb != 0) reset.push_back(40 + kAnsiColour[tb]);
+  if ((tf & 7) != 7) reset.push_back(30 + AnsiColour(tf));
+  if (tb != 0) reset.push_back(40 + AnsiColour(tb));
   std::string best = Join(reset);
   if (!((ff & 8) && !(tf & 8))) {
     std::vector<int> keep;
     if ((tf & 8) && !(ff & 8)) keep.push_back(1);
-    if ((ff & 7) != (tf & 7)) keep.push_back(30 + kAnsiColour[tf & 7]);
-    if (fb != tb) keep.push_back(40 + kAnsiColour[tb]);
+    if ((ff & 7) != (tf & 7)) keep.push_back(30 + AnsiColour(tf));
+    if (fb != tb) keep.push_back(40 + AnsiColour(tb));
     std::string s = Join(keep);
     if (s.size() <= best.size()) best = s;
   }

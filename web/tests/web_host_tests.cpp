@@ -50,10 +50,10 @@ TEST(WebHost, AppgenRunsToItsExitOnThePagesClock) {
   const double lasted = web::PageNowMs() - start;
   EXPECT_EQ(status, 0);
   // The keys were all there in time: the run lasts its waits and little more.
-  EXPECT_GE(lasted, static_cast<double>(pc.clockMs) - 1.0);
-  EXPECT_LT(lasted, static_cast<double>(pc.clockMs) + 1000.0);
+  EXPECT_GE(lasted, static_cast<double>(pc.ClockMs()) - 1.0);
+  EXPECT_LT(lasted, static_cast<double>(pc.ClockMs()) + 1000.0);
   // Start-up (1,850 ms of dots, the title's 2,000 ms) and at least eight fades.
-  EXPECT_GT(pc.clockMs, 3850u + 8 * 64 * 5);
+  EXPECT_GT(pc.ClockMs(), 3850u + 8 * 64 * 5);
   EXPECT_EQ(Read(host.WorkingDirectory() + "/kvrn_an.APP"),
             "\x09\xFA\xF9\xC4 KAVREN ARTiST APPLiCATiON \xC4\xF9\xFA \r\n\r\n"
             "yOur handle: Tallow\r\n"

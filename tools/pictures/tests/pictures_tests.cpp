@@ -47,7 +47,7 @@ const Pixel kLightGrey{170, 170, 170};
 TEST(Snapshot, GlyphOfTheCardsFontAndOfALoadedFont) {
   machine::Machine pc;
   pc.planes.Write(0, 0, 0x41);
-  pc.cursorVisible = false;
+  pc.SetCursorVisible(false);
   const std::vector<std::string> vgaA = {
       ".........", ".........", "...#.....", "..###....", ".##.##...", "##...##..", "##...##..", "#######..",
       "##...##..", "##...##..", "##...##..", "##...##..", ".........", ".........", ".........", "........."};
@@ -79,8 +79,8 @@ TEST(Snapshot, ColourThroughAttributePaletteAndDacAndTheCursor) {
   dac[61] = 32;
   dac[62] = 1;
   pc.dac.Load(dac);
-  pc.cursorColumn = 4;  // column 5, row 3
-  pc.cursorRow = 2;
+  pc.SetCursorColumn(4);  // column 5, row 3
+  pc.SetCursorRow(2);
   const auto rgb = monitor::Render(monitor::TakeSnapshot(pc));
   EXPECT_EQ(At(rgb, 9 + 3, 16 + 8), (Pixel{255, 130, 4})) << "full block in colour 4";
   EXPECT_EQ(At(rgb, 9 + 8, 16 + 8), (Pixel{255, 130, 4})) << "DBh repeats its eighth dot";

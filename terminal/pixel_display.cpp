@@ -6,10 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "monitor/refresh.h"
-#include "terminal/mono_clock.h"
+#include "terminal/display.h"
 #include "terminal/terminal_host.h"
-#include "terminal/tty.h"
 
 namespace terminal {
 namespace {
@@ -26,9 +24,7 @@ bool WindowCellSize(int fd, int& width, int& height) {
 
 }  // namespace
 
-std::int64_t TerminalHost::HostNs(const timespec& t) const { return Between(start_, t); }
-
-void TerminalHost::PickDrawing() {
+std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
   const ParsedSetting parsed = ParseGraphicsSetting(std::getenv("KAVREN_GRAPHICS"));
   settingWarning_ = parsed.warning;
   if (!::isatty(STDERR_FILENO)) TellSettingWarning();
@@ -56,8 +52,10 @@ void TerminalHost::PickDrawing() {
                                            ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
   caps_.repeat = choice.repeat;
   caps_.cursorColour = choice.traits.cursorColour && caps_.depth != ColourDepth::kMono;
-  if (choice.drawing.drawing != Drawing::kText)
-    pixels_.emplace(choice.drawing.drawing, choice.drawing.cellWidth, choice.drawing.cellHeight, choice.traits);
+  const TerminalOutput output = OutputFor(caps_);  // as the round found the terminal
+  if (choice.drawing.drawing == Drawing::kText) return std::make_unique<TextDisplay>(*this, output);
+  return std::make_unique<PixelDisplay>(*this, output, choice.drawing.drawing, choice.drawing.cellWidth,
+                                        choice.drawing.cellHeight, choice.traits);
 }
 
 void TerminalHost::TellSettingWarning() {
@@ -66,40 +64,56 @@ void TerminalHost::TellSettingWarning() {
   settingWarning_.clear();
 }
 
-void TerminalHost::FitPixelsToWindow() {
+void PixelDisplay::Start() { host_.Repaint(); }
+
+void PixelDisplay::Present() {
+  if (const monitor::Picture* picture = host_.core_.ScanNow()) Send(*picture);
+  host_.Ring();
+}
+
+void PixelDisplay::Resized(const Size& size) {
+  screen_.SetTerminalRows(size.rows);
   int width = 0, height = 0;
-  if (WindowCellSize(tty_, width, height)) pixels_->SetCellSize(width, height);
-  pixels_->Invalidate();
+  if (WindowCellSize(host_.tty_, width, height)) screen_.SetCellSize(width, height);
+  screen_.Invalidate();
 }
 
-void TerminalHost::PresentPixels(const monitor::Picture& picture) {
+void PixelDisplay::Repainted() {
+  host_.Send(screen_.Enter());
+  if (!host_.core_.Monitor().Shown().empty()) Send(host_.core_.Monitor().Shown());
+}
+
+void PixelDisplay::Hidden() { host_.Send(screen_.Leave()); }
+
+std::string PixelDisplay::LeavingPicture() {
+  // The pictures give way to the text picture of the same moment, which
+  // stays readable once the program has ended.
+  if (!host_.sizeOk_) return {};
+  return screen_.Leave() + FrameEncoder(output_).Encode(Snapshot(host_.pc_));
+}
+
+void PixelDisplay::Send(const monitor::Picture& picture) {
   // In the background the terminal is the shell's; fg repaints it whole.
-  if (sizeOk_ && !background_) {
-    Send(pixels_->Frame(picture));
-    UpdateLeavingBytes();
+  if (host_.sizeOk_ && !host_.background_) {
+    host_.Send(screen_.Frame(picture, host_.core_.Monitor().Changed()));
+    host_.UpdateLeavingBytes(false);
   }
 }
 
-void TerminalHost::ShowPixelsUntil(const timespec& from, const timespec* until) {
-  const std::int64_t untilNs = until ? HostNs(*until) : monitor::kNever;
-  std::int64_t n = monitor::FirstRefreshAtOrAfter(HostNs(from));
-  for (;;) {
-    n = monitor_.NextChange(pc_, n);
-    if (n == monitor::kNever || monitor::RefreshStartNs(n) >= untilNs) break;
-    const timespec at = Plus(start_, static_cast<long>(monitor::RefreshStartNs(n)));
-    if (ReadKeysUntil(&at, until == nullptr)) return;  // the key waited for
-    const std::int64_t nowNs = HostNs(Now());
-    // Drawing or the line is behind: a wait that is over by now is not shown
-    // at all, and of the refreshes gone by only the one under way is.
-    if (nowNs >= untilNs) break;
-    const std::int64_t current = monitor::RefreshAt(nowNs);
-    if (current > n) n = current;
-    if (const monitor::Picture* picture = monitor_.Scan(pc_, n)) PresentPixels(*picture);
-    Ring();
-    ++n;
-  }
-  Ring();
-  ReadKeysUntil(until, until == nullptr);
+void PixelDisplay::WaitForKey() {
+  if (host_.leavingStale_) host_.UpdateLeavingBytes();
+  ShowUntil(host_.clock_.NowNs(), monitor::kNever);
+}
+
+void PixelDisplay::ShowUntil(std::int64_t fromNs, std::int64_t untilNs) {
+  const bool forKey = untilNs == monitor::kNever;
+  host_.core_.ShowUntil(
+      fromNs, untilNs, [&](std::int64_t ns) { return !host_.ReadKeysUntil(ns, forKey); },
+      [&](const monitor::Picture& picture) {
+        Send(picture);
+        host_.Ring();
+      });
+  host_.Ring();
 }
 
 }  // namespace terminal

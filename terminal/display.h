@@ -1,0 +1,110 @@
+#pragma once
+// What the terminal host shows the machine as, chosen once at start from the
+// terminal's answers (ChooseDrawing): text cells, or the card's own pixels in
+// kitty's protocol or in sixels. The host holds one display and asks it at
+// each of the program's waits and key waits; the keys, the signals, the
+// terminal's size and modes and the leaving bytes stay the host's.
+//
+// Text: a frame is sent before a wait when the pacing (pacing.h) asks for
+// it, and a wait is slept only before the next thing the terminal is sent.
+// Pixels: a wait is shown refresh by refresh, as the card's monitor shows it
+// (host::Core::ShowUntil), and slept as it comes.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/core.h"
+#include "terminal/frame_encoder.h"
+#include "terminal/pacing.h"
+#include "terminal/pixels/pixel_screen.h"
+#include "terminal/tty.h"
+
+namespace terminal {
+
+class TerminalHost;
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // The first picture, once the terminal is raw.
+  virtual void Start() = 0;
+  // The machine's state now, as a frame whatever the pacing says.
+  virtual void Present() = 0;
+  // The program is about to wait `ms` (the machine's clock not yet moved on).
+  virtual void BeforeWait(unsigned ms) = 0;
+  // The wait over this span of the host's clock.
+  virtual void Wait(const host::Core::Span& span) = 0;
+  virtual void WaitForKey() = 0;
+  // The waits run ahead of, slept before the terminal is sent anything else.
+  virtual void SleepOwed() {}
+
+  // The terminal is `size` now and its picture unknown.
+  virtual void Resized(const Size& size) = 0;
+  // The terminal was cleared to show the picture again: the display's own bytes.
+  virtual void Repainted() = 0;
+  // The picture gives way to the notice that the terminal is too small.
+  virtual void Hidden() = 0;
+
+  // The picture left behind when the program leaves the terminal, before
+  // the host's resets; empty when what the terminal shows stays.
+  virtual std::string LeavingPicture() { return {}; }
+  // That picture changes with what the CPU writes.
+  virtual bool LeavesPicture() const { return false; }
+};
+
+// Text cells, in the terminal's colour depth and character set.
+class TextDisplay : public Display {
+ public:
+  TextDisplay(TerminalHost& host, const TerminalOutput& output) : host_(host), encoder_(output) {}
+
+  void Start() override;
+  void Present() override;
+  void BeforeWait(unsigned ms) override;
+  void Wait(const host::Core::Span&) override {}  // slept when the terminal is next sent something
+  void WaitForKey() override;
+  void SleepOwed() override;
+  void Resized(const Size& size) override;
+  void Repainted() override {}
+  void Hidden() override;
+
+ private:
+  // The state the frame plan last saw, as a frame (nothing while the
+  // terminal is too small or not ours), then bells.
+  void PresentSeen();
+
+  TerminalHost& host_;
+  FrameEncoder encoder_;
+  FramePlan plan_;
+  std::optional<std::uint64_t> seenWrites_;  // the machine's write count at the last wait's look
+};
+
+// The card's pixels over the 80x25 cells at the terminal's top left.
+class PixelDisplay : public Display {
+ public:
+  PixelDisplay(TerminalHost& host, const TerminalOutput& output, Drawing drawing, int cellWidth, int cellHeight,
+               const TerminalTraits& traits)
+      : host_(host), output_(output), screen_(drawing, cellWidth, cellHeight, traits) {}
+
+  void Start() override;
+  void Present() override;
+  void BeforeWait(unsigned) override {}
+  void Wait(const host::Core::Span& span) override { ShowUntil(span.fromNs, span.untilNs); }
+  void WaitForKey() override;
+  void Resized(const Size& size) override;
+  void Repainted() override;
+  void Hidden() override;
+  std::string LeavingPicture() override;
+  bool LeavesPicture() const override { return true; }
+
+ private:
+  void ShowUntil(std::int64_t fromNs, std::int64_t untilNs);
+  void Send(const monitor::Picture& picture);
+
+  TerminalHost& host_;
+  TerminalOutput output_;  // for the text picture left behind
+  PixelScreen screen_;
+};
+
+}  // namespace terminal
