@@ -10,43 +10,68 @@ namespace {
 
 const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-std::string Base64(const std::vector<std::uint8_t>& in) {
+std::string Base64(const std::uint8_t* in, std::size_t size) {
   std::string out;
-  out.reserve((in.size() + 2) / 3 * 4);
+  out.reserve((size + 2) / 3 * 4);
   std::size_t i = 0;
-  for (; i + 2 < in.size(); i += 3) {
+  for (; i + 2 < size; i += 3) {
     const std::uint32_t v = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
     out += kBase64[v >> 18];
     out += kBase64[(v >> 12) & 63];
     out += kBase64[(v >> 6) & 63];
     out += kBase64[v & 63];
   }
-  if (i < in.size()) {
+  if (i < size) {
     std::uint32_t v = std::uint32_t{in[i]} << 16;
-    if (i + 1 < in.size()) v |= std::uint32_t{in[i + 1]} << 8;
+    if (i + 1 < size) v |= std::uint32_t{in[i + 1]} << 8;
     out += kBase64[v >> 18];
     out += kBase64[(v >> 12) & 63];
-    out += i + 1 < in.size() ? kBase64[(v >> 6) & 63] : '=';
+    out += i + 1 < size ? kBase64[(v >> 6) & 63] : '=';
     out += '=';
   }
   return out;
 }
 
-std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& raw) {
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<std::uint8_t> out(size);
+// A rectangle's dots, deflated and in base64, as kitty's o=z payload. The
+// stream and both buffers are kept from one picture to the next: a whole
+// picture is over a megabyte, and buffers made afresh for each would be new
+// pages to fault in and clear at every frame of a fade, and a zlib stream set
+// up afresh allocates and clears its window and hash tables each time.
+class Packer {
+ public:
+  Packer() { ready_ = deflateInit(&z_, kLevel) == Z_OK; }
+  ~Packer() {
+    if (ready_) deflateEnd(&z_);
+  }
+  Packer(const Packer&) = delete;
+  Packer& operator=(const Packer&) = delete;
+
+  std::string Payload(const Picture& p, const Rect& r) {
+    const std::size_t line = static_cast<std::size_t>(r.width) * 3;
+    raw_.resize(line * r.height);
+    for (int y = 0; y < r.height; ++y) std::memcpy(&raw_[y * line], p.At(r.x, r.y + y), line);
+    if (!ready_ || deflateReset(&z_) != Z_OK) return {};
+    packed_.resize(deflateBound(&z_, static_cast<uLong>(raw_.size())));
+    z_.next_in = raw_.data();
+    z_.avail_in = static_cast<uInt>(raw_.size());
+    z_.next_out = packed_.data();
+    z_.avail_out = static_cast<uInt>(packed_.size());
+    if (deflate(&z_, Z_FINISH) != Z_STREAM_END) return {};
+    return Base64(packed_.data(), packed_.size() - z_.avail_out);
+  }
+
+ private:
   // Level 1: the pictures are runs of a few colours, which even the fastest
   // level packs tightly; the higher ones cost time on every frame.
-  if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK) return {};
-  out.resize(size);
-  return out;
-}
+  static constexpr int kLevel = 1;
+  z_stream z_{};
+  bool ready_ = false;
+  std::vector<std::uint8_t> raw_, packed_;
+};
 
-std::vector<std::uint8_t> Pixels(const Picture& p, const Rect& r) {
-  std::vector<std::uint8_t> raw(static_cast<std::size_t>(r.width) * r.height * 3);
-  for (int y = 0; y < r.height; ++y)
-    std::memcpy(&raw[static_cast<std::size_t>(y) * r.width * 3], p.At(r.x, r.y + y), static_cast<std::size_t>(r.width) * 3);
-  return raw;
+std::string Payload(const Picture& p, const Rect& r) {
+  thread_local Packer packer;
+  return packer.Payload(p, r);
 }
 
 std::string Chunked(const std::string& keys, const std::string& payload) {
@@ -72,7 +97,7 @@ std::string KittyImage(const Picture& p, int columns, int rows) {
   const std::string keys = "a=T,f=24,o=z,q=2,C=1," + Id() + ",p=1,s=" + std::to_string(p.width) +
                            ",v=" + std::to_string(p.height) + ",c=" + std::to_string(columns) +
                            ",r=" + std::to_string(rows);
-  return Chunked(keys, Base64(Deflate(Pixels(p, {0, 0, p.width, p.height}))));
+  return Chunked(keys, Payload(p, {0, 0, p.width, p.height}));
 }
 
 std::string KittyPart(const Picture& p, const Rect& r) {
@@ -81,7 +106,7 @@ std::string KittyPart(const Picture& p, const Rect& r) {
   // replace the whole image), so a part goes as strips of one chunk each.
   const std::string keys = "a=f,r=1,f=24,o=z,q=2," + Id() + ",x=" + std::to_string(r.x) + ",y=" + std::to_string(r.y) +
                            ",s=" + std::to_string(r.width) + ",v=" + std::to_string(r.height);
-  const std::string payload = Base64(Deflate(Pixels(p, r)));
+  const std::string payload = Payload(p, r);
   if (payload.size() <= kKittyChunk || r.height == 1) return Chunked(keys, payload);
   const int top = r.height / 2;
   return KittyPart(p, {r.x, r.y, r.width, top}) + KittyPart(p, {r.x, r.y + top, r.width, r.height - top});
@@ -91,7 +116,7 @@ std::string KittyPlaced(const Picture& p, const Rect& r, int columns, int rows, 
   const std::string keys = "a=T,f=24,o=z,q=2,C=1," + Id(id) + ",p=1,z=" + std::to_string(z) +
                            ",s=" + std::to_string(r.width) + ",v=" + std::to_string(r.height) +
                            ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows);
-  return Chunked(keys, Base64(Deflate(Pixels(p, r))));
+  return Chunked(keys, Payload(p, r));
 }
 
 std::string KittyDelete(int id) { return "\x1b_Ga=d,d=I,q=2," + Id(id) + "\x1b\\"; }

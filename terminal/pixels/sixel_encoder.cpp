@@ -62,7 +62,10 @@ std::string EncodeSixel(const Picture& pic, const Rect& part) {
   const bool whole = part.x == 0 && part.y == 0 && right == pic.width && bottom == pic.height;
   // The palette first: every colour of the part gets its register.
   Palette palette;
-  std::vector<std::uint8_t> index(static_cast<std::size_t>(part.width) * part.height);
+  // Kept from one picture to the next: a whole picture's indexes are a new
+  // 400 KB to fault in and clear at every frame of a fade otherwise.
+  thread_local std::vector<std::uint8_t> index;
+  index.resize(static_cast<std::size_t>(part.width) * part.height);
   for (int y = part.y; y < bottom; ++y)
     for (int x = part.x; x < right; ++x)
       index[static_cast<std::size_t>(y - part.y) * part.width + (x - part.x)] =
