@@ -210,6 +210,14 @@ Weston::Weston(Backend backend, int width, int height) {
   while (Within(start, 30000)) {
     if (access(path.c_str(), F_OK) == 0 && Log().find("launching") != std::string::npos) {
       setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+      // Nested in X, weston draws a pointer of its own, first in the middle
+      // of its output, where a client's window opens. Taken by the X pointer
+      // to the top left of weston's output, over its panel, it spoils no
+      // picture a test looks for in a window.
+      if (backend == kX11Backend) {
+        const std::string id = Run({"xdotool", "search", "--sync", "--name", "^Weston"});
+        if (!id.empty()) Run({"xdotool", "mousemove", "--window", id.substr(0, id.find('\n')), "8", "8"});
+      }
       return;
     }
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
