@@ -173,6 +173,19 @@ TEST(KeyDecoder, SequenceCutShortIsDroppedNotTyped) {
   EXPECT_EQ(out, (Codes{'x'}));
 }
 
+// The bytes fed in reads of `piece` bytes, then timed out; what the decoder
+// held at most between reads.
+std::size_t FeedInPieces(const std::string& bytes, std::size_t piece, Codes& out) {
+  terminal::KeyDecoder d;
+  std::size_t most = 0;
+  for (std::size_t at = 0; at < bytes.size(); at += piece) {
+    d.Feed(bytes.data() + at, std::min(piece, bytes.size() - at), out);
+    most = std::max(most, d.Held());
+  }
+  d.Timeout(out);
+  return most;
+}
+
 // An escape sequence that never ends (a stuck or hostile sender) is dropped
 // once it is longer than any key, up to its final byte; what is held back
 // stays small however much of it comes, in one read or a byte at a time.
@@ -192,14 +205,8 @@ TEST(KeyDecoder, OverlongSequenceIsDroppedToItsFinalByte) {
   };
   for (const auto& c : cases) {
     for (std::size_t piece : {c.bytes.size(), std::size_t{4096}, std::size_t{1}}) {
-      terminal::KeyDecoder d;
       Codes out;
-      std::size_t most = 0;
-      for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
-        d.Feed(c.bytes.data() + at, std::min(piece, c.bytes.size() - at), out);
-        most = std::max(most, d.Held());
-      }
-      d.Timeout(out);
+      const std::size_t most = FeedInPieces(c.bytes, piece, out);
       EXPECT_EQ(out, c.codes) << c.name << ", pieces of " << piece;
       EXPECT_LE(most, terminal::KeyDecoder::kLongestSequence) << c.name << ", pieces of " << piece;
     }
@@ -233,14 +240,8 @@ TEST(KeyDecoder, UnendedControlStringIsBounded) {
   };
   for (const auto& c : cases) {
     for (std::size_t piece : {c.bytes.size(), std::size_t{1000}, std::size_t{1}}) {
-      terminal::KeyDecoder d;
       Codes out;
-      std::size_t most = 0;
-      for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
-        d.Feed(c.bytes.data() + at, std::min(piece, c.bytes.size() - at), out);
-        most = std::max(most, d.Held());
-      }
-      d.Timeout(out);
+      const std::size_t most = FeedInPieces(c.bytes, piece, out);
       EXPECT_EQ(out, c.codes) << c.name << ", pieces of " << piece;
       EXPECT_LE(most, 1u) << c.name << ", pieces of " << piece;
     }
