@@ -13,7 +13,7 @@ namespace host {
 constexpr std::int64_t kNsPerMs = 1'000'000;
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 
-// CLOCK_MONOTONIC in nanoseconds.
+// CLOCK_MONOTONIC in nanoseconds; async-signal-safe (clock_gettime alone).
 std::int64_t MonotonicNs();
 // The same instant as clock_nanosleep, ppoll and sigtimedwait take it.
 timespec ToTimespec(std::int64_t ns);

@@ -24,6 +24,7 @@
 
 #include "display/textfile.h"
 #include "display/write_all.h"
+#include "host/clock.h"
 #include "host/signals.h"
 #include "terminal/tty.h"
 
@@ -41,12 +42,6 @@ struct Leaving {
 Leaving leaving[2];
 std::atomic<int> current{0};
 std::atomic<long long> stoppedNs{0};
-
-long long MonotonicNs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);  // async-signal-safe
-  return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
-}
 
 void GiveBack(bool bySignal) {
   if (!HoldsTerminal()) return;
@@ -69,11 +64,11 @@ void OnEnding(int sig) {
 
 void OnStop(int) {
   const int saved = errno;
-  const long long stopped = MonotonicNs();
+  const long long stopped = host::MonotonicNs();
   GiveBack(true);
   host::ActByDefault(SIGTSTP);  // stops here until SIGCONT
   host::Catch(SIGTSTP, OnStop);
-  stoppedNs += MonotonicNs() - stopped;
+  stoppedNs += host::MonotonicNs() - stopped;
   resumed = 1;
   errno = saved;
 }

@@ -1,6 +1,7 @@
 #include "terminal/pixels/probe.h"
 
 #include "display/write_all.h"
+#include "host/clock.h"
 #include "terminal/key_decoder.h"
 #include "terminal/tty.h"
 
@@ -315,11 +316,7 @@ StartChoice ChooseAtStart(GraphicsSetting setting, bool multiplexer, const Termi
 }
 
 namespace {
-std::uint64_t NowMs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<std::uint64_t>(t.tv_sec) * 1000 + static_cast<std::uint64_t>(t.tv_nsec / 1'000'000);
-}
+std::uint64_t NowMs() { return static_cast<std::uint64_t>(host::MonotonicNs() / host::kNsPerMs); }
 }  // namespace
 
 Probe AskTerminal(int tty, bool pixels, std::string& keys) {
