@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <ctime>
 
+#include "monitor/refresh.h"
+
 namespace host {
 
-constexpr std::int64_t kNsPerMs = 1'000'000;
-constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+using monitor::kNsPerMs;
+using monitor::kNsPerSecond;
 
 // CLOCK_MONOTONIC in nanoseconds; async-signal-safe (clock_gettime alone).
 std::int64_t MonotonicNs();

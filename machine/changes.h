@@ -12,14 +12,16 @@
 #include <array>
 #include <cstdint>
 
+#include "render/text_mode.h"
+
 namespace machine {
 
 class ChangeRecord {
  public:
   using Stamp = std::uint64_t;
-  static constexpr int kColumns = 80;
-  static constexpr int kCells = 80 * 25;
-  static constexpr int kRows = 25;
+  static constexpr int kColumns = render::kTextColumns;
+  static constexpr int kCells = render::kTextCells;
+  static constexpr int kRows = render::kTextRows;
   static constexpr int kGlyphs = 256;
 
   // The count so far: a reader that saw this has seen every change.

@@ -16,6 +16,7 @@
 #include "machine/memory.h"
 #include "machine/planes.h"
 #include "machine/sequencer.h"
+#include "render/text_mode.h"
 #include "render/vga_colour.h"
 
 namespace machine {
@@ -30,8 +31,8 @@ struct PortAccess {
 
 class Machine {
  public:
-  static constexpr int kColumns = 80;
-  static constexpr int kRows = 25;
+  static constexpr int kColumns = render::kTextColumns;
+  static constexpr int kRows = render::kTextRows;
   static constexpr std::uint32_t kTextBase = 0xB8000;
   static constexpr std::uint32_t kFontWindow = 0xA0000;
 
@@ -78,6 +79,13 @@ class Machine {
   void SetCursorColumn(int column) { cursorColumn_ = column; }
   void SetCursorRow(int row) { cursorRow_ = row; }
   void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
+  // The cell the CRT draws the cursor in (row by row from 0); -1 when it is
+  // hidden or the BIOS has placed it off the screen, where it shows nowhere.
+  int CursorCell() const {
+    if (!cursorVisible_ || cursorColumn_ < 0 || cursorRow_ < 0 || cursorColumn_ >= kColumns || cursorRow_ >= kRows)
+      return -1;
+    return cursorRow_ * kColumns + cursorColumn_;
+  }
   // The program's clock, moved on by whoever makes the program wait.
   std::uint64_t ClockMs() const { return clockMs_; }
   void AdvanceClock(std::uint64_t ms) { clockMs_ += ms; }

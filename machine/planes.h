@@ -18,9 +18,7 @@ class Planes {
  public:
   static constexpr std::size_t kPlaneSize = 0x10000;
 
-  static constexpr int kTextColumns = 80;
-  static constexpr int kTextRows = 25;
-  static constexpr int kTextCells = kTextColumns * kTextRows;
+  static constexpr int kTextCells = render::kTextCells;
   static constexpr std::uint32_t kFontBytes = 256 * 32;
 
   // Where the writes are recorded; none for planes on their own.
@@ -51,7 +49,7 @@ class Planes {
   // The screen scrolled up `lines` rows from what `before` marked: the marks
   // move with the cells, and the new rows count as unwritten.
   void ScrollWrites(const WriteMarks& before, int lines) {
-    const auto n = static_cast<std::ptrdiff_t>(lines) * 80;
+    const auto n = static_cast<std::ptrdiff_t>(lines) * render::kTextColumns;
     std::copy(before.begin() + n, before.end(), written_.begin());
     std::fill(written_.end() - n, written_.end(), false);
     if (record_) record_->EveryCell();

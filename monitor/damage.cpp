@@ -2,31 +2,24 @@
 
 namespace monitor {
 namespace {
-constexpr int kColumns = render::textColumns;
-constexpr int kCells = render::textColumns * render::textRows;
+constexpr int kColumns = render::kTextColumns;
+constexpr int kCells = render::kTextCells;
 
 std::array<render::Rgb, 16> ColoursOf(const machine::Machine& pc) {
   return render::TextColours(pc.attribute.Palette().data(), pc.dac.Registers().data());
 }
 }  // namespace
 
-int Damage::CursorCell(const machine::Machine& pc) {
-  if (!pc.CursorVisible() || pc.CursorColumn() < 0 || pc.CursorRow() < 0 || pc.CursorColumn() >= kColumns ||
-      pc.CursorRow() >= render::textRows)
-    return -1;
-  return pc.CursorRow() * kColumns + pc.CursorColumn();
-}
-
 const Damage::Cells& Damage::Take(const machine::Machine& pc, bool cursorLit) {
   const machine::ChangeRecord& record = pc.Changes();
-  const int cursor = CursorCell(pc);
+  const int cursor = pc.CursorCell();
   const bool lit = cursor >= 0 && cursorLit;
   if (first_) {
     cells_.fill(true);
     colours_ = ColoursOf(pc);
   } else {
     cells_.fill(false);
-    for (int row = 0; row < render::textRows; ++row) {
+    for (int row = 0; row < render::kTextRows; ++row) {
       if (record.RowStamp(row) <= seen_) continue;
       for (int n = row * kColumns; n < (row + 1) * kColumns; ++n) cells_[n] = record.CellStamp(n) > seen_;
     }
@@ -37,14 +30,12 @@ const Damage::Cells& Damage::Take(const machine::Machine& pc, bool cursorLit) {
     if (record.LastColours() > seen_) {
       // The colours whose look changed, and every cell that shows one of them.
       const std::array<render::Rgb, 16> now = ColoursOf(pc);
-      unsigned changed = 0;
-      for (int c = 0; c < 16; ++c)
-        if (!(now[c] == colours_[c])) changed |= 1u << c;
+      const std::uint32_t changed = render::ChangedColours(colours_, now);
       colours_ = now;
       if (changed) {
         for (int n = 0; n < kCells; ++n) {
           const std::uint8_t attr = pc.planes.Read(1, 2 * n);
-          if ((changed >> (attr & 15) | changed >> ((attr >> 4) & 7)) & 1) cells_[n] = true;
+          if (render::ShowsAnyOf(changed, attr & 15, (attr >> 4) & 7)) cells_[n] = true;
         }
       }
     }

@@ -16,15 +16,11 @@ namespace monitor {
 
 class Damage {
  public:
-  using Cells = std::array<bool, render::textColumns * render::textRows>;
-
-  // The cell the cursor is shown in (row by row from 0); -1 when it is
-  // hidden or off the screen.
-  static int CursorCell(const machine::Machine& pc);
+  using Cells = std::array<bool, render::kTextCells>;
 
   // Anything changed since the last Take but the blink's phase.
   bool Pending(const machine::Machine& pc) const {
-    return first_ || pc.Changes().Latest() != seen_ || CursorCell(pc) != cursor_;
+    return first_ || pc.Changes().Latest() != seen_ || pc.CursorCell() != cursor_;
   }
   // The cells to draw again for the machine now, the cursor lit or dark;
   // every cell the first time.

@@ -20,17 +20,17 @@ const Picture* Monitor::Scan(const machine::Machine& pc, std::int64_t n) {
   const std::uint8_t* attributes = pc.planes.Plane(1);
   const std::uint8_t* font = pc.planes.Plane(2);
   bool any = first;
-  for (int cell = 0; cell < render::textColumns * render::textRows; ++cell) {
+  for (int cell = 0; cell < render::kTextColumns * render::kTextRows; ++cell) {
     drawn_[cell] = false;
     if (!cells[cell]) continue;
     const std::uint8_t ch = codes[2 * cell];
-    drawn_[cell] = render::DrawCell(shown_.data(), cell % render::textColumns, cell / render::textColumns, ch,
+    drawn_[cell] = render::DrawCell(shown_.data(), cell % render::kTextColumns, cell / render::kTextColumns, ch,
                                     attributes[2 * cell], font + ch * 32, damage_.Colours(),
                                     damage_.Lit() && cell == damage_.Cursor());
     any |= drawn_[cell];
   }
   if (!any) return nullptr;  // a change nobody can see (an unused DAC register)
-  if (first) changed_ = {{0, 0, render::textColumns, render::textRows}};
+  if (first) changed_ = {{0, 0, render::kTextColumns, render::kTextRows}};
   else changed_ = render::RectsOf(drawn_);
   ++frames_;
   return &shown_;

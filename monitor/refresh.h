@@ -17,6 +17,7 @@ namespace monitor {
 constexpr int kRefreshHz = 70;
 constexpr int kBlinkRefreshes = 8;
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+constexpr std::int64_t kNsPerMs = 1'000'000;
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
 // The first nanosecond at or after the start of refresh n.

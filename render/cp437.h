@@ -13,4 +13,10 @@ extern const char32_t toUnicode[256];
 // the sharp s at 225, Greek mu for the micro sign at 230, DEL for 127).
 int fromUnicode(char32_t u);
 
+// What the screen shows for a character code. The card draws every one of the
+// 256 codes from its font, so none may reach a terminal or a text as a control:
+// 1-31 and 127 are their picture glyphs, and 0 and 255 (an empty glyph in the
+// VGA's own font) a space.
+inline char32_t Shown(unsigned char code) { return code == 0 || code == 255 ? U' ' : toUnicode[code]; }
+
 }  // namespace cp437

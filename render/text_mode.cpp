@@ -5,6 +5,12 @@
 
 namespace render {
 
+std::uint32_t ChangedColours(const std::array<Rgb, 16>& before, const std::array<Rgb, 16>& now) {
+  std::uint32_t changed = 0;
+  for (int c = 0; c < 16; ++c) changed |= static_cast<std::uint32_t>(!(now[c] == before[c])) << c;
+  return changed;
+}
+
 std::array<Rgb, 16> TextColours(const std::uint8_t* attributePalette, const std::uint8_t* dac) {
   std::array<Rgb, 16> colours;
   for (int c = 0; c < 16; ++c) colours[static_cast<std::size_t>(c)] = TextColour(attributePalette, dac, c);
@@ -49,9 +55,9 @@ bool DrawCell(std::uint8_t* rgb, int col, int row, std::uint8_t ch, std::uint8_t
 std::vector<std::uint8_t> RenderRgb(const TextState& s) {
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(textWidth) * textHeight * 3);
   const std::array<Rgb, 16> colours = TextColours(s.attributePalette, s.dac);
-  for (int row = 0; row < textRows; ++row) {
-    for (int col = 0; col < textColumns; ++col) {
-      const int n = row * textColumns + col;
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int col = 0; col < kTextColumns; ++col) {
+      const int n = row * kTextColumns + col;
       const std::uint8_t ch = s.cells[2 * n];
       DrawCell(rgb.data(), col, row, ch, s.cells[2 * n + 1], &s.font[ch * 32], colours,
                s.cursorCol == col + 1 && s.cursorRow == row + 1);
@@ -60,18 +66,18 @@ std::vector<std::uint8_t> RenderRgb(const TextState& s) {
   return rgb;
 }
 
-std::vector<CellRect> RectsOf(const std::array<bool, textColumns * textRows>& marked) {
+std::vector<CellRect> RectsOf(const std::array<bool, kTextColumns * kTextRows>& marked) {
   std::vector<CellRect> rects;
   std::size_t rowStart = 0;  // the first rectangle that may take runs of the row below
-  for (int row = 0; row < textRows; ++row) {
+  for (int row = 0; row < kTextRows; ++row) {
     const std::size_t above = rects.size();
-    for (int col = 0; col < textColumns;) {
-      if (!marked[static_cast<std::size_t>(row * textColumns + col)]) {
+    for (int col = 0; col < kTextColumns;) {
+      if (!marked[static_cast<std::size_t>(row * kTextColumns + col)]) {
         ++col;
         continue;
       }
       const int first = col;
-      while (col < textColumns && marked[static_cast<std::size_t>(row * textColumns + col)]) ++col;
+      while (col < kTextColumns && marked[static_cast<std::size_t>(row * kTextColumns + col)]) ++col;
       const CellRect run{first, row, col - first, 1};
       auto joins = std::find_if(rects.begin() + static_cast<std::ptrdiff_t>(rowStart),
                                 rects.begin() + static_cast<std::ptrdiff_t>(above), [&](const CellRect& r) {
@@ -91,7 +97,7 @@ std::vector<CellRect> RectsOf(const std::array<bool, textColumns * textRows>& ma
 
 CellRect Bounds(const std::vector<CellRect>& rects) {
   if (rects.empty()) return {};
-  int left = textColumns, top = textRows, right = 0, bottom = 0;
+  int left = kTextColumns, top = kTextRows, right = 0, bottom = 0;
   for (const CellRect& r : rects) {
     left = std::min(left, r.column);
     top = std::min(top, r.row);

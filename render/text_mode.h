@@ -10,12 +10,15 @@
 
 namespace render {
 
-constexpr int textColumns = 80;
-constexpr int textRows = 25;
+// The text mode's screen: 80 columns of 25 rows, a cell a character code and
+// its attribute. Every part of the tree that counts cells takes them from here.
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kTextCells = kTextColumns * kTextRows;
 constexpr int cellWidth = 9;
 constexpr int cellHeight = 16;
-constexpr int textWidth = textColumns * cellWidth;   // 720
-constexpr int textHeight = textRows * cellHeight;    // 400
+constexpr int textWidth = kTextColumns * cellWidth;   // 720
+constexpr int textHeight = kTextRows * cellHeight;    // 400
 // CRTC cursor start (0Ah) and end (0Bh) as the BIOS sets them for the 16-line
 // text modes: the underline cursor on scan lines 13 and 14 of its cell.
 constexpr int kCursorStart = 13;
@@ -36,6 +39,13 @@ std::vector<std::uint8_t> RenderRgb(const TextState& state);
 // The 16 text colours as the monitor shows them.
 std::array<Rgb, 16> TextColours(const std::uint8_t* attributePalette, const std::uint8_t* dac);
 
+// A fade writes only the DAC (or the palette): which text colours now look
+// otherwise, a bit each (colour 0 the lowest), and whether a cell in
+// foreground colour `fg` on background colour `bg` shows one of them. The
+// cells that must be drawn again are found so, whatever draws them.
+std::uint32_t ChangedColours(const std::array<Rgb, 16>& before, const std::array<Rgb, 16>& now);
+inline bool ShowsAnyOf(std::uint32_t colours, int fg, int bg) { return ((colours >> fg) | (colours >> bg)) & 1; }
+
 // One cell (column and row from 0) drawn into a 720x400 RGB picture: code
 // `ch` in attribute `attr`, `glyph` its 16 scan lines, the cursor's lines
 // on it when `cursor`. True when any of its dots changed. RenderRgb draws
@@ -53,7 +63,7 @@ struct CellRect {
 // The marked cells (row by row, 80 a row) as rectangles: the runs of marked
 // cells in each row, a run over the same columns on the rows below joined to
 // it.
-std::vector<CellRect> RectsOf(const std::array<bool, textColumns * textRows>& marked);
+std::vector<CellRect> RectsOf(const std::array<bool, kTextColumns * kTextRows>& marked);
 // The smallest rectangle holding all of them; empty (no columns) for none.
 CellRect Bounds(const std::vector<CellRect>& rects);
 

@@ -15,7 +15,6 @@
 namespace terminal {
 namespace {
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -24,15 +23,15 @@ std::string Env(const char* name) {
 
 // Terminals of the bulletin-board kind: code page 437 and 16 colours.
 bool BbsKind(const std::string& term) {
-  return StartsWith(term, "pcansi") || term == "ansi-bbs" || term == "syncterm";
+  return term.starts_with("pcansi") || term == "ansi-bbs" || term == "syncterm";
 }
 
-bool LinuxConsole(const std::string& term) { return term == "linux" || StartsWith(term, "linux-"); }
+bool LinuxConsole(const std::string& term) { return term == "linux" || term.starts_with("linux-"); }
 
 // Terminals that take 24-bit colour although their terminfo entries do not say.
 bool KnownTrueColour(const std::string& term) {
   for (const char* t : {"xterm-kitty", "alacritty", "foot", "wezterm", "contour", "xterm-ghostty", "iterm2"})
-    if (term == t || StartsWith(term, (std::string(t) + "-").c_str())) return true;
+    if (term == t || term.starts_with((std::string(t) + "-").c_str())) return true;
   return false;
 }
 

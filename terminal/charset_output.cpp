@@ -76,7 +76,7 @@ GlyphOutput::GlyphOutput(Charset charset, const std::string& codeset) : charset_
   iconv_t cd = reinterpret_cast<iconv_t>(-1);
   if (charset == Charset::kOther) cd = iconv_open(codeset.c_str(), "UTF-32LE");
   for (int code = 0; code < 256; ++code) {
-    const char32_t glyph = GlyphOf(static_cast<std::uint8_t>(code));
+    const char32_t glyph = cp437::Shown(static_cast<std::uint8_t>(code));
     std::string& b = bytes_[code];
     if (glyph == U' ') {
       b = " ";

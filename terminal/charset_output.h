@@ -17,7 +17,7 @@ class GlyphOutput {
   // `codeset` as nl_langinfo(CODESET) names it; used for kOther.
   GlyphOutput(Charset charset, const std::string& codeset);
 
-  // Glyphs are the 256 of code page 437 (GlyphOf); anything else goes out as
+  // Glyphs are the 256 of code page 437 (cp437::Shown); anything else goes out as
   // UTF-8 in a UTF-8 terminal and as '?' elsewhere.
   void Append(std::string& out, char32_t glyph) const;
   std::size_t Length(char32_t glyph) const;

@@ -50,10 +50,11 @@ int Nearest256Cached(Rgb c) {
   return slot.index;
 }
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
 void AppendHex(std::string& out, std::uint8_t v) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  out += kDigits[v >> 4];
-  out += kDigits[v & 15];
+  out += kHexDigits[v >> 4];
+  out += kHexDigits[v & 15];
 }
 
 }  // namespace
@@ -106,11 +107,15 @@ void AppendColour(std::string& out, ColourDepth depth, Rgb c, std::uint8_t numbe
 
 std::string LinuxPaletteEntry(std::uint8_t ansi, Rgb c) {
   std::string s = "\x1b]P";
-  s += "0123456789abcdef"[ansi & 15];
-  AppendHex(s, c.r);
-  AppendHex(s, c.g);
-  AppendHex(s, c.b);
+  s += kHexDigits[ansi & 15];
+  AppendRgbHex(s, c);
   return s;
+}
+
+void AppendRgbHex(std::string& out, Rgb c) {
+  AppendHex(out, c.r);
+  AppendHex(out, c.g);
+  AppendHex(out, c.b);
 }
 
 }  // namespace terminal

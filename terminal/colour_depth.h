@@ -34,6 +34,8 @@ using render::AnsiOf;
 
 // ESC ] P n rr gg bb: the Linux console's palette entry `ansi` (0-15).
 std::string LinuxPaletteEntry(std::uint8_t ansi, Rgb c);
+// rrggbb in lower-case hex digits, as that entry and OSC 12 take a colour.
+void AppendRgbHex(std::string& out, Rgb c);
 inline constexpr char kLinuxPaletteReset[] = "\x1b]R";
 
 }  // namespace terminal

@@ -1,98 +1,23 @@
 #pragma once
-// The machine's screen as a terminal shows it, and the bytes that bring a
-// terminal from the last frame it was sent to the next one. A cell's
-// foreground (attribute bits 0-3) and background (bits 4-6) pass through the
-// attribute controller's palette and the DAC, so a palette fade changes what
-// the terminal shows as it changed the CRT; how the colours are told depends
-// on the terminal's colour depth, how the glyphs are on its character set.
+// The bytes that bring a terminal from the last frame it was sent to the
+// next screen (screen.h). A palette fade changes what the terminal shows as
+// it changed the CRT; how the colours are told depends on the terminal's
+// colour depth, how the glyphs are on its character set. The encoder's work
+// is in files by subject: the cells as the terminal is to show them
+// (canonical_cell.cpp), the moves of its cursor (cursor_moves.cpp), the
+// colour codes and runs of like cells (cell_runs.cpp), and the frame itself,
+// row by row (frame_encoder.cpp).
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "machine/machine.h"
 #include "terminal/charset_output.h"
 #include "terminal/colour_depth.h"
+#include "terminal/screen.h"
 
 namespace terminal {
-
-struct Cell {
-  char32_t glyph = U' ';
-  Rgb fg, bg;
-  std::uint8_t fgColour = 0, bgColour = 0;  // the text mode's colour numbers
-  // False for a cell the program has not written since it started: the
-  // terminal still shows there what it showed before (the shell's lines).
-  bool known = true;
-  // Shown in reverse video: a blank whose foreground fills the cell, for a
-  // full block in a colour the terminal has only as a foreground.
-  bool reverse = false;
-  // The terminal's cursor stands here: its foreground is sent even on a
-  // blank, since terminals draw the cursor in the cell's foreground.
-  bool cursorInk = false;
-  // The cell's bytes without a gap, so that two cells compare as two words:
-  // a frame compares all 2000 of them with the last one.
-  std::uint8_t unused = 0;
-  bool operator==(const Cell& o) const { return std::memcmp(this, &o, sizeof(Cell)) == 0; }
-};
-static_assert(sizeof(Cell) == 16 && std::has_unique_object_representations_v<Cell>);
-
-struct Screen {
-  static constexpr int kColumns = machine::Machine::kColumns;
-  static constexpr int kRows = machine::Machine::kRows;
-  std::array<Cell, kColumns * kRows> cells{};
-  int cursorColumn = 0;  // from 0
-  int cursorRow = 0;
-  bool cursorVisible = true;
-  std::array<Rgb, 16> colours{};  // each text colour as the DAC shows it
-  std::uint32_t scrolls = 0;      // rows the whole screen has scrolled up since start
-  // The card draws its cursor in the foreground of the cell under it.
-  Rgb cursorInk;
-  std::uint8_t cursorInkColour = 0;  // that foreground's text colour number
-  // Two screens look the same whatever the colours that no cell shows.
-  bool operator==(const Screen& o) const {
-    return cells == o.cells && cursorColumn == o.cursorColumn && cursorRow == o.cursorRow &&
-           cursorVisible == o.cursorVisible && scrolls == o.scrolls && cursorInk == o.cursorInk &&
-           cursorInkColour == o.cursorInkColour;
-  }
-};
-
-// A set of the screen's rows, row 0 the lowest bit.
-using Rows = std::uint32_t;
-constexpr Rows kEveryRow = (Rows{1} << Screen::kRows) - 1;
-
-// What the CRT shows now. A colour that cannot be seen (the foreground of a
-// space, the background of a full block) is stored equal to the other one, so
-// that two screens that look the same compare equal.
-Screen Snapshot(const machine::Machine& pc);
-
-// Each text cell's code, attribute and write mark as Snapshot last read them
-// into a screen, so that the next look reads again only the rows the program
-// has written since, and of those only the cells it changed.
-class CellsSeen {
- public:
-  void Forget() {
-    seen_.fill(kNone);
-    everyRow_ = true;
-  }
-  // `shot` brought up to what the CRT shows now, as Snapshot would take it.
-  // True when it looks different from before (what Screen's == tells); the
-  // rows whose cells changed are added to `changedRows`.
-  bool Update(Screen& shot, const machine::Machine& pc, Rows& changedRows);
-
- private:
-  static constexpr std::uint32_t kNone = ~0u;  // no cell reads as this
-  std::array<std::uint32_t, Screen::kColumns * Screen::kRows> seen_ = Unseen();
-  bool everyRow_ = true;            // nothing read yet: no row can be skipped
-  std::uint64_t textWritesSeen_ = 0;  // the machine's change count at the last look
-  static std::array<std::uint32_t, Screen::kColumns * Screen::kRows> Unseen() {
-    std::array<std::uint32_t, Screen::kColumns * Screen::kRows> a;
-    a.fill(kNone);
-    return a;
-  }
-};
 
 struct TerminalOutput {
   ColourDepth depth = ColourDepth::kTrueColour;

@@ -1,19 +1,12 @@
 #pragma once
-// What the terminal shows for a character code of the VGA's text screen. The
-// card draws every one of the 256 codes from its font, so none may reach the
-// terminal as a control byte: codes 1-31 and 127 become their picture glyphs,
-// and 0 and 255 (an empty glyph in the VGA's own font) become a space.
-#include <cstdint>
-
-#include "render/cp437.h"
+// Glyphs whose look is their background alone (a space) or their foreground
+// alone (the full block): the other colour need not be sent for them.
 
 namespace terminal {
 
-inline char32_t GlyphOf(std::uint8_t code) { return code == 0 || code == 255 ? U' ' : cp437::toUnicode[code]; }
+inline constexpr char32_t kFullBlock = U'\u2588';
 
-// A glyph whose look is its background alone (a space) or its foreground
-// alone (the full block); the other colour need not be sent for it.
 inline bool ShowsOnlyBackground(char32_t glyph) { return glyph == U' '; }
-inline bool ShowsOnlyForeground(char32_t glyph) { return glyph == U'\u2588'; }
+inline bool ShowsOnlyForeground(char32_t glyph) { return glyph == kFullBlock; }
 
 }  // namespace terminal

@@ -27,14 +27,13 @@ const Known kKnown[] = {
     {nullptr, 0, 100, {"libvterm", true, false, false, false}},
 };
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 }  // namespace
 
 TerminalTraits Recognise(const std::string& version, const std::vector<int>& secondary) {
   if (!version.empty()) {
     for (const Known& k : kKnown)
-      if (k.versionPrefix && StartsWith(version, k.versionPrefix)) return k.traits;
+      if (k.versionPrefix && version.starts_with(k.versionPrefix)) return k.traits;
   }
   // The attributes alone are taken only from a terminal that gives no
   // version: one that names itself and is not in the table is not known.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/runtime.h"
+#include "host/run.h"
 #include "machine/machine.h"
 #include "terminal/capabilities.h"
 #include "terminal/signals.h"
@@ -30,22 +31,11 @@ int Main(const char* name, void (*entry)()) {
   InstallSignalHandlers(tty);
   machine::Machine pc;
   TerminalHost host(pc, tty, caps);
-  int status = 0;
-  std::string error;
   // Every way out passes here: the program's end, exit(), the host ending
   // the run (a hang-up) and a fault of the host.
-  try {
-    host.Start();
-    status = dos::RunProgram(pc, host, entry);
-  } catch (const dos::ProgramExit& e) {
-    status = e.status;
-  } catch (const std::exception& e) {
-    error = e.what();
-    status = 70;
-  } catch (...) {
-    error = "stopped by an unknown fault";
-    status = 70;
-  }
+  const host::RunEnd end = host::Run(pc, host, entry, [&] { host.Start(); });
+  int status = end.status;
+  std::string error = end.fault;
   try {
     host.Finish();
   } catch (const dos::ProgramExit&) {

@@ -38,7 +38,7 @@
 #include <csignal>
 
 #include "display/runtime.h"
-#include "display/textfile.h"
+#include "host/run.h"
 #include "display/write_all.h"
 #include "monitor/refresh.h"
 #include "terminal/signals.h"
@@ -237,9 +237,8 @@ void TerminalHost::Read() {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0) {
     // The terminal is gone (hung up): nobody is left to type or to see.
-    dos::CloseAllFiles();
     RestoreModes();
-    throw dos::ProgramExit{128 + SIGHUP};
+    host::EndRun(SIGHUP);
   }
   TakeKeys(buffer, static_cast<std::size_t>(n));
 }

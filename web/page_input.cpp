@@ -74,7 +74,7 @@ std::string ScreenText(const machine::Machine& pc) {
     std::size_t kept = 0;  // the line's length up to its last character that is no space
     for (int column = 1; column <= machine::Machine::kColumns; ++column) {
       const std::uint8_t code = pc.CharAt(column, row);
-      const char32_t u = code == 0 || code == 0xFF ? U' ' : cp437::toUnicode[code];
+      const char32_t u = cp437::Shown(code);
       utf8::Append(line, u);
       if (u != U' ') kept = line.size();
     }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "display/runtime.h"
+#include "host/run.h"
 #include "machine/machine.h"
 #include "web/page_bridge.h"
 #include "web/web_host.h"
@@ -17,17 +17,10 @@ int Main(void (*entry)()) {
     auto pc = std::make_unique<machine::Machine>();
     WebHost host(*pc);
     PageStatus("running", 0);
-    const char* fault = nullptr;
-    std::string what;
-    try {
-      status = dos::RunProgram(*pc, host, entry);
-    } catch (const std::exception& e) {
-      what = e.what();
-      fault = what.c_str();
-      status = 70;
-    }
+    const host::RunEnd end = host::Run(*pc, host, entry);
+    status = end.status;
     host.Finish();
-    PageEnded(status, fault);
+    PageEnded(status, end.fault.empty() ? nullptr : end.fault.c_str());
   } while (PageWaitForReplay());
   return status;
 }

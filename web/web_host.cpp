@@ -57,7 +57,7 @@ void WebHost::WaitForKey() {
   RingPending();
   if (pc_.keyboard.Empty()) {
     Status("key");
-    host::RefreshHost::WaitForKey();
+    ShowUntilKey();
   }
   Status("running");
   core_.StartAfresh();

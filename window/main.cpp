@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "display/runtime.h"
+#include "host/run.h"
 #include "machine/machine.h"
 #include "window/presenter.h"
 #include "window/signals.h"
@@ -34,17 +34,9 @@ int Main(const char* program, void (*entry)(), const char* called) {
     Speaker speaker;
     machine::Machine pc;
     WindowHost host(pc, *presenter, speaker);
-    try {
-      status = dos::RunProgram(pc, host, entry);
-    } catch (const dos::ProgramExit& e) {
-      status = e.status;
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s: %s\n", self.c_str(), e.what());
-      status = 70;
-    } catch (...) {
-      std::fprintf(stderr, "%s-window: stopped by an unknown fault\n", program);
-      status = 70;
-    }
+    const host::RunEnd end = host::Run(pc, host, entry);
+    if (!end.fault.empty()) std::fprintf(stderr, "%s: %s\n", self.c_str(), end.fault.c_str());
+    status = end.status;
     if (!EndingSignal() && !host.Closed()) host.Linger();
   }
   presenter.reset();

@@ -198,7 +198,7 @@ void Presenter::DrawCells(const render::CellRect& cells) {
       // The same card line as the window line above: a copy of it.
       std::memcpy(row, previousRow, static_cast<std::size_t>(x1 - x0) * bpp);
     } else {
-      SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_RGB24, &shown_[sy * kLineBytes + left * 3], width * 3,
+      SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_RGB24, &(*shown_)[sy * kLineBytes + left * 3], width * 3,
                         surface_->format->format, line_.data(), static_cast<int>(line_.size()));
       if (bpp == 4) {
         auto* out = reinterpret_cast<std::uint32_t*>(row);
@@ -215,19 +215,12 @@ void Presenter::DrawCells(const render::CellRect& cells) {
 }
 
 void Presenter::Show(const monitor::Picture& picture, const std::vector<render::CellRect>& changed) {
-  const bool whole = shown_.size() != picture.size();
-  if (whole) shown_ = picture;
-  else {
-    for (const render::CellRect& r : changed)
-      for (int y = r.row * render::cellHeight; y < (r.row + r.rows) * render::cellHeight; ++y)
-        std::memcpy(&shown_[y * kLineBytes + r.column * render::cellWidth * 3],
-                    &picture[y * kLineBytes + r.column * render::cellWidth * 3],
-                    static_cast<std::size_t>(r.columns) * render::cellWidth * 3);
-  }
+  const bool whole = shown_ != &picture;
+  shown_ = &picture;
   rects_.clear();
   if (!surface_) return;  // none to be had at the last resize; the next one tries again
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;  // nothing drawn, nothing sent
-  if (whole) DrawCells({0, 0, render::textColumns, render::textRows});
+  if (whole) DrawCells({0, 0, render::kTextColumns, render::kTextRows});
   else
     for (const render::CellRect& r : changed) DrawCells(r);
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
@@ -239,9 +232,9 @@ void Presenter::Show(const monitor::Picture& picture, const std::vector<render::
 
 void Presenter::Redraw() {
   if (!Prepare()) return;
-  if (!shown_.empty() && !(SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0)) {
+  if (shown_ && !(SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0)) {
     rects_.clear();
-    DrawCells({0, 0, render::textColumns, render::textRows});
+    DrawCells({0, 0, render::kTextColumns, render::kTextRows});
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   }
   SDL_UpdateWindowSurface(window_);  // the bars too

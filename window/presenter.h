@@ -26,7 +26,9 @@ class Presenter {
   Presenter& operator=(const Presenter&) = delete;
 
   // Shows the card's 720x400 picture, of which the cells in `changed` differ
-  // from the picture shown before.
+  // from the picture shown before. The picture is the monitor's own
+  // (monitor::Monitor::Shown), which stays the one shown until the next call
+  // and is drawn again from there, so the window keeps no copy of it.
   void Show(const monitor::Picture& picture, const std::vector<render::CellRect>& changed);
   // The window's surface is lost or stale (resized, exposed, full screen
   // toggled): draws everything again.
@@ -40,7 +42,7 @@ class Presenter {
  private:
   explicit Presenter(SDL_Window* window) : window_(window) {}
   bool Prepare();  // (re)takes the surface and the scaling tables for the window's size
-  // The window's dots over the card's cells in `cells`, from shown_.
+  // The window's dots over the card's cells in `cells`, from *shown_.
   void DrawCells(const render::CellRect& cells);
   // The first window dot whose source is at or after card dot `dot`.
   static int FirstOver(const std::vector<int>& sources, int dot);
@@ -49,7 +51,7 @@ class Presenter {
   SDL_Surface* surface_ = nullptr;
   Area area_;
   std::vector<int> sourceX_, sourceY_;
-  monitor::Picture shown_;          // the card's picture the window holds
+  const monitor::Picture* shown_ = nullptr;  // the card's picture the window shows
   std::vector<std::uint8_t> line_;  // one card line in the surface's pixel format
   std::vector<SDL_Rect> rects_;
 };

@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "display/runtime.h"
-#include "display/textfile.h"
+#include "host/run.h"
 #include "window/keys.h"
 #include "window/signals.h"
 
@@ -58,14 +58,8 @@ bool WindowHost::SleepUntil(std::int64_t ns, bool stopOnKey) {
   for (;;) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
-    if (const int sig = EndingSignal()) {
-      dos::CloseAllFiles();
-      throw dos::ProgramExit{128 + sig};
-    }
-    if (closed_) {
-      dos::CloseAllFiles();
-      throw dos::ProgramExit{128 + SIGHUP};
-    }
+    if (const int sig = EndingSignal()) host::EndRun(sig);
+    if (closed_) host::EndRun(SIGHUP);
     if (stopOnKey && !pc_.keyboard.Empty()) return false;
     const std::int64_t left = ns == monitor::kNever ? monitor::kNever : ns - clock_.NowNs();
     if (left <= 0) return true;

@@ -24,8 +24,8 @@ void ScaleCellsInto(const std::uint8_t* src, int cw, int ch, const Rect& cells, 
 }
 
 Picture ScaleToCells(const std::uint8_t* src, int cw, int ch) {
-  Picture p(render::textColumns * cw, render::textRows * ch);
-  ScaleCellsInto(src, cw, ch, {0, 0, render::textColumns, render::textRows}, p);
+  Picture p(render::kTextColumns * cw, render::kTextRows * ch);
+  ScaleCellsInto(src, cw, ch, {0, 0, render::kTextColumns, render::kTextRows}, p);
   return p;
 }
 

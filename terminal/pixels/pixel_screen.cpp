@@ -70,12 +70,12 @@ std::string PixelScreen::Leave() const {
 
 std::string PixelScreen::Whole(const std::vector<std::uint8_t>& pic) {
   known_ = true;
-  if (scaled_.width != render::textColumns * cellWidth_ || scaled_.height != render::textRows * cellHeight_)
-    scaled_ = Picture(render::textColumns * cellWidth_, render::textRows * cellHeight_);
-  ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, {0, 0, render::textColumns, render::textRows}, scaled_);
+  if (scaled_.width != render::kTextColumns * cellWidth_ || scaled_.height != render::kTextRows * cellHeight_)
+    scaled_ = Picture(render::kTextColumns * cellWidth_, render::kTextRows * cellHeight_);
+  ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, {0, 0, render::kTextColumns, render::kTextRows}, scaled_);
   parts_ = 0;
   if (drawing_ == Drawing::kKitty) {
-    std::string out = "\x1b[H" + KittyImage(scaled_, render::textColumns, render::textRows);
+    std::string out = "\x1b[H" + KittyImage(scaled_, render::kTextColumns, render::kTextRows);
     for (const Placed& p : placed_) out += KittyDelete(p.id);  // the parts over the old picture go with it
     placed_.clear();
     return out;
@@ -84,7 +84,7 @@ std::string PixelScreen::Whole(const std::vector<std::uint8_t>& pic) {
   // left in DECSDM: where the terminal has a row below the picture for the
   // cursor to go to, the whole is drawn at the cursor too, from the top left
   // cell. xterm's DECSDM is known to be right.
-  if (!traits_.sixelKeepsBelow && terminalRows_ > render::textRows)
+  if (!traits_.sixelKeepsBelow && terminalRows_ > render::kTextRows)
     return "\x1b[?80l\x1b[H" + EncodeSixelAlone(scaled_, {0, 0, scaled_.width, scaled_.height});
   return "\x1b[?80h" + EncodeSixel(scaled_, {0, 0, scaled_.width, scaled_.height});
 }
@@ -139,7 +139,7 @@ std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic, const std::
   if (cells.Empty()) return {};
   // A part costs its own header and, in sixels, a picture the terminal
   // keeps; past half the screen the whole is as cheap.
-  const bool most = cells.width * cells.height * 2 > render::textColumns * render::textRows;
+  const bool most = cells.width * cells.height * 2 > render::kTextColumns * render::kTextRows;
   // Parts pile up in the terminal: sixel pictures it keeps, kitty images of
   // their own; a whole picture now and then lets it drop them.
   const bool many = drawing_ == Drawing::kSixel ? parts_ >= kSixelPartsBeforeWhole

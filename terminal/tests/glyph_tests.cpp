@@ -1,18 +1,18 @@
-#include "terminal/glyphs.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "render/cp437.h"
 #include "terminal/charset_output.h"
+#include "terminal/glyphs.h"
 
 namespace {
 
 TEST(HostGlyphs, EmptyCodesShowBlankAndNoCodeIsAControlCharacter) {
-  EXPECT_EQ(terminal::GlyphOf(0), U' ');
-  EXPECT_EQ(terminal::GlyphOf(255), U' ');
+  EXPECT_EQ(cp437::Shown(0), U' ');
+  EXPECT_EQ(cp437::Shown(255), U' ');
   for (int code = 0; code < 256; ++code) {
-    const char32_t g = terminal::GlyphOf(static_cast<std::uint8_t>(code));
+    const char32_t g = cp437::Shown(static_cast<std::uint8_t>(code));
     EXPECT_FALSE(g < 0x20 || (g >= 0x7F && g < 0xA0)) << "code " << code;
   }
 }
@@ -25,7 +25,7 @@ TEST(HostGlyphs, ControlCodesShowTheirPictures) {
       {1, U'\u263A'}, {7, U'\u2022'}, {8, U'\u25D8'}, {10, U'\u25D9'}, {13, U'\u266A'},
       {27, U'\u2190'}, {127, U'\u2302'}, {130, U'\u00E9'}, {219, U'\u2588'}, {65, U'A'},
   };
-  for (const auto& c : cases) EXPECT_EQ(terminal::GlyphOf(static_cast<std::uint8_t>(c.code)), c.glyph) << c.code;
+  for (const auto& c : cases) EXPECT_EQ(cp437::Shown(static_cast<std::uint8_t>(c.code)), c.glyph) << c.code;
 }
 
 
@@ -34,7 +34,7 @@ TEST(HostGlyphs, ControlCodesShowTheirPictures) {
 TEST(HostGlyphs, Latin1HasAStandInForEveryGlyphItLacks) {
   const terminal::GlyphOutput latin1(terminal::Charset::kOther, "ISO-8859-1");
   for (int code = 1; code < 256; ++code) {
-    const char32_t glyph = terminal::GlyphOf(static_cast<std::uint8_t>(code));
+    const char32_t glyph = cp437::Shown(static_cast<std::uint8_t>(code));
     std::string out;
     latin1.Append(out, glyph);
     ASSERT_EQ(out.size(), 1u) << "code " << code;
@@ -73,7 +73,7 @@ TEST(HostGlyphs, CodePageTerminalsDrawControlPicturesAsAsciiStrokes) {
   };
   for (const auto& c : cases) {
     std::string bytes;
-    out.Append(bytes, terminal::GlyphOf(static_cast<std::uint8_t>(c.code)));
+    out.Append(bytes, cp437::Shown(static_cast<std::uint8_t>(c.code)));
     EXPECT_EQ(bytes, c.shown) << "code " << c.code;
   }
 }

@@ -403,7 +403,7 @@ std::vector<render::CellRect> CellsOf(const std::vector<std::pair<int, int>>& ce
   for (const auto& [col, row] : cells) rects.push_back({col, row, 1, 1});
   return rects;
 }
-const std::vector<render::CellRect> kEveryCell{{0, 0, render::textColumns, render::textRows}};
+const std::vector<render::CellRect> kEveryCell{{0, 0, render::kTextColumns, render::kTextRows}};
 
 const terminal::TerminalTraits kKittyTraits = terminal::Recognise("kitty(0.26.5)", {});
 const terminal::TerminalTraits kXtermTraits = terminal::Recognise("XTerm(379)", {});
