@@ -99,8 +99,8 @@ void putch(int c) { Write(static_cast<std::uint8_t>(c)); }
 
 int getch() {
   machine::Machine& pc = machine::Bound();
-  if (pc.keyboard.Empty()) Current().host.WaitForKey();
-  return pc.keyboard.Pop();
+  if (pc.keyboard().Empty()) Current().host.WaitForKey();
+  return pc.keyboard().Pop();
 }
 
 char* cgets(char* buffer) {

@@ -13,7 +13,7 @@ void HeadlessHost::Delay(unsigned ms) {
 void HeadlessHost::WaitForKey() {
   ++keyWaits;
   if (onKeyWanted) onKeyWanted();
-  if (pc_.keyboard.Empty()) throw NoMoreKeys{};
+  if (pc_.keyboard().Empty()) throw NoMoreKeys{};
 }
 
 std::uint64_t HeadlessHost::TotalDelayMs() const {

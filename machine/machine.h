@@ -1,9 +1,14 @@
 #pragma once
 // The emulated PC as the programs see it: a VGA in 80x25 colour text mode with
 // its DAC, sequencer, graphics controller, attribute controller and four planes,
-// the video BIOS's int 10h services, the keyboard buffer and a millisecond clock.
-// One object per run; a test makes a fresh one and may set a monochrome display,
-// another video mode, or read back every port access.
+// the video BIOS's int 10h services (video_bios.cpp), the keyboard buffer and a
+// millisecond clock. One object per run; a test makes a fresh one and may set a
+// monochrome display, another video mode, or read back every port access.
+//
+// The CPU changes the card only through its ports, its memory window and the
+// video BIOS; everyone else (the monitor, a host, a test) reads the card's
+// parts through const accessors. A host's own inputs to the machine are the
+// keyboard buffer, the cursor's start and the clock.
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +34,22 @@ struct PortAccess {
   bool operator==(const PortAccess&) const = default;
 };
 
+// Every port access the CPU makes while the log is on, in order, as the bus
+// saw them: a 16-bit OUT is one access, not its two bytes.
+class PortLog {
+ public:
+  void Start() { on_ = true; }
+  void Clear() { accesses_.clear(); }
+  const std::vector<PortAccess>& Accesses() const { return accesses_; }
+  void Add(const PortAccess& access) {
+    if (on_) accesses_.push_back(access);
+  }
+
+ private:
+  bool on_ = false;
+  std::vector<PortAccess> accesses_;
+};
+
 class Machine {
  public:
   static constexpr int kColumns = render::kTextColumns;
@@ -50,24 +71,38 @@ class Machine {
   }
   std::uint8_t MemRead(std::uint32_t address) const { return window_.Read(address); }
   void Int10(Registers& r);
+  // Int 10h AX=1012h for all 256 DAC registers (red, green, blue, six bits
+  // each) and AX=1000h for one attribute palette register: the BIOS's
+  // settings, which a test also makes this way.
+  void LoadDac(const std::array<std::uint8_t, 768>& values);
+  void SetPaletteRegister(std::uint8_t colour, std::uint8_t dacIndex);
 
   // What the CRT shows, read straight from the planes (columns and rows from 1).
   std::uint8_t CharAt(int column, int row) const;
   std::uint8_t AttrAt(int column, int row) const;
-  std::uint8_t FontByte(int code, int scanLine) const { return planes.Read(2, code * 32 + scanLine); }
+  std::uint8_t FontByte(int code, int scanLine) const { return planes_.Read(2, code * 32 + scanLine); }
   // The colour text colour 0-15 shows on the monitor.
   render::Rgb ColourOf(std::uint8_t colour) const;
 
-  Dac dac;
-  Sequencer sequencer;
-  GraphicsController graphics;
-  AttributeController attribute;
-  Planes planes;
-  Keyboard keyboard;
+  // The card's parts, as the CPU has set them.
+  const Dac& dac() const { return dac_; }
+  const Sequencer& sequencer() const { return sequencer_; }
+  const GraphicsController& graphics() const { return graphics_; }
+  const AttributeController& attribute() const { return attribute_; }
+  const Planes& planes() const { return planes_; }
 
-  // BIOS settings a test may change before a run.
-  std::uint8_t displayCode = 0x08;  // VGA with analog colour display
-  std::uint8_t videoMode = 0x03;    // 80x25 colour text
+  // The BIOS keyboard buffer: a host queues what is typed, the console takes it.
+  Keyboard& keyboard() { return keyboard_; }
+  const Keyboard& keyboard() const { return keyboard_; }
+
+  // BIOS settings a test may change before a run: the display combination
+  // code int 10h AX=1A00h reports and the mode AH=0Fh reports.
+  std::uint8_t DisplayCode() const { return displayCode_; }
+  std::uint8_t VideoMode() const { return videoMode_; }
+  void SetDisplayCode(std::uint8_t code) { displayCode_ = code; }
+  void SetVideoMode(std::uint8_t mode) { videoMode_ = mode; }
+
+  PortLog& portLog() { return portLog_; }
 
   // What a host reads and moves of the machine's state, beside the card's
   // parts above.
@@ -100,15 +135,23 @@ class Machine {
   // What the CPU changed of what the CRT shows (changes.h).
   const ChangeRecord& Changes() const { return changes_; }
 
-  bool logPorts = false;
-  std::vector<PortAccess> portLog;
 
  private:
+  void OutByte(std::uint16_t port, std::uint8_t value);  // decoded, not logged
   void Teletype(std::uint8_t ch);
   void ScrollUp(int top, int left, int bottom, int right, int lines, std::uint8_t fill);
 
-  ChangeRecord changes_;  // the card's parts above record into it
+  ChangeRecord changes_;  // the card's parts record into it
+  Dac dac_;
+  Sequencer sequencer_;
+  GraphicsController graphics_;
+  AttributeController attribute_;
+  Planes planes_;
+  Keyboard keyboard_;
   MemoryWindow window_;
+  std::uint8_t displayCode_ = 0x08;  // VGA with analog colour display
+  std::uint8_t videoMode_ = 0x03;    // 80x25 colour text
+  PortLog portLog_;
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   bool cursorVisible_ = true;

@@ -6,7 +6,7 @@ constexpr int kColumns = render::kTextColumns;
 constexpr int kCells = render::kTextCells;
 
 std::array<render::Rgb, 16> ColoursOf(const machine::Machine& pc) {
-  return render::TextColours(pc.attribute.Palette().data(), pc.dac.Registers().data());
+  return render::TextColours(pc.attribute().Palette().data(), pc.dac().Registers().data());
 }
 }  // namespace
 
@@ -25,7 +25,7 @@ const Damage::Cells& Damage::Take(const machine::Machine& pc, bool cursorLit) {
     }
     if (record.LastGlyph() > seen_) {
       for (int n = 0; n < kCells; ++n)
-        if (record.GlyphStamp(pc.planes.Read(0, 2 * n)) > seen_) cells_[n] = true;
+        if (record.GlyphStamp(pc.planes().Read(0, 2 * n)) > seen_) cells_[n] = true;
     }
     if (record.LastColours() > seen_) {
       // The colours whose look changed, and every cell that shows one of them.
@@ -34,7 +34,7 @@ const Damage::Cells& Damage::Take(const machine::Machine& pc, bool cursorLit) {
       colours_ = now;
       if (changed) {
         for (int n = 0; n < kCells; ++n) {
-          const std::uint8_t attr = pc.planes.Read(1, 2 * n);
+          const std::uint8_t attr = pc.planes().Read(1, 2 * n);
           if (render::ShowsAnyOf(changed, attr & 15, (attr >> 4) & 7)) cells_[n] = true;
         }
       }

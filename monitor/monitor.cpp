@@ -16,9 +16,9 @@ const Picture* Monitor::Scan(const machine::Machine& pc, std::int64_t n) {
   const bool first = shown_.empty();
   if (first) shown_.assign(static_cast<std::size_t>(render::textWidth) * render::textHeight * 3, 0);
   const Damage::Cells& cells = damage_.Take(pc, lit);
-  const std::uint8_t* codes = pc.planes.Plane(0);
-  const std::uint8_t* attributes = pc.planes.Plane(1);
-  const std::uint8_t* font = pc.planes.Plane(2);
+  const std::uint8_t* codes = pc.planes().Plane(0);
+  const std::uint8_t* attributes = pc.planes().Plane(1);
+  const std::uint8_t* font = pc.planes().Plane(2);
   bool any = first;
   for (int cell = 0; cell < render::kTextColumns * render::kTextRows; ++cell) {
     drawn_[cell] = false;

@@ -10,10 +10,10 @@ namespace {
 // Plane 0 holds the codes and plane 1 the attributes, a cell at every even
 // offset (CharAt and AttrAt, read straight).
 std::uint8_t CodeAt(const machine::Machine& pc, int cell) {
-  return pc.planes.Read(0, static_cast<std::uint32_t>(cell * 2));
+  return pc.planes().Read(0, static_cast<std::uint32_t>(cell * 2));
 }
 std::uint8_t AttrAt(const machine::Machine& pc, int cell) {
-  return pc.planes.Read(1, static_cast<std::uint32_t>(cell * 2));
+  return pc.planes().Read(1, static_cast<std::uint32_t>(cell * 2));
 }
 
 Cell CellOf(std::uint8_t code, std::uint8_t attr, bool known, const std::array<Rgb, 16>& colours) {
@@ -50,7 +50,7 @@ Screen Snapshot(const machine::Machine& pc) {
   Screen s;
   for (int c = 0; c < 16; ++c) s.colours[c] = pc.ColourOf(static_cast<std::uint8_t>(c));
   for (int at = 0; at < Screen::kColumns * Screen::kRows; ++at) {
-    s.cells[at] = CellOf(CodeAt(pc, at), AttrAt(pc, at), pc.planes.Written(at), s.colours);
+    s.cells[at] = CellOf(CodeAt(pc, at), AttrAt(pc, at), pc.planes().Written(at), s.colours);
   }
   s.cursorColumn = pc.CursorColumn();
   s.cursorRow = pc.CursorRow();
@@ -91,7 +91,7 @@ bool CellsSeen::Update(Screen& s, const machine::Machine& pc, Rows& changedRows)
     if (!everyRow_ && pc.Changes().RowStamp(row) <= textWritesSeen_) continue;  // not written since the last look
     for (int at = row * Screen::kColumns; at < (row + 1) * Screen::kColumns; ++at) {
       const std::uint8_t code = CodeAt(pc, at), attr = AttrAt(pc, at);
-      const bool known = pc.planes.Written(at);
+      const bool known = pc.planes().Written(at);
       const std::uint32_t read = code | attr << 8 | static_cast<std::uint32_t>(known) << 16;
       if (read == seen_[static_cast<std::size_t>(at)]) continue;
       seen_[static_cast<std::size_t>(at)] = read;

@@ -202,7 +202,7 @@ void TerminalHost::Start() {
 void TerminalHost::Deliver() {
   // Keys typed while the picture is not shown would act unseen: they are dropped.
   if (!sizeOk_ || background_) return;
-  for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
+  for (std::uint8_t c : codes_) pc_.keyboard().Push(c);
 }
 
 void TerminalHost::TakeKeys(const char* data, std::size_t size) {
@@ -247,7 +247,7 @@ bool TerminalHost::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
   const bool endless = deadlineNs == monitor::kNever;
   for (;;) {
     HandleSignals();
-    if (stopOnKey && !pc_.keyboard.Empty()) return true;
+    if (stopOnKey && !pc_.keyboard().Empty()) return true;
     const std::int64_t now = clock_.NowNs();
     if (InputPending() && now >= escapeDeadlineNs_) {
       codes_.clear();

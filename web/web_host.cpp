@@ -26,7 +26,7 @@ std::string WebHost::WorkingDirectory() const { return kFolder; }
 
 void WebHost::TakeInput() {
   std::string event;
-  while (PageTakeInput(event)) codesQueued_ += QueueInput(pc_.keyboard, event);
+  while (PageTakeInput(event)) codesQueued_ += QueueInput(pc_.keyboard(), event);
 }
 
 void WebHost::Ring(unsigned bells) { PageBell(bells); }
@@ -39,13 +39,13 @@ void WebHost::Present(const monitor::Picture& picture) {
 void WebHost::Status(const char* state) {
   // The text is the screen's as the program waits, even before a refresh shows it.
   PageScreenText(ScreenText(pc_), pc_.CursorRow());
-  PageStatus(state, codesQueued_ - pc_.keyboard.Size());
+  PageStatus(state, codesQueued_ - pc_.keyboard().Size());
 }
 
 bool WebHost::SleepUntil(std::int64_t ns, bool untilKey) {
   for (;;) {
     TakeInput();
-    if (untilKey && !pc_.keyboard.Empty()) return false;
+    if (untilKey && !pc_.keyboard().Empty()) return false;
     if (ns != monitor::kNever && clock_.NowNs() >= ns) return true;
     PageSleepUntil(ns == monitor::kNever ? -1.0 : clock_.StartMs() + static_cast<double>(ns) / host::kNsPerMs,
                    untilKey);
@@ -55,7 +55,7 @@ bool WebHost::SleepUntil(std::int64_t ns, bool untilKey) {
 void WebHost::WaitForKey() {
   TakeInput();
   RingPending();
-  if (pc_.keyboard.Empty()) {
+  if (pc_.keyboard().Empty()) {
     Status("key");
     ShowUntilKey();
   }

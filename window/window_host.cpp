@@ -40,13 +40,13 @@ void WindowHost::Handle(const SDL_Event& e) {
       if (action.kind == KeyAction::kToggleFullScreen) {
         if (!e.key.repeat) presenter_.ToggleFullScreen();
       } else {
-        Queue(action, pc_.keyboard);  // a held key repeats, as the keyboard's typematic does
+        Queue(action, pc_.keyboard());  // a held key repeats, as the keyboard's typematic does
       }
       lastKey_ = action;
       break;
     }
     case SDL_TEXTINPUT:
-      if (!TextOfAltChord(lastKey_, e.text.text)) machine::Type(pc_.keyboard, e.text.text);
+      if (!TextOfAltChord(lastKey_, e.text.text)) machine::Type(pc_.keyboard(), e.text.text);
       lastKey_ = {};
       break;
     default:
@@ -60,7 +60,7 @@ bool WindowHost::SleepUntil(std::int64_t ns, bool stopOnKey) {
     while (SDL_PollEvent(&e)) Handle(e);
     if (const int sig = EndingSignal()) host::EndRun(sig);
     if (closed_) host::EndRun(SIGHUP);
-    if (stopOnKey && !pc_.keyboard.Empty()) return false;
+    if (stopOnKey && !pc_.keyboard().Empty()) return false;
     const std::int64_t left = ns == monitor::kNever ? monitor::kNever : ns - clock_.NowNs();
     if (left <= 0) return true;
     if (eventFd_ >= 0) {
@@ -85,7 +85,7 @@ bool WindowHost::SleepUntil(std::int64_t ns, bool stopOnKey) {
 
 void WindowHost::Linger() {
   RingPending();
-  while (!pc_.keyboard.Empty()) pc_.keyboard.Pop();  // keys typed ahead were the program's
+  while (!pc_.keyboard().Empty()) pc_.keyboard().Pop();  // keys typed ahead were the program's
   try {
     ShowUntilKey();
   } catch (const dos::ProgramExit&) {

@@ -40,7 +40,7 @@ class AppgenTest : public ::testing::Test {
   void SetUp() override {
     host.workingDirectory = dir.string();
     fontAtStart = PlaneFont();
-    paletteAtStart = pc.dac.Registers();
+    paletteAtStart = pc.dac().Registers();
   }
   // The folder goes with the fixture, made writable first.
   void TearDown() override {}
@@ -76,10 +76,10 @@ class AppgenTest : public ::testing::Test {
   std::size_t stageDone = 0;
 
   void Type(const std::string& keys) {
-    for (char c : keys) pc.keyboard.Push(static_cast<std::uint8_t>(c));
+    for (char c : keys) pc.keyboard().Push(static_cast<std::uint8_t>(c));
   }
-  void Key(std::uint8_t code) { pc.keyboard.Push(code); }
-  void Extended(std::uint8_t scan) { pc.keyboard.PushExtended(scan); }
+  void Key(std::uint8_t code) { pc.keyboard().Push(code); }
+  void Extended(std::uint8_t scan) { pc.keyboard().PushExtended(scan); }
   void Repeat(std::uint8_t code, int times) {
     for (int i = 0; i < times; ++i) Key(code);
   }

@@ -19,7 +19,7 @@ TEST_F(ExitTest, ScreenLayoutStatusAndRestoredVga) {
   std::array<std::uint8_t, 768> own = paletteAtStart;
   own[3 * 7] = 40;
   own[3 * 7 + 2] = 11;
-  pc.dac.Load(own);
+  pc.LoadDac(own);
   Leave();
   EXPECT_EQ(status, 0);
   const std::string blank(80, ' ');
@@ -39,7 +39,7 @@ TEST_F(ExitTest, ScreenLayoutStatusAndRestoredVga) {
   for (int n = 0; n < 2000; ++n) ASSERT_EQ(pc.AttrAt(n % 80 + 1, n / 80 + 1), 0x0F) << n;
   EXPECT_EQ(pc.CursorColumn(), 0);
   EXPECT_EQ(pc.CursorRow(), 11);
-  EXPECT_EQ(pc.dac.Registers(), own);
+  EXPECT_EQ(pc.dac().Registers(), own);
   EXPECT_EQ(PlaneFont(), fontAtStart);
 }
 

@@ -69,7 +69,7 @@ TEST_P(CannotCreate, MessageScreenThenTheMenuAndNoForm) {
         outThenIn.insert(outThenIn.end(), 63, 5);
         outThenIn.push_back(1);
         EXPECT_EQ(std::vector<unsigned>(host.delays.begin() + atEnter, host.delays.end()), outThenIn);
-        EXPECT_EQ(pc.dac.Registers(), paletteAtStart);
+        EXPECT_EQ(pc.dac().Registers(), paletteAtStart);
         EXPECT_EQ(PlaneFont(), fontAtStart);
         Key(' ');
       },
@@ -82,7 +82,7 @@ TEST_P(CannotCreate, MessageScreenThenTheMenuAndNoForm) {
     // The first wait of the fade-in: the message is already on the black screen.
     if (stageDone == 1 && host.delays.size() == atEnter + 62)
       paintedWhileBlack = Row(10).find("cOuld nOt be created") != std::string::npos &&
-                          pc.dac.Registers() == std::array<std::uint8_t, 768>{};
+                          pc.dac().Registers() == std::array<std::uint8_t, 768>{};
   };
   {
     AsUnprivileged user(GetParam().unprivileged);

@@ -26,7 +26,7 @@ TEST_F(AppgenTest, FieldMarksStandAroundTheFieldAndGoAfterwards) {
       EXPECT_EQ(fresh.AttrAt(p.column + p.width - 1, p.row), 0x07);
       EXPECT_EQ(fresh.CursorColumn(), p.column - 1);
       EXPECT_EQ(fresh.CursorRow(), p.row - 1);
-      fresh.keyboard.Push({'a', 'b', kEnter});
+      fresh.keyboard().Push({'a', 'b', kEnter});
     };
     std::string answer;
     dos::RunProgram(fresh, h, [&] {
@@ -69,8 +69,8 @@ TEST_F(AppgenTest, FieldEditingAndLimits) {
     SCOPED_TRACE(e.what);
     machine::Machine fresh;
     headless::HeadlessHost h{fresh};
-    for (std::uint8_t k : e.keys) fresh.keyboard.Push(k);
-    fresh.keyboard.Push(kEnter);
+    for (std::uint8_t k : e.keys) fresh.keyboard().Push(k);
+    fresh.keyboard().Push(kEnter);
     std::string answer;
     dos::RunProgram(fresh, h, [&] {
       dos::gotoxy(10, 6);

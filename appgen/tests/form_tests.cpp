@@ -87,7 +87,7 @@ TEST_F(FormTest, ArtistFileByteForByteAndCompleteAtThePrompt) {
         EXPECT_EQ(File("kvrn_an.APP"), "");
         EXPECT_EQ(PlaneFont(), GroupFont());
         EXPECT_EQ(pc.CharAt(9, 6), '[');
-        EXPECT_EQ(pc.dac.Registers(), paletteAtStart);
+        EXPECT_EQ(pc.dac().Registers(), paletteAtStart);
         Answer(artistKeys);
       },
       [&] {  // the form's prompt
@@ -242,8 +242,8 @@ TEST_F(FormTest, EachFieldIsMarkedAtItsPlaceInTurn) {
     int field = -1;  // -1: the menu
     h.onKeyWanted = [&] {
       if (field < 0) {
-        if (item == 2) fresh.keyboard.PushExtended(kDown);
-        fresh.keyboard.Push(kEnter);
+        if (item == 2) fresh.keyboard().PushExtended(kDown);
+        fresh.keyboard().Push(kEnter);
       } else if (field < 18) {
         const Place& p = kPlaces[field];
         SCOPED_TRACE(testing::Message() << "field " << field + 1);
@@ -257,7 +257,7 @@ TEST_F(FormTest, EachFieldIsMarkedAtItsPlaceInTurn) {
         EXPECT_EQ(closing, (std::vector<std::pair<int, int>>{{p.column + p.width - 1, p.row}}));
         EXPECT_EQ(fresh.CursorColumn(), p.column - 1);
         EXPECT_EQ(fresh.CursorRow(), p.row - 1);
-        fresh.keyboard.Push(kEnter);
+        fresh.keyboard().Push(kEnter);
       }
       ++field;
     };

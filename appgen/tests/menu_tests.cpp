@@ -23,8 +23,8 @@ TEST_F(AppgenTest, MenuMovesWithWrapAround) {
     std::vector<int> seen;
     headless::HeadlessHost h{fresh};
     h.onKeyWanted = [&] { seen.push_back(appgen::selectedItem); };
-    for (int i = 1; i < m.from; ++i) fresh.keyboard.PushExtended(kDown);
-    fresh.keyboard.PushExtended(m.key);
+    for (int i = 1; i < m.from; ++i) fresh.keyboard().PushExtended(kDown);
+    fresh.keyboard().PushExtended(m.key);
     EXPECT_THROW(dos::RunProgram(fresh, h, appgen::StartupSequence), headless::NoMoreKeys);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], m.to);

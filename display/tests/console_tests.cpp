@@ -126,8 +126,8 @@ TEST(Cgets, EditingRules) {
   };
   for (const auto& c : cases) {
     ProgramFixture f;
-    for (auto k : c.keys) f.pc.keyboard.Push(k);
-    f.pc.keyboard.Push(13);
+    for (auto k : c.keys) f.pc.keyboard().Push(k);
+    f.pc.keyboard().Push(13);
     char buffer[100] = {};
     char* result = nullptr;
     f.Exec([&] {
@@ -147,7 +147,7 @@ TEST(Cgets, EditingRules) {
 // writer, where 10 goes down a row; on row 25 that scrolls the screen.
 TEST(Cgets, CtrlJStoredAndItsEchoGoesDownARow) {
   ProgramFixture f;
-  f.pc.keyboard.Push({'a', 10, 'b', 13});
+  f.pc.keyboard().Push({'a', 10, 'b', 13});
   char buffer[8] = {5};
   f.Exec([&] {
     gotoxy(3, 25);
@@ -163,9 +163,9 @@ TEST(Cgets, CtrlJStoredAndItsEchoGoesDownARow) {
 
 TEST(Getch, WaitsOnHostOnlyWhenQueueEmptyAndDelayGoesToHost) {
   ProgramFixture f;
-  f.pc.keyboard.Push({'a', 0, 72});
+  f.pc.keyboard().Push({'a', 0, 72});
   int got[3] = {};
-  f.host.onKeyWanted = [&] { f.pc.keyboard.Push('z'); };
+  f.host.onKeyWanted = [&] { f.pc.keyboard().Push('z'); };
   f.Exec([&] {
     got[0] = getch();
     got[1] = getch();

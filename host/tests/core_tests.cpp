@@ -53,12 +53,12 @@ class VirtualHost : public host::RefreshHost {
  private:
   bool SleepUntil(std::int64_t ns, bool stopOnKey) override {
     sleeps.push_back({ns, stopOnKey});
-    if (stopOnKey && !pc_.keyboard.Empty()) return false;
+    if (stopOnKey && !pc_.keyboard().Empty()) return false;
     if (ns == monitor::kNever || (stopOnKey && keyAtNs >= 0 && keyAtNs <= ns)) {
       if (keyAtNs < 0) throw dos::ProgramExit{99};  // nobody types: the test's end
       clock_.now = std::max(clock_.now, keyAtNs);
       keyAtNs = -1;
-      pc_.keyboard.Push('k');
+      pc_.keyboard().Push('k');
       return false;
     }
     clock_.now = std::max(clock_.now, ns + lateNs);
@@ -130,7 +130,7 @@ TEST(Host, AKeyWaitIsNoWaitOfTheProgramsAndTheNextWaitRunsFromTheKey) {
   run.host.Delay(100);
   run.host.keyAtNs = 5000 * kMs;
   run.host.WaitForKey();
-  EXPECT_EQ(run.pc.keyboard.Pop(), 'k');
+  EXPECT_EQ(run.pc.keyboard().Pop(), 'k');
   EXPECT_EQ(run.clock.now, 5000 * kMs);
   run.host.Delay(40);
   EXPECT_EQ(run.clock.now, 5040 * kMs) << "not raced through from the deadline before the key";
@@ -169,8 +169,8 @@ TEST(Host, BellsRingOnceEachBeforeTheNextWait) {
 // A full block in colour 15 at the top left, the cursor hidden, then `steps`
 // grey levels of DAC register 63 (the one colour 15 shows), each held `ms`.
 void Fade(HostRun& run, int steps, int levelStep, unsigned ms) {
-  run.pc.planes.Write(0, 0, 0xDB);
-  run.pc.planes.Write(1, 0, 0x0F);
+  run.pc.MemWrite(machine::Machine::kTextBase, 0xDB);
+  run.pc.MemWrite(machine::Machine::kTextBase + 1, 0x0F);
   run.pc.SetCursorVisible(false);
   for (int step = 0; step < steps; ++step) {
     run.pc.Out(0x3C8, 63);

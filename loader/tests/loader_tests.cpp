@@ -117,13 +117,13 @@ class Script {
 
 struct LoaderRun : ProgramFixture, ::testing::Test {
   std::vector<std::uint8_t> vgaFont = Plane2();
-  std::array<std::uint8_t, 768> vgaPalette = pc.dac.Registers();
+  std::array<std::uint8_t, 768> vgaPalette = pc.dac().Registers();
   std::vector<std::uint8_t> rowBefore;
   std::vector<Wait> seen;
 
   std::vector<std::uint8_t> Plane2() const {
     std::vector<std::uint8_t> v(8192);
-    for (int i = 0; i < 8192; ++i) v[i] = pc.planes.Read(2, i);
+    for (int i = 0; i < 8192; ++i) v[i] = pc.planes().Read(2, i);
     return v;
   }
   char FontTag() const {
@@ -177,7 +177,7 @@ TEST_F(LoaderRun, VgaFontAndPaletteComeBackAndTheSignatureIsPrinted) {
   host.stdoutIsScreen = false;
   Play();
   EXPECT_EQ(FontTag(), 'V');
-  EXPECT_EQ(pc.dac.Registers(), vgaPalette);
+  EXPECT_EQ(pc.dac().Registers(), vgaPalette);
   const std::string out = host.stdoutBytes;
   ASSERT_EQ(out.size(), 28u + 31u);
   EXPECT_EQ(out.substr(0, 28), std::string(28, '\n'));
@@ -203,21 +203,21 @@ TEST_F(LoaderRun, OnTheScreenTheSignatureEndsAtColumn1OfTheBottomRow) {
 }
 
 TEST_F(LoaderRun, ReadsNoKey) {
-  pc.keyboard.Push({'a', 13, 27});
+  pc.keyboard().Push({'a', 13, 27});
   const std::vector<unsigned> untouched = [] {
     ProgramFixture quiet;
     quiet.Exec(loader::LoaderMain);
     return quiet.host.delays;
   }();
-  host.onDelay = [&](unsigned) { pc.keyboard.Push(' '); };
+  host.onDelay = [&](unsigned) { pc.keyboard().Push(' '); };
   Exec(loader::LoaderMain);
   EXPECT_EQ(host.keyWaits, 0u);
-  EXPECT_EQ(pc.keyboard.Size(), 3u + host.delays.size());
+  EXPECT_EQ(pc.keyboard().Size(), 3u + host.delays.size());
   EXPECT_EQ(host.delays, untouched);
 }
 
 TEST_F(LoaderRun, WithoutVgaTheScriptPlaysSilentlyWithoutFades) {
-  pc.displayCode = 0x07;  // monochrome analog display
+  pc.SetDisplayCode(0x07);  // monochrome analog display
   host.stdoutIsScreen = false;
   Play();
   ExpectScript(/*vga=*/false);

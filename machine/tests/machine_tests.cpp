@@ -40,7 +40,7 @@ TEST(Dac, ReadSequenceWithWriteIndexOneStillReadsFromZero) {
   Machine pc;
   std::array<std::uint8_t, 768> values;
   for (int i = 0; i < 768; ++i) values[i] = static_cast<std::uint8_t>((i * 7) & 63);
-  pc.dac.Load(values);
+  pc.LoadDac(values);
   pc.Out(0x3C7, 0);
   pc.Out(0x3C8, 1);
   for (int i = 0; i < 768; ++i) ASSERT_EQ(pc.In(0x3C9), values[i]) << "byte " << i;
@@ -51,7 +51,7 @@ TEST(Dac, WriteSequenceSetsRegistersInOrderKeepingSixBits) {
   pc.Out(0x3C7, 0);
   pc.Out(0x3C8, 0);
   for (int i = 0; i < 768; ++i) pc.Out(0x3C9, static_cast<std::uint8_t>(i));
-  for (int i = 0; i < 768; ++i) ASSERT_EQ(pc.dac.Registers()[i], i & 63) << "byte " << i;
+  for (int i = 0; i < 768; ++i) ASSERT_EQ(pc.dac().Registers()[i], i & 63) << "byte " << i;
 }
 
 TEST(Dac, WriteIndexRestartsTriple) {
@@ -63,10 +63,10 @@ TEST(Dac, WriteIndexRestartsTriple) {
   pc.Out(0x3C9, 2);
   pc.Out(0x3C9, 3);
   pc.Out(0x3C9, 4);  // counts on into register 10
-  EXPECT_EQ(pc.dac.Registers()[15], 10);
-  EXPECT_EQ(pc.dac.Registers()[27], 1);
-  EXPECT_EQ(pc.dac.Registers()[29], 3);
-  EXPECT_EQ(pc.dac.Registers()[30], 4);
+  EXPECT_EQ(pc.dac().Registers()[15], 10);
+  EXPECT_EQ(pc.dac().Registers()[27], 1);
+  EXPECT_EQ(pc.dac().Registers()[29], 3);
+  EXPECT_EQ(pc.dac().Registers()[30], 4);
 }
 
 TEST(Window, FontPlaneReachedOnlyWhileOpened) {
@@ -114,7 +114,7 @@ TEST(Window, LinearFontViewNeedsAllFiveSettings) {
     for (int i = 0; i < 8192; ++i) pc.MemWrite(0xA0000 + i, static_cast<std::uint8_t>(i * 13 + 1));
     for (int i = 0; i < 8192 && ok; ++i) {
       const auto v = static_cast<std::uint8_t>(i * 13 + 1);
-      ok = pc.planes.Read(2, i) == v && pc.MemRead(0xA0000 + i) == v;
+      ok = pc.planes().Read(2, i) == v && pc.MemRead(0xA0000 + i) == v;
     }
     return ok;
   };
@@ -138,8 +138,8 @@ TEST(Bios, DisplayCombinationAndModeQueries) {
   pc.Int10(r);
   EXPECT_EQ(r.al(), 0x1A);
   EXPECT_EQ(r.bx & 0xFF, 0x08);
-  pc.displayCode = 0x07;
-  pc.videoMode = 0x13;
+  pc.SetDisplayCode(0x07);
+  pc.SetVideoMode(0x13);
   r = {};
   r.ax = 0x1A00;
   pc.Int10(r);
@@ -176,10 +176,10 @@ TEST(Bios, TeletypeKeepsCellAttributeAndScrollsOnLastRow) {
 // window marks its cell, a whole-screen scroll moves the marks with the rows.
 TEST(Bios, WrittenCellsAndScrollsOfTheWholeScreen) {
   Machine pc;
-  for (int cell = 0; cell < 2000; ++cell) ASSERT_FALSE(pc.planes.Written(cell)) << cell;
+  for (int cell = 0; cell < 2000; ++cell) ASSERT_FALSE(pc.planes().Written(cell)) << cell;
   pc.MemWrite(0xB8000 + (3 * 80 + 5) * 2 + 1, 0x1F);  // attribute only, row 4 column 6
-  EXPECT_TRUE(pc.planes.Written(3 * 80 + 5));
-  EXPECT_FALSE(pc.planes.Written(3 * 80 + 6));
+  EXPECT_TRUE(pc.planes().Written(3 * 80 + 5));
+  EXPECT_FALSE(pc.planes().Written(3 * 80 + 6));
 
   machine::Registers r;
   r.ax = 0x0602;  // two rows up, the whole screen
@@ -188,41 +188,41 @@ TEST(Bios, WrittenCellsAndScrollsOfTheWholeScreen) {
   r.dx = 0x184F;
   pc.Int10(r);
   EXPECT_EQ(pc.ScreenScrolls(), 2u);
-  EXPECT_TRUE(pc.planes.Written(1 * 80 + 5));
-  EXPECT_FALSE(pc.planes.Written(3 * 80 + 5));
-  EXPECT_FALSE(pc.planes.Written(24 * 80)) << "a row scrolled in is not the program's yet";
+  EXPECT_TRUE(pc.planes().Written(1 * 80 + 5));
+  EXPECT_FALSE(pc.planes().Written(3 * 80 + 5));
+  EXPECT_FALSE(pc.planes().Written(24 * 80)) << "a row scrolled in is not the program's yet";
 
   r.ax = 0x0601;  // a window that is not the whole screen: its cells are written, no scroll counted
   r.cx = 0x0000;
   r.dx = 0x1827;
   pc.Int10(r);
   EXPECT_EQ(pc.ScreenScrolls(), 2u);
-  EXPECT_TRUE(pc.planes.Written(24 * 80));
-  EXPECT_FALSE(pc.planes.Written(24 * 80 + 40));
+  EXPECT_TRUE(pc.planes().Written(24 * 80));
+  EXPECT_FALSE(pc.planes().Written(24 * 80 + 40));
 
   r.ax = 0x0600;  // AL=0 clears: no scroll
   r.dx = 0x184F;
   pc.Int10(r);
   EXPECT_EQ(pc.ScreenScrolls(), 2u);
-  EXPECT_TRUE(pc.planes.Written(24 * 80 + 79));
+  EXPECT_TRUE(pc.planes().Written(24 * 80 + 79));
 
   pc.SetCursorRow(24);
   r.ax = 0x0E0A;  // teletype line feed on the last row
   pc.Int10(r);
   EXPECT_EQ(pc.ScreenScrolls(), 3u);
-  EXPECT_FALSE(pc.planes.Written(24 * 80 + 79));
+  EXPECT_FALSE(pc.planes().Written(24 * 80 + 79));
 }
 
 TEST(Ports, LogRecordsEveryAccessInOrder) {
   Machine pc;
-  pc.logPorts = true;
+  pc.portLog().Start();
   pc.OutWord(0x3C4, 0x0402);
   pc.Out(0x3C8, 3);
   (void)pc.In(0x3C9);
   using machine::PortAccess;
   const std::vector<PortAccess> expected = {
       {PortAccess::kOutWord, 0x3C4, 0x0402}, {PortAccess::kOut, 0x3C8, 3}, {PortAccess::kIn, 0x3C9, 0}};
-  EXPECT_EQ(pc.portLog, expected);
+  EXPECT_EQ(pc.portLog().Accesses(), expected);
 }
 
 }  // namespace
@@ -241,11 +241,11 @@ TEST(Bios, ScrollMovesTheCellsThroughTheWindowAsItIsSetUp) {
     Machine pc;
     pc.MemWrite(0xB8000 + (1 * 80 + 2) * 2, 'Q');      // row 2, column 3
     pc.MemWrite(0xB8000 + (1 * 80 + 2) * 2 + 1, 0x4E);
-    const std::uint8_t fontByte = pc.planes.Read(2, 2 * 2);
+    const std::uint8_t fontByte = pc.planes().Read(2, 2 * 2);
     pc.Int10(r);
     EXPECT_EQ(pc.CharAt(3, 1), 'Q');
     EXPECT_EQ(pc.AttrAt(3, 1), 0x4E);
-    EXPECT_EQ(pc.planes.Read(2, 2 * 2), fontByte) << "map mask 03h keeps the font";
+    EXPECT_EQ(pc.planes().Read(2, 2 * 2), fontByte) << "map mask 03h keeps the font";
   }
   {
     Machine pc;
@@ -255,8 +255,8 @@ TEST(Bios, ScrollMovesTheCellsThroughTheWindowAsItIsSetUp) {
     pc.Out(0x3C5, 0x0F);
     pc.Int10(r);
     EXPECT_EQ(pc.CharAt(3, 1), 'Q');
-    EXPECT_EQ(pc.planes.Read(2, 2 * 2), 'Q') << "even bytes reach plane 2 too";
-    EXPECT_EQ(pc.planes.Read(3, 2 * 2), 0x4E) << "odd bytes reach plane 3 too";
+    EXPECT_EQ(pc.planes().Read(2, 2 * 2), 'Q') << "even bytes reach plane 2 too";
+    EXPECT_EQ(pc.planes().Read(3, 2 * 2), 0x4E) << "odd bytes reach plane 3 too";
   }
   {
     Machine pc;
@@ -264,8 +264,8 @@ TEST(Bios, ScrollMovesTheCellsThroughTheWindowAsItIsSetUp) {
     pc.Out(0x3CE, 0x06);
     pc.Out(0x3CF, 0x06);  // memory map 1: A0000h-AFFFFh
     pc.Int10(r);
-    EXPECT_EQ(pc.planes.Read(0, (1 * 80 + 2) * 2), 'Q') << "nothing moved";
-    EXPECT_EQ(pc.planes.Read(0, 2 * 2), ' ');
+    EXPECT_EQ(pc.planes().Read(0, (1 * 80 + 2) * 2), 'Q') << "nothing moved";
+    EXPECT_EQ(pc.planes().Read(0, 2 * 2), ' ');
   }
 }
 

@@ -48,8 +48,8 @@ void Int10(machine::Machine& pc, std::uint16_t ax, std::uint16_t bx, std::uint16
 // on 0), with 'A' at (2,1), (40,10) and (79,24), a cell in yellow on blue
 // (14 on 1) at (5,5), and the cursor at (0,0), lit.
 void Prepare(machine::Machine& pc) {
-  for (int n : {At(2, 1), At(40, 10), At(79, 24)}) pc.planes.Write(0, 2 * n, 'A');
-  pc.planes.Write(1, 2 * At(5, 5), 0x1E);
+  for (int n : {At(2, 1), At(40, 10), At(79, 24)}) pc.MemWrite(machine::Machine::kTextBase + 2 * n, 'A');
+  pc.MemWrite(machine::Machine::kTextBase + 2 * At(5, 5) + 1, 0x1E);
 }
 
 struct DamageCase {

@@ -62,8 +62,8 @@ std::vector<int> GreysOf(const Program& run) {
 }
 
 void FullBlockInColour15(machine::Machine& pc) {
-  pc.planes.Write(0, 0, 0xDB);
-  pc.planes.Write(1, 0, 0x0F);
+  pc.MemWrite(machine::Machine::kTextBase, 0xDB);
+  pc.MemWrite(machine::Machine::kTextBase + 1, 0x0F);
   pc.SetCursorVisible(false);
 }
 
@@ -96,8 +96,8 @@ TEST(Monitor, OnlyAChangedPictureIsPresented) {
   run.Wait(50);  // the same state again: none
   SetGrey(run.pc, 200, 10);  // a register no text colour shows
   run.Wait(50);
-  run.pc.planes.Write(0, 2, 'A');  // a character in black on black
-  run.pc.planes.Write(1, 2, 0x00);
+  run.pc.MemWrite(machine::Machine::kTextBase + 2, 'A');  // a character in black on black
+  run.pc.MemWrite(machine::Machine::kTextBase + 2 + 1, 0x00);
   run.Wait(50);
   EXPECT_EQ(run.frames.size(), 1u);
   SetGrey(run.pc, 63, 21);
@@ -110,20 +110,20 @@ TEST(Monitor, OnlyAChangedPictureIsPresented) {
 TEST(Monitor, TheFrameIsTheRenderersPictureOfTheSameState) {
   Program run;
   for (int n = 0; n < 2000; ++n) {
-    run.pc.planes.Write(0, 2 * n, static_cast<std::uint8_t>(n * 7));
-    run.pc.planes.Write(1, 2 * n, static_cast<std::uint8_t>(n * 13));
+    run.pc.MemWrite(machine::Machine::kTextBase + 2 * n, static_cast<std::uint8_t>(n * 7));
+    run.pc.MemWrite(machine::Machine::kTextBase + 2 * n + 1, static_cast<std::uint8_t>(n * 13));
   }
   run.pc.SetCursorVisible(false);
   run.Wait(10);
   ASSERT_EQ(run.frames.size(), 1u);
   std::vector<std::uint8_t> cells(4000), font(8192);
-  for (int i = 0; i < 4000; ++i) cells[i] = run.pc.planes.Read(i % 2, i - i % 2);
-  for (int i = 0; i < 8192; ++i) font[i] = run.pc.planes.Read(2, i);
+  for (int i = 0; i < 4000; ++i) cells[i] = run.pc.planes().Read(i % 2, i - i % 2);
+  for (int i = 0; i < 8192; ++i) font[i] = run.pc.planes().Read(2, i);
   render::TextState st;
   st.cells = cells.data();
   st.font = font.data();
-  st.attributePalette = run.pc.attribute.Palette().data();
-  st.dac = run.pc.dac.Registers().data();
+  st.attributePalette = run.pc.attribute().Palette().data();
+  st.dac = run.pc.dac().Registers().data();
   EXPECT_TRUE(run.frames[0].picture == render::RenderRgb(st));
 }
 
@@ -162,7 +162,7 @@ TEST(Monitor, TheCursorBlinksWhileNothingElseChanges) {
 TEST(Monitor, ACursorOnAnInvisibleCellOrHiddenAddsNoFrames) {
   for (const bool hidden : {false, true}) {
     Program run;
-    run.pc.planes.Write(1, 0, 0x00);  // black on black under the cursor at 1,1
+    run.pc.MemWrite(machine::Machine::kTextBase + 1, 0x00);  // black on black under the cursor at 1,1
     run.pc.SetCursorVisible(!hidden);
     run.Wait(1000);
     EXPECT_EQ(run.frames.size(), 1u) << (hidden ? "hidden" : "black on black");

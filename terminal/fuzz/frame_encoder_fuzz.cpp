@@ -90,9 +90,9 @@ pty::Rgb Entry256(int i) {
 // A text colour as the CRT shows it: attribute palette, then DAC, six bits
 // widened to eight as the DAC's converter does (top bits repeated below).
 pty::Rgb Shown(const machine::Machine& pc, int colour) {
-  const int dac = pc.attribute.Palette()[colour & 15];  // colour select at zero: the register alone
+  const int dac = pc.attribute().Palette()[colour & 15];  // colour select at zero: the register alone
   auto widen = [](int six) { return static_cast<std::uint8_t>(((six & 63) << 2) | ((six & 63) >> 4)); };
-  const auto& regs = pc.dac.Registers();
+  const auto& regs = pc.dac().Registers();
   return {widen(regs[dac * 3]), widen(regs[dac * 3 + 1]), widen(regs[dac * 3 + 2])};
 }
 
@@ -148,7 +148,7 @@ class Expectation {
         const int cell = row * kColumns + column;
         checkColumn = column;
         checkRow = row;
-        if (setup_.startBelowShell && !pc.planes.Written(cell)) {
+        if (setup_.startBelowShell && !pc.planes().Written(cell)) {
           const std::uint32_t scrolled = pc.ScreenScrolls() - scrollsAtLoss_;
           const std::uint32_t from = static_cast<std::uint32_t>(row) + scrolled;
           const char32_t shell = from < kRows ? shell_[from * kColumns + column] : U' ';
@@ -311,12 +311,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = in.ConsumeIntegralInRange(1, 12); i > 0; --i) pc.Out(0x3C9, in.ConsumeIntegral<std::uint8_t>());
         break;
       case 3:
-        pc.attribute.SetPalette(in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<std::uint8_t>());
+        pc.SetPaletteRegister(in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<std::uint8_t>());
         break;
       case 4: {  // one step of a fade: every register scaled
         const int step = in.ConsumeIntegralInRange(0, 63);
         std::uint8_t regs[768];
-        for (int i = 0; i < 768; ++i) regs[i] = static_cast<std::uint8_t>(pc.dac.Registers()[i] * step / 63);
+        for (int i = 0; i < 768; ++i) regs[i] = static_cast<std::uint8_t>(pc.dac().Registers()[i] * step / 63);
         pc.Out(0x3C8, 0);
         for (std::uint8_t v : regs) pc.Out(0x3C9, v);
         break;

@@ -125,7 +125,7 @@ TEST(FrameEncoder, FadeStepRedrawsEveryColouredCellAndNothingElse) {
 
   // One step of a fade: every DAC register at half its level.
   std::uint8_t half[768];
-  for (int i = 0; i < 768; ++i) half[i] = pc.dac.Registers()[i] / 2;
+  for (int i = 0; i < 768; ++i) half[i] = pc.dac().Registers()[i] / 2;
   pc.Out(0x3C8, 0);
   for (std::uint8_t v : half) pc.Out(0x3C9, v);
   const std::string frame = encoder.Encode(Snapshot(pc));

@@ -22,8 +22,8 @@ std::vector<CardPicture> PicturesOf(const machine::Machine& pc) {
   render::TextState state;
   state.cells = cells.data();
   state.font = font.data();
-  state.attributePalette = pc.attribute.Palette().data();
-  state.dac = pc.dac.Registers().data();
+  state.attributePalette = pc.attribute().Palette().data();
+  state.dac = pc.dac().Registers().data();
   std::vector<CardPicture> out{render::RenderRgb(state)};
   if (pc.CursorVisible() && pc.CursorColumn() < 80 && pc.CursorRow() < 25) {
     state.cursorCol = pc.CursorColumn() + 1;
@@ -50,7 +50,7 @@ CardRun RunOnCard(void (*entry)(), const std::vector<std::vector<std::uint8_t>>&
     const std::size_t i = run.atKeyWaits.size();
     run.atKeyWaits.push_back(PicturesOf(pc));
     if (i < stages.size())
-      for (std::uint8_t c : stages[i]) pc.keyboard.Push(c);
+      for (std::uint8_t c : stages[i]) pc.keyboard().Push(c);
   };
   try {
     dos::RunProgram(pc, host, entry);

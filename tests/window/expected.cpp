@@ -37,7 +37,7 @@ Run Headless(const std::string& program, const std::vector<Batch>& batches, bool
     run.keyWaits.push_back(monitor::TakeSnapshot(pc));
     if (next < batches.size())
       for (const Stroke& s : batches[next++])
-        for (std::uint8_t c : s.codes) pc.keyboard.Push(c);
+        for (std::uint8_t c : s.codes) pc.keyboard().Push(c);
   };
   try {
     run.status = dos::RunProgram(pc, host, program == "appgen" ? appgen::StartupSequence : loader::LoaderMain);

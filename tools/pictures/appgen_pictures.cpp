@@ -87,9 +87,9 @@ std::vector<Picture> AppgenPictures() {
     if (!step.picture.empty()) pictures.push_back({step.picture, monitor::TakeSnapshot(pc)});
     for (const Key& k : step.keys) {
       if (k.extended)
-        pc.keyboard.PushExtended(k.code);
+        pc.keyboard().PushExtended(k.code);
       else
-        pc.keyboard.Push(k.code);
+        pc.keyboard().Push(k.code);
     }
   };
   try {

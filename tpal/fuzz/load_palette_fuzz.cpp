@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dos::RunProgram(pc, host, [&] {
     tpal::InitTPALDriver();
     for (int i = 0; i < 768; ++i) tpal::workPalette.bytes[i] = Before(i);
-    pc.logPorts = true;
+    pc.portLog().Start();
     result = tpal::LoadPalette("in.pal");
     for (int i = 0; i < 768; ++i) {
       if (tpal::workPalette.bytes[i] != Before(i)) unchanged = false;
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
 
   const bool signature = size >= 4 && std::memcmp(data, "\x04TPL", 4) == 0;
-  const auto writes = DacWrites(pc.portLog);
+  const auto writes = DacWrites(pc.portLog().Accesses());
   if (size < 771) {
     Check(result == EIO);
   } else if (!signature) {

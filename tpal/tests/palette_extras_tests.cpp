@@ -38,7 +38,7 @@ struct PaletteFiles : ProgramFixture, ::testing::Test {
   PaletteFiles() {
     host.workingDirectory = dir.string();
     host.stdoutIsScreen = false;
-    pc.logPorts = true;
+    pc.portLog().Start();
   }
 
   Bytes FileBytes(const std::string& name) const {
@@ -72,13 +72,13 @@ TEST_F(PaletteFiles, SaveThenLoadGivesBackBytes0To765AndShowsThem) {
     FillWorkPalette(Sample);
     EXPECT_EQ(SavePalette("round.pal"), 0);
     FillWorkPalette([](int) -> std::uint8_t { return 0x2A; });
-    pc.portLog.clear();
+    pc.portLog().Clear();
     EXPECT_EQ(LoadPalette("round.pal"), 0);
     for (int i = 0; i < 766; ++i) ASSERT_EQ(workPalette.bytes[i], Sample(i)) << "byte " << i;
     EXPECT_EQ(workPalette.bytes[766], 0x2A) << "green of register 255 is not in the file and is kept";
     EXPECT_EQ(workPalette.bytes[767], 0x2A) << "blue of register 255 is not in the file and is kept";
   });
-  const auto writes = DacWrites(pc.portLog);
+  const auto writes = DacWrites(pc.portLog().Accesses());
   ASSERT_EQ(writes.size(), 1u);
   for (int i = 0; i < 768; ++i) ASSERT_EQ(writes[0][i], i < 766 ? Sample(i) : 0x2A) << "DAC byte " << i;
 
@@ -104,14 +104,14 @@ TEST_F(PaletteFiles, AcceptsAnyByte4AndIgnoresWhatFollowsByte770) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile("in.pal", c.file);
-    pc.portLog.clear();
+    pc.portLog().Clear();
     Exec([&] {
       InitTPALDriver();
       EXPECT_EQ(LoadPalette("in.pal"), 0);
       for (int i = 0; i < 766; ++i) ASSERT_EQ(workPalette.bytes[i], 63 - i % 64) << i;
     });
-    ASSERT_EQ(DacWrites(pc.portLog).size(), 1u);
-    EXPECT_EQ(DacWrites(pc.portLog)[0][765], 63 - 765 % 64);
+    ASSERT_EQ(DacWrites(pc.portLog().Accesses()).size(), 1u);
+    EXPECT_EQ(DacWrites(pc.portLog().Accesses())[0][765], 63 - 765 % 64);
   }
 }
 
@@ -140,13 +140,13 @@ TEST_F(PaletteFiles, RefusedFilesLeavePaletteAndDacAsTheyWere) {
     Exec([&] {
       InitTPALDriver();
       FillWorkPalette(Sample);
-      pc.portLog.clear();
+      pc.portLog().Clear();
       errno = ENOTTY;  // whatever an earlier call left must not come back as the result
       EXPECT_EQ(LoadPalette("bad.pal"), c.result);
       for (int i = 0; i < 768; ++i) ASSERT_EQ(workPalette.bytes[i], Sample(i)) << i;
-      EXPECT_TRUE(DacWrites(pc.portLog).empty()) << "DAC untouched";
+      EXPECT_TRUE(DacWrites(pc.portLog().Accesses()).empty()) << "DAC untouched";
       FadeIn(0);
-      fadeIn = DacWrites(pc.portLog);
+      fadeIn = DacWrites(pc.portLog().Accesses());
     });
     ASSERT_EQ(fadeIn.size(), 65u);
     for (int i = 0; i < 768; ++i) ASSERT_EQ(fadeIn.back()[i], Sample(i)) << "FadeIn ends on the unchanged palette, byte " << i;
@@ -219,7 +219,7 @@ TEST_F(PaletteFiles, RefusalBeforeInitTouchesNoFile) {
   EXPECT_FALSE(fs::exists(dir / "new.pal"));
   EXPECT_EQ(FileBytes("other.pal"), other);
   EXPECT_EQ(host.stdoutBytes, kMessage + kMessage + kMessage + kMessage + kMessage);
-  EXPECT_FALSE(TouchesVga(pc.portLog));
+  EXPECT_FALSE(TouchesVga(pc.portLog().Accesses()));
 }
 
 TEST_F(PaletteFiles, SetColorOutsideTheRegistersChangesNothingButRewritesTheDac) {
@@ -229,11 +229,11 @@ TEST_F(PaletteFiles, SetColorOutsideTheRegistersChangesNothingButRewritesTheDac)
       InitTPALDriver();
       FillWorkPalette(Sample);
       SetBrightness(20);
-      pc.portLog.clear();
+      pc.portLog().Clear();
       EXPECT_EQ(SetColor(index, 1, 2, 3), 0);
       for (int i = 0; i < 768; ++i) ASSERT_EQ(workPalette.bytes[i], Sample(i)) << i;
     });
-    const auto writes = DacWrites(pc.portLog);
+    const auto writes = DacWrites(pc.portLog().Accesses());
     ASSERT_EQ(writes.size(), 1u);
     for (int i = 0; i < 768; ++i) ASSERT_EQ(writes[0][i], Sample(i)) << "undarkened again, byte " << i;
   }
@@ -243,7 +243,7 @@ TEST_F(PaletteFiles, SetColorStoresAndSendsTheLow8BitsUnclamped) {
   Exec([&] {
     InitTPALDriver();
     FillWorkPalette(Sample);
-    pc.portLog.clear();
+    pc.portLog().Clear();
     EXPECT_EQ(SetColor(5, 70, 0x141, -1), 0);
     for (int i = 0; i < 768; ++i) {
       if (i >= 15 && i <= 17) continue;
@@ -253,7 +253,7 @@ TEST_F(PaletteFiles, SetColorStoresAndSendsTheLow8BitsUnclamped) {
     EXPECT_EQ(workPalette.bytes[16], 0x41);
     EXPECT_EQ(workPalette.bytes[17], 0xFF);
   });
-  const auto writes = DacWrites(pc.portLog);
+  const auto writes = DacWrites(pc.portLog().Accesses());
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0][15], 70);
   EXPECT_EQ(writes[0][16], 0x41);
@@ -280,11 +280,11 @@ TEST_F(PaletteFiles, SetBrightnessTakesTheClampedAmountOffEverySignedByte) {
     Exec([&] {
       InitTPALDriver();
       for (int i = 0; i < 768; ++i) workPalette.bytes[i] = palette(i);
-      pc.portLog.clear();
+      pc.portLog().Clear();
       EXPECT_EQ(SetBrightness(c.level), 0);
       for (int i = 0; i < 768; ++i) ASSERT_EQ(workPalette.bytes[i], palette(i)) << "working palette unchanged";
     });
-    const auto writes = DacWrites(pc.portLog);
+    const auto writes = DacWrites(pc.portLog().Accesses());
     ASSERT_EQ(writes.size(), 1u);
     for (int i = 0; i < 768; ++i) {
       if (i >= 100 && i <= 102) continue;

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   std::size_t fed = 0;
   host.onKeyWanted = [&] {
     if (moments.count(fed)) WriteState(pc, dir, std::to_string(fed));
-    if (fed < codes.size()) pc.keyboard.Push(codes[fed++]);
+    if (fed < codes.size()) pc.keyboard().Push(codes[fed++]);
   };
   try {
     dos::RunProgram(pc, host, program == "appgen" ? appgen::StartupSequence : loader::LoaderMain);

@@ -84,8 +84,8 @@ TEST(WebHost, AWaitForAKeyEndsWhenOneComesFromThePage) {
   std::uint8_t first = 1, second = 0;
   dos::RunProgram(pc, host, [&] {
     host.WaitForKey();
-    first = pc.keyboard.Pop();
-    second = pc.keyboard.Pop();
+    first = pc.keyboard().Pop();
+    second = pc.keyboard().Pop();
   });
   const double waited = web::PageNowMs() - start;
   EXPECT_EQ(first, 0);

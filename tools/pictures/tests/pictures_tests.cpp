@@ -46,7 +46,7 @@ const Pixel kLightGrey{170, 170, 170};
 // read off the screen of an emulated card (cell 1,1 holds 41h in light grey).
 TEST(Snapshot, GlyphOfTheCardsFontAndOfALoadedFont) {
   machine::Machine pc;
-  pc.planes.Write(0, 0, 0x41);
+  pc.MemWrite(machine::Machine::kTextBase, 0x41);
   pc.SetCursorVisible(false);
   const std::vector<std::string> vgaA = {
       ".........", ".........", "...#.....", "..###....", ".##.##...", "##...##..", "##...##..", "#######..",
@@ -71,14 +71,14 @@ TEST(Snapshot, GlyphOfTheCardsFontAndOfALoadedFont) {
 TEST(Snapshot, ColourThroughAttributePaletteAndDacAndTheCursor) {
   machine::Machine pc;
   // Colour 4 on colour 1: palette register 4 -> DAC 20 set to (63, 32, 1), register 1 -> DAC 1 as at power-on.
-  pc.planes.Write(0, 2 * 81, 0xDB);
-  pc.planes.Write(1, 2 * 81, 0x14);
-  pc.attribute.SetPalette(4, 20);
-  auto dac = pc.dac.Registers();
+  pc.MemWrite(machine::Machine::kTextBase + 2 * 81, 0xDB);
+  pc.MemWrite(machine::Machine::kTextBase + 2 * 81 + 1, 0x14);
+  pc.SetPaletteRegister(4, 20);
+  auto dac = pc.dac().Registers();
   dac[60] = 63;
   dac[61] = 32;
   dac[62] = 1;
-  pc.dac.Load(dac);
+  pc.LoadDac(dac);
   pc.SetCursorColumn(4);  // column 5, row 3
   pc.SetCursorRow(2);
   const auto rgb = monitor::Render(monitor::TakeSnapshot(pc));
@@ -218,9 +218,9 @@ TEST(LoaderAnimation, EveryNamedMomentIsCaught) {
   const Picture& vga = run.pictures.front();
   ASSERT_EQ(vga.name, "loader_title_vga_font");
   machine::Machine fresh;
-  for (int i = 0; i < 8192; ++i) ASSERT_EQ(vga.shot.font[i], fresh.planes.Read(2, i)) << i;
+  for (int i = 0; i < 8192; ++i) ASSERT_EQ(vga.shot.font[i], fresh.planes().Read(2, i)) << i;
   for (int i = 0; i < 768; ++i) {
-    const int own = fresh.dac.Registers()[i];
+    const int own = fresh.dac().Registers()[i];
     ASSERT_EQ(vga.shot.dac[i], own > 0 ? own - 1 : 0) << "DAC byte " << i;
   }
 }
