@@ -1,6 +1,7 @@
 #include "terminal/capabilities.h"
 // Before curses, whose term.h makes macros of such names as `columns`.
 #include "terminal/tty.h"
+#include "terminal/terminal_facts.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -15,24 +16,9 @@
 namespace terminal {
 namespace {
 
-
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
-}
-
-// Terminals of the bulletin-board kind: code page 437 and 16 colours.
-bool BbsKind(const std::string& term) {
-  return term.starts_with("pcansi") || term == "ansi-bbs" || term == "syncterm";
-}
-
-bool LinuxConsole(const std::string& term) { return term == "linux" || term.starts_with("linux-"); }
-
-// Terminals that take 24-bit colour although their terminfo entries do not say.
-bool KnownTrueColour(const std::string& term) {
-  for (const char* t : {"xterm-kitty", "alacritty", "foot", "wezterm", "contour", "xterm-ghostty", "iterm2"})
-    if (term == t || term.starts_with((std::string(t) + "-").c_str())) return true;
-  return false;
 }
 
 // "UTF-8", "utf8", "UTF8" all compare as "UTF8".
@@ -43,22 +29,16 @@ std::string Plain(const std::string& codeset) {
   return s;
 }
 
-struct Terminfo {
-  bool found = false;
-  bool cup = false;
-  int colors = -1;
-  bool rgb = false;
-  bool rep = false;
-  bool erase = false;
-};
-
 bool HasString(const char* name) {
   const char* s = tigetstr(const_cast<char*>(name));
   return s != nullptr && s != reinterpret_cast<char*>(-1);
 }
 
+}  // namespace
+
 Terminfo ReadTerminfo(const std::string& term) {
   Terminfo t;
+  if (term.empty()) return t;
   int error = 0;
   // The description only: no output goes through the library.
   if (setupterm(term.c_str(), STDERR_FILENO, &error) != OK) return t;
@@ -73,13 +53,14 @@ Terminfo ReadTerminfo(const std::string& term) {
   return t;
 }
 
-}  // namespace
-
 Description DescribeEnvironment() {
   Description d;
   d.term = Env("TERM");
   d.colorterm = Env("COLORTERM");
-  d.insideGnuScreen = !Env("STY").empty() && Env("TMUX").empty();
+  const std::string sty = Env("STY"), tmux = Env("TMUX");
+  d.insideGnuScreen = !sty.empty() && tmux.empty();
+  d.multiplexer = InsideMultiplexer(d.term.c_str(), tmux.c_str(), sty.c_str());
+  if (const char* graphics = std::getenv("KAVREN_GRAPHICS")) d.graphics = graphics;
   const char* name = std::setlocale(LC_CTYPE, "");
   if (name) {
     d.locale = name;
@@ -98,10 +79,9 @@ Description DescribeEnvironment() {
   return d;
 }
 
-Capabilities Detect(const Description& d) {
+Capabilities Describe(const Description& d, const Terminfo& info) {
   Capabilities c;
   const bool bbs = BbsKind(d.term);
-  const Terminfo info = d.term.empty() ? Terminfo{} : ReadTerminfo(d.term);
   if (d.term.empty()) {
     c.refusal = "needs a terminal that can place its cursor, and TERM is not set";
   } else if (!bbs && !info.found) {
@@ -111,7 +91,7 @@ Capabilities Detect(const Description& d) {
   }
 
   // Under GNU screen's own TERM, COLORTERM speaks of the terminal outside it.
-  const bool screenWindow = d.insideGnuScreen && d.term.rfind("screen", 0) == 0;
+  const bool screenWindow = d.insideGnuScreen && GnuScreensTerm(d.term);
   const std::string colorterm = screenWindow ? "" : Plain(d.colorterm);
   if (LinuxConsole(d.term)) c.depth = ColourDepth::kLinuxPalette;
   else if (bbs) c.depth = ColourDepth::k16;

@@ -1,11 +1,12 @@
 #pragma once
-// What the terminal the program runs in can do, asked once at start and kept
-// here for the rest of the host to read: its colour depth and its character
-// set (from TERM, COLORTERM, the terminal description in the terminfo
-// database and the locale's codeset), the controls it has for repeating
-// and erasing, how its cursor is given the card's blinking underline, and
-// (from the start-up round, terminal/pixels/probe.h) where its cursor stood
-// when the program started and whether its cursor's colour can be set.
+// What the environment and the terminfo database say of the terminal the
+// program runs in: its colour depth and its character set (from TERM,
+// COLORTERM, the terminal description in the terminfo database and the
+// locale's codeset), the controls it has for repeating and erasing, how its
+// cursor is given the card's blinking underline, or why the programs cannot
+// be shown there. The start-up round adds what the terminal says of itself
+// (profile.h); the facts of TERM values are in terminal_facts.h.
+#include <optional>
 #include <string>
 
 #include "terminal/charset_output.h"
@@ -23,11 +24,28 @@ struct Description {
   // passes COLORTERM on from the terminal around it, though it takes no
   // 24-bit colour itself (4.x reads 38;2;r;g;b as other attributes).
   bool insideGnuScreen = false;
+  // Inside tmux or GNU screen (InsideMultiplexer), which pass no pictures on.
+  bool multiplexer = false;
+  std::optional<std::string> graphics;  // KAVREN_GRAPHICS, when set
 };
 
-// TERM, COLORTERM, STY, TMUX and the locale the user set (LC_ALL, LC_CTYPE, LANG).
-// Sets the process's character-type locale from them.
+// TERM, COLORTERM, STY, TMUX, KAVREN_GRAPHICS and the locale the user set
+// (LC_ALL, LC_CTYPE, LANG), each read once. Sets the process's character-type
+// locale from them.
 Description DescribeEnvironment();
+
+// What a terminfo entry says, as far as the host uses it.
+struct Terminfo {
+  bool found = false;
+  bool cup = false;
+  int colors = -1;
+  bool rgb = false;
+  bool rep = false;
+  bool erase = false;
+};
+
+// The entry for `term`, read through the ncurses library (none for an empty TERM).
+Terminfo ReadTerminfo(const std::string& term);
 
 struct Capabilities {
   // Why the programs cannot be shown here; empty when they can.
@@ -44,8 +62,11 @@ struct Capabilities {
   int startColumn = -1, startRow = -1;
 };
 
-// The answers for a terminal so described, its terminfo entry read through
-// the ncurses library.
-Capabilities Detect(const Description& d);
+// The answers for a terminal so described with such an entry; what only the
+// start-up round tells (the cursor's place and colour) is left unknown, and
+// `repeat` is what the entry claims.
+Capabilities Describe(const Description& d, const Terminfo& info);
+// The same, the entry read for d.term.
+inline Capabilities Detect(const Description& d) { return Describe(d, ReadTerminfo(d.term)); }
 
 }  // namespace terminal

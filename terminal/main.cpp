@@ -22,15 +22,17 @@ int Main(const char* name, void (*entry)()) {
     std::fprintf(stderr, "%s: needs a terminal to show its screen and read keys, and has none\n", name);
     return 2;
   }
-  const Capabilities caps = Detect(DescribeEnvironment());
-  if (!caps.refusal.empty()) {
-    std::fprintf(stderr, "%s: %s\n", name, caps.refusal.c_str());
+  const Description env = DescribeEnvironment();
+  const Terminfo terminfo = ReadTerminfo(env.term);
+  const std::string refusal = Describe(env, terminfo).refusal;
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name, refusal.c_str());
     ::close(tty);
     return 2;
   }
   InstallSignalHandlers(tty);
   machine::Machine pc;
-  TerminalHost host(pc, tty, caps);
+  TerminalHost host(pc, tty, env, terminfo);
   // Every way out passes here: the program's end, exit(), the host ending
   // the run (a hang-up) and a fault of the host.
   const host::RunEnd end = host::Run(pc, host, entry, [&] { host.Start(); });

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "terminal/display.h"
 #include "terminal/terminal_host.h"
@@ -25,37 +24,20 @@ bool WindowCellSize(int fd, int& width, int& height) {
 }  // namespace
 
 std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
-  const ParsedSetting parsed = ParseGraphicsSetting(std::getenv("KAVREN_GRAPHICS"));
-  settingWarning_ = parsed.warning;
-  if (!::isatty(STDERR_FILENO)) TellSettingWarning();
-  const bool multiplexer = InsideMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
-  const bool pictures =
-      parsed.setting != GraphicsSetting::kText && !(parsed.setting == GraphicsSetting::kAuto && multiplexer);
-
   // One round for everything: where the cursor is, what the terminal is,
   // and, when pictures may be shown, what it shows.
-  Probe probe = AskTerminal(tty_, pictures, startKeys_);
+  Probe probe = AskTerminal(tty_, AsksForPictures(env_), startKeys_);
   replies_ = probe.Sorter();
-  const TerminalAnswers& answers = probe.Answers();
-  if (answers.cursorRow >= 0) {
-    // A terminal's cursor is on its screen: an answer beyond it (a broken or
-    // forged one) stands for the last row or column.
-    int column = answers.cursorColumn + 1, row = answers.cursorRow + 1;
-    ClampToScreen(tty_, column, row);
-    caps_.startColumn = column - 1;
-    caps_.startRow = row - 1;
-  }
-
   winsize ws{};
   ::ioctl(tty_, TIOCGWINSZ, &ws);
-  const StartChoice choice = ChooseAtStart(parsed.setting, multiplexer, answers, caps_.repeat, ws.ws_col,
-                                           ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
-  caps_.repeat = choice.repeat;
-  caps_.cursorColour = choice.traits.cursorColour && caps_.depth != ColourDepth::kMono;
-  const TerminalOutput output = OutputFor(caps_);  // as the round found the terminal
-  if (choice.drawing.drawing == Drawing::kText) return std::make_unique<TextDisplay>(*this, output);
-  return std::make_unique<PixelDisplay>(*this, output, choice.drawing.drawing, choice.drawing.cellWidth,
-                                        choice.drawing.cellHeight, choice.traits);
+  profile_ = DecideProfile(env_, terminfo_, {probe.Answers(), ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel});
+  settingWarning_ = profile_.settingWarning;
+  if (!::isatty(STDERR_FILENO)) TellSettingWarning();
+  const TerminalOutput output = OutputFor(profile_.caps);
+  const DrawingChoice& drawing = profile_.drawing;
+  if (drawing.drawing == Drawing::kText) return std::make_unique<TextDisplay>(*this, output);
+  return std::make_unique<PixelDisplay>(*this, output, drawing.drawing, drawing.cellWidth, drawing.cellHeight,
+                                        profile_.traits);
 }
 
 void TerminalHost::TellSettingWarning() {

@@ -71,9 +71,13 @@ TerminalOutput TerminalHost::OutputFor(const Capabilities& caps) {
   return o;
 }
 
-TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Capabilities& caps)
-    : core_(pc, clock_), pc_(pc), tty_(tty), caps_(caps), stdoutIsScreen_(host::StdoutIsScreen(STDOUT_FILENO)) {
-  decoder_.SetCharset(caps.charset, caps.codeset);
+TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Description& env, const Terminfo& terminfo)
+    : core_(pc, clock_), pc_(pc), tty_(tty), env_(env), terminfo_(terminfo),
+      stdoutIsScreen_(host::StdoutIsScreen(STDOUT_FILENO)) {
+  // Keys typed during the start-up round are decoded in the character set
+  // the environment gives, which the round does not change.
+  const Capabilities said = Describe(env, terminfo);
+  decoder_.SetCharset(said.charset, said.codeset);
 }
 
 bool TerminalHost::InForeground() const { return ::tcgetpgrp(tty_) == ::getpgrp(); }
@@ -112,9 +116,9 @@ void TerminalHost::UpdateLeavingBytes(bool now) {
   leavingStale_ = false;
   const std::string picture = display_->LeavingPicture();
   std::string reset = "\x1b[0m";
-  if (caps_.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
-  reset += caps_.cursorReset;
-  if (caps_.cursorColour) reset += kCursorColourReset;
+  if (profile_.caps.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
+  reset += profile_.caps.cursorReset;
+  if (profile_.caps.cursorColour) reset += kCursorColourReset;
   reset += "\x1b[?25h";
   const int row = std::clamp(pc_.CursorRow(), 0, Screen::kRows - 1);
   const int column = std::clamp(pc_.CursorColumn(), 0, Screen::kColumns - 1);
@@ -145,7 +149,7 @@ void TerminalHost::Repaint() {
     // as well: they go before the picture comes back.
     if (noticeShown_) ::tcflush(tty_, TCIFLUSH);
     noticeShown_ = false;
-    Send(kClear + caps_.cursorShape);
+    Send(kClear + profile_.caps.cursorShape);
     display_->Repainted();
     Present();
   } else {

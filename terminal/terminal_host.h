@@ -15,6 +15,7 @@
 #include "host/core.h"
 #include "machine/machine.h"
 #include "terminal/capabilities.h"
+#include "terminal/profile.h"
 #include "terminal/display.h"
 #include "terminal/frame_encoder.h"
 #include "terminal/key_decoder.h"
@@ -24,7 +25,9 @@ namespace terminal {
 
 class TerminalHost : public dos::Host {
  public:
-  TerminalHost(machine::Machine& pc, int tty, const Capabilities& caps);
+  // `env` and `terminfo` as the terminal was described; the start-up round
+  // (Start) completes the profile.
+  TerminalHost(machine::Machine& pc, int tty, const Description& env, const Terminfo& terminfo);
 
   void Delay(unsigned ms) override;
   void WaitForKey() override;
@@ -60,7 +63,7 @@ class TerminalHost : public dos::Host {
 
   // The start-up round and the display the run gets (pixel_display.cpp):
   // where the cursor is, what the terminal is, and text unless the setting
-  // and the terminal's answers give pixels.
+  // and the terminal's answers give pixels; the profile is decided here.
   std::unique_ptr<Display> ChooseDisplay();
   // A KAVREN_GRAPHICS value not understood is told on standard error: at
   // once when that is not the terminal, else once the terminal is given
@@ -82,7 +85,9 @@ class TerminalHost : public dos::Host {
   host::Core core_;
   machine::Machine& pc_;
   int tty_;
-  Capabilities caps_;
+  const Description env_;
+  const Terminfo terminfo_;
+  TerminalProfile profile_;  // decided once, by the start-up round
   bool stdoutIsScreen_;
   bool sizeOk_ = false;
   bool inputSignalled_ = false;  // input raises SIGIO (SignalInput)

@@ -8,7 +8,7 @@ namespace terminal {
 void TextDisplay::Start() {
   TerminalHost& h = host_;
   const Size size = SizeOf(h.tty_);
-  if (size.columns < Screen::kColumns || size.rows < Screen::kRows || h.caps_.startRow < 0) {
+  if (size.columns < Screen::kColumns || size.rows < Screen::kRows || h.profile_.caps.startRow < 0) {
     h.decoder_.AwaitCursorReport();  // should it come late, it is no key
     h.Repaint();
   } else {
@@ -17,9 +17,9 @@ void TextDisplay::Start() {
     h.sizeOk_ = true;
     h.rows_ = size.rows;
     encoder_.SetTerminalSize(size.columns, size.rows);
-    std::string start = "\x1b[0m" + h.caps_.cursorShape;
-    int row = h.caps_.startRow;
-    const int column = std::min(h.caps_.startColumn, Screen::kColumns - 1);
+    std::string start = "\x1b[0m" + h.profile_.caps.cursorShape;
+    int row = h.profile_.caps.startRow;
+    const int column = std::min(h.profile_.caps.startColumn, Screen::kColumns - 1);
     if (row >= Screen::kRows) {
       // Below the picture's rows: the terminal scrolls until the cursor's
       // line is its 25th, the earlier lines above it.

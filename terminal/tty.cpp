@@ -97,10 +97,4 @@ Size SizeOf(int fd) {
   return {ws.ws_col, ws.ws_row};
 }
 
-void ClampToScreen(int fd, int& column, int& row) {
-  const Size size = SizeOf(fd);
-  if (size.columns > 0 && column > size.columns) column = size.columns;
-  if (size.rows > 0 && row > size.rows) row = size.rows;
-}
-
 }  // namespace terminal

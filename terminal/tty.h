@@ -43,8 +43,5 @@ struct Size {
   int rows = 0;
 };
 Size SizeOf(int fd);
-// A place on the terminal's screen, counted from 1, moved onto its last row
-// and column where it lies beyond them; unchanged when the size is unknown.
-void ClampToScreen(int fd, int& column, int& row);
 
 }  // namespace terminal

@@ -13,10 +13,4 @@ ParsedSetting ParseGraphicsSetting(const char* value) {
           std::string("KAVREN_GRAPHICS=") + value + " is not one of auto, kitty, sixel, text; using auto"};
 }
 
-bool InsideMultiplexer(const char* term, const char* tmux, const char* sty) {
-  if ((tmux && *tmux) || (sty && *sty)) return true;
-  if (term == nullptr) return false;
-  return std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0;
-}
-
 }  // namespace terminal

@@ -19,7 +19,4 @@ struct ParsedSetting {
 // `value` is the variable's value, or null when it is not set.
 ParsedSetting ParseGraphicsSetting(const char* value);
 
-// tmux and GNU screen pass neither image protocol through unless told to.
-bool InsideMultiplexer(const char* term, const char* tmux, const char* sty);
-
 }  // namespace terminal

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "render/text_mode.h"
-#include "terminal/known_terminals.h"
+#include "terminal/terminal_facts.h"
 #include "terminal/pixels/graphics_setting.h"
 #include "terminal/pixels/picture.h"
 

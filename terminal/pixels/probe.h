@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/known_terminals.h"
+#include "terminal/terminal_facts.h"
 #include "terminal/pixels/graphics_setting.h"
 
 namespace terminal {

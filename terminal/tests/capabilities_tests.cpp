@@ -1,4 +1,5 @@
 #include "terminal/capabilities.h"
+#include "terminal/profile.h"
 
 #include <gtest/gtest.h>
 
@@ -108,3 +109,44 @@ TEST(Capabilities, RepeatEraseAndCursorShape) {
 }
 
 }  // namespace
+
+// The profile the run keeps: what the environment and the entry say, with
+// the round's answers confirming REP and OSC 12 and placing the cursor.
+TEST(Profile, EnvironmentTerminfoAndTheRoundGiveOneProfile) {
+  const struct {
+    const char* term;
+    const char* version;  // XTVERSION's answer; empty: none
+    int cursorColumn, cursorRow;
+    const char* graphics;  // KAVREN_GRAPHICS; null: unset
+    bool repeat, cursorColour;
+    int startColumn, startRow;
+    bool warned;
+  } cases[] = {
+      {"xterm-256color", "XTerm(379)", 30, 10, nullptr, true, true, 30, 10, false},
+      // An answer beyond the 80x24 screen stands for its last row and column.
+      {"xterm-256color", "XTerm(379)", 200, 40, "text", true, true, 79, 23, false},
+      // A terminal not in the table is believed no REP its entry claims.
+      {"xterm-256color", "Unheard-of(1)", -1, -1, nullptr, false, false, -1, -1, false},
+      // No colours: no cursor colour either.
+      {"vt100", "XTerm(379)", 0, 0, "bogus", false, false, 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    terminal::Description env{c.term, "", "C.UTF-8", "UTF-8"};
+    if (c.graphics) env.graphics = c.graphics;
+    terminal::StartRound round;
+    round.answers.version = c.version;
+    round.answers.attributes = true;
+    round.answers.cursorColumn = c.cursorColumn;
+    round.answers.cursorRow = c.cursorRow;
+    round.columns = 80;
+    round.rows = 24;
+    const terminal::TerminalProfile p = terminal::DecideProfile(env, terminal::ReadTerminfo(c.term), round);
+    const std::string name = std::string(c.term) + " / " + c.version;
+    EXPECT_EQ(p.caps.repeat, c.repeat) << name;
+    EXPECT_EQ(p.caps.cursorColour, c.cursorColour) << name;
+    EXPECT_EQ(p.caps.startColumn, c.startColumn) << name;
+    EXPECT_EQ(p.caps.startRow, c.startRow) << name;
+    EXPECT_EQ(!p.settingWarning.empty(), c.warned) << name;
+    EXPECT_EQ(p.drawing.drawing, terminal::Drawing::kText) << name;
+  }
+}

@@ -1,4 +1,6 @@
-#include "terminal/known_terminals.h"
+#include "terminal/terminal_facts.h"
+
+#include <cstring>
 
 namespace terminal {
 namespace {
@@ -27,8 +29,27 @@ const Known kKnown[] = {
     {nullptr, 0, 100, {"libvterm", true, false, false, false}},
 };
 
-
 }  // namespace
+
+bool BbsKind(const std::string& term) {
+  return term.starts_with("pcansi") || term == "ansi-bbs" || term == "syncterm";
+}
+
+bool LinuxConsole(const std::string& term) { return term == "linux" || term.starts_with("linux-"); }
+
+bool KnownTrueColour(const std::string& term) {
+  for (const char* t : {"xterm-kitty", "alacritty", "foot", "wezterm", "contour", "xterm-ghostty", "iterm2"})
+    if (term == t || term.starts_with(std::string(t) + "-")) return true;
+  return false;
+}
+
+bool GnuScreensTerm(const std::string& term) { return term.starts_with("screen"); }
+
+bool InsideMultiplexer(const char* term, const char* tmux, const char* sty) {
+  if ((tmux && *tmux) || (sty && *sty)) return true;
+  if (term == nullptr) return false;
+  return std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0;
+}
 
 TerminalTraits Recognise(const std::string& version, const std::vector<int>& secondary) {
   if (!version.empty()) {

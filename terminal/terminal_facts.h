@@ -1,0 +1,43 @@
+#pragma once
+// What is known of terminals beyond what their terminfo entries say: the
+// facts of TERM values (the bulletin-board kind, the Linux console, 24-bit
+// colour the entry does not claim, GNU screen's and tmux's own names), and
+// of the terminals by the name and version they give of themselves at start
+// (XTVERSION, CSI > q, answered as DCS > | name ST) or, for those that do not
+// answer it, by their secondary device attributes (CSI > c, answered as
+// CSI > kind ; version ; x c). A behaviour is used only where it is known: a
+// terminal not in the table, or one that answers nothing (mosh, whose
+// TERM=xterm claims REP it lacks), gets the plainest output.
+#include <string>
+#include <vector>
+
+namespace terminal {
+
+// Terminals of the bulletin-board kind: code page 437 and 16 colours, no
+// terminfo entry needed.
+bool BbsKind(const std::string& term);
+// The Linux console, whose 16 palette entries can be set.
+bool LinuxConsole(const std::string& term);
+// Terminals that take 24-bit colour although their terminfo entries do not say.
+bool KnownTrueColour(const std::string& term);
+// GNU screen's own TERM values (screen, screen-256color, ...).
+bool GnuScreensTerm(const std::string& term);
+
+// tmux and GNU screen pass neither image protocol through unless told to:
+// inside one when TMUX or STY is set (null or empty: not), or TERM is theirs.
+bool InsideMultiplexer(const char* term, const char* tmux, const char* sty);
+
+struct TerminalTraits {
+  const char* name = "";      // empty: not known
+  bool repeat = false;         // REP (CSI n b) repeats the glyph before it
+  bool kittyFrames = false;    // kitty's frame edits (a=f) change an image in place
+  bool sixelKeepsBelow = false;  // a sixel's unset pixels leave what is below them
+  bool cursorColour = false;   // OSC 12 sets the cursor's colour, OSC 112 gives it back
+};
+
+// The traits of the terminal that answered `version` (XTVERSION's text, empty
+// when it said nothing) and `secondary` (the secondary device attributes'
+// numbers, empty when it said nothing).
+TerminalTraits Recognise(const std::string& version, const std::vector<int>& secondary);
+
+}  // namespace terminal
