@@ -13,6 +13,7 @@ void RefreshHost::RingPending() {
 void RefreshHost::Delay(unsigned ms) {
   RingPending();
   const Core::Span span = core_.Wait(ms);
+  WaitBegins(span);
   core_.ShowUntil(
       span.fromNs, span.untilNs, [this](std::int64_t ns) { return SleepUntil(ns, false); },
       [this](const monitor::Picture& picture) { Present(picture); });
@@ -26,6 +27,7 @@ void RefreshHost::ShowUntilKey() {
 
 void RefreshHost::WaitForKey() {
   RingPending();
+  WaitBegins({core_.NowNs(), monitor::kNever});
   ShowUntilKey();
   core_.StartAfresh();  // the time spent waiting for a key is no wait of the program's
 }

@@ -30,6 +30,9 @@ class RefreshHost : public dos::Host {
   virtual bool SleepUntil(std::int64_t ns, bool stopOnKey) = 0;
   virtual void Present(const monitor::Picture& picture) = 0;
   virtual void Ring(unsigned bells) = 0;
+  // A wait over `span` of the host's clock is about to be shown (untilNs
+  // monitor::kNever: a wait for a key); nothing for most hosts.
+  virtual void WaitBegins(const Core::Span& span) { (void)span; }
 
   // The bells not rung yet, rung.
   void RingPending();

@@ -8,11 +8,14 @@ namespace host {
 
 constexpr int kSoftwareFault = 70;
 
-RunEnd Run(machine::Machine& pc, dos::Host& host, void (*entry)(), const std::function<void()>& start) {
+RunEnd Run(machine::Machine& pc, dos::Host& host, void (*entry)()) {
+  return Run([&] { return dos::RunProgram(pc, host, entry); });
+}
+
+RunEnd Run(const std::function<int()>& run) {
   RunEnd end;
   try {
-    if (start) start();
-    end.status = dos::RunProgram(pc, host, entry);
+    end.status = run();
   } catch (const dos::ProgramExit& e) {
     end.status = e.status;
   } catch (const std::exception& e) {

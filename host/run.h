@@ -18,9 +18,11 @@ struct RunEnd {
   std::string fault;  // empty unless the run ended by a fault
 };
 
-// `start` (when given) readies the host first; a fault or an end there ends
-// the run the same way.
-RunEnd Run(machine::Machine& pc, dos::Host& host, void (*entry)(), const std::function<void()>& start = {});
+// `run` readies the host and runs the program (dos::RunProgram), giving its
+// status; a fault or an end anywhere in it ends the run the same way.
+RunEnd Run(const std::function<int()>& run);
+// The same for a host that is ready.
+RunEnd Run(machine::Machine& pc, dos::Host& host, void (*entry)());
 
 // Ends the program from inside one of its waits as `signal` would.
 [[noreturn]] void EndRun(int signal);

@@ -12,6 +12,11 @@ std::size_t NumberLength(unsigned n);
 // for the top left).
 std::size_t CursorPositionLength(int column, int row);
 void AppendCursorPosition(std::string& s, int column, int row);
+// CUP with both its numbers, for the bytes outside a frame (the start, the
+// leaving bytes), where no length counts.
+inline std::string CursorAt(int column, int row) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
 // A control with a count (CUF, CUB, REP, ECH), the count left out when it is 1.
 std::size_t CountedLength(int n);
 void AppendCounted(std::string& s, int n, char final);

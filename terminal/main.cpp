@@ -4,17 +4,29 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "display/runtime.h"
 #include "host/run.h"
 #include "machine/machine.h"
 #include "terminal/capabilities.h"
+#include "terminal/pixel_host.h"
+#include "terminal/session.h"
 #include "terminal/signals.h"
-#include "terminal/terminal_host.h"
+#include "terminal/text_host.h"
 #include "terminal/tty.h"
 
 namespace terminal {
+namespace {
+
+// The host the profile's drawing asks for: text cells, or the card's pixels.
+std::unique_ptr<SessionHost> HostFor(machine::Machine& pc, TerminalSession& session) {
+  if (session.Profile().drawing.drawing == Drawing::kText) return std::make_unique<TextHost>(pc, session);
+  return std::make_unique<PixelHost>(pc, session);
+}
+
+}  // namespace
 
 int Main(const char* name, void (*entry)()) {
   const int tty = OpenTerminal();
@@ -32,14 +44,20 @@ int Main(const char* name, void (*entry)()) {
   }
   InstallSignalHandlers(tty);
   machine::Machine pc;
-  TerminalHost host(pc, tty, env, terminfo);
+  TerminalSession session(pc, tty, env, terminfo);
+  std::unique_ptr<SessionHost> host;
   // Every way out passes here: the program's end, exit(), the host ending
   // the run (a hang-up) and a fault of the host.
-  const host::RunEnd end = host::Run(pc, host, entry, [&] { host.Start(); });
+  const host::RunEnd end = host::Run([&] {
+    session.Open();
+    host = HostFor(pc, session);
+    host->Start();
+    return dos::RunProgram(pc, host->AsHost(), entry);
+  });
   int status = end.status;
   std::string error = end.fault;
   try {
-    host.Finish();
+    if (host) host->Finish();
   } catch (const dos::ProgramExit&) {
     // The terminal went away while the last picture was being shown: the
     // run had ended, and its status stays.

@@ -1,48 +1,20 @@
-#include "terminal/terminal_host.h"
-
-// Time. The waits' deadlines, the late limit, the fresh start after a key
-// wait and the time stopped by Ctrl+Z are the host core's (host/core.h).
-//
-// In text a wait is not slept when it comes but before the next thing the
-// program shows: a frame, a bell, its standard output, the wait for a key,
-// the end. Nobody can tell the program ran ahead: it reads keys only when it
-// waits for one, and the keys typed meanwhile are read, in order, before it
-// gets them. A fade's 4-5 ms steps, of which only every other one is a
-// frame, and a pause held over several waits are then each one sleep.
-//
-// Keys are read while the waits pass. The terminal raises SIGIO when input
-// comes (kept blocked, so it only ends a wait), and a wait sleeps in
-// sigtimedwait until the deadline or that signal: asleep on a signal the
-// process costs less at every wake than polling the terminal, the way it
-// waits in the background or where the terminal cannot signal. A lone Escape
-// may be the first byte of a sequence still on its way; it is held 20 ms,
-// and with nothing after it is the Escape key. A sequence whose parameters
-// show it is one (a key's or an answer's, split by a slow link) is waited
-// for half a second before what came of it is dropped.
-//
-// Signals. The handlers (signals.cpp) do what must happen at once and is
-// safe in a handler; a resize and a resume are only noted there and acted on
-// here, at the next wait or key read (HandleSignals), since a repaint writes a
-// whole frame and changes the terminal's modes. The handlers are installed
-// without SA_RESTART, so the waits return at once with EINTR
-// and the repaint comes without waiting out the wait. The time the process
-// spent stopped by Ctrl+Z is added to the deadline: after fg, the wait that
-// was under way goes on for what was left of it.
+#include "terminal/session.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
-#include "display/runtime.h"
-#include "host/run.h"
 #include "display/write_all.h"
+#include "host/run.h"
 #include "monitor/refresh.h"
+#include "terminal/control_codes.h"
 #include "terminal/signals.h"
-#include "terminal/tty.h"
 
 namespace terminal {
 namespace {
@@ -51,17 +23,35 @@ constexpr std::int64_t kEscapeWaitNs = 20'000'000;     // a sequence's bytes com
 constexpr std::int64_t kSequenceWaitNs = 500'000'000;  // a sequence begun past doubt, split by a slow link
 constexpr std::int64_t kAccentWaitNs = 3'000'000;      // a combining accent comes in the letter's own write
 constexpr std::int64_t kForegroundCheckNs = 100'000'000;  // how often a job in the background looks for fg
-constexpr std::int64_t kLeavingEveryNs = 250'000'000;     // the text picture a signal leaves, while pixels change
 
 const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
 }  // namespace
 
-std::string TerminalHost::CursorAt(int column, int row) {
-  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+TerminalSession::TerminalSession(machine::Machine& pc, int tty, const Description& env, const Terminfo& terminfo)
+    : pc_(pc), tty_(tty), env_(env), terminfo_(terminfo) {
+  // Keys typed during the start-up round are decoded in the character set
+  // the environment gives, which the round does not change.
+  const Capabilities said = Describe(env, terminfo);
+  decoder_.SetCharset(said.charset, said.codeset);
 }
 
-TerminalOutput TerminalHost::OutputFor(const Capabilities& caps) {
+void TerminalSession::Open() {
+  EnterRawMode(tty_);
+  inputSignalled_ = SignalInput(tty_);
+  // One round for everything: where the cursor is, what the terminal is,
+  // and, when pictures may be shown, what it shows.
+  Probe probe = AskTerminal(tty_, AsksForPictures(env_), startKeys_);
+  replies_ = probe.Sorter();
+  winsize ws{};
+  ::ioctl(tty_, TIOCGWINSZ, &ws);
+  profile_ = DecideProfile(env_, terminfo_, {probe.Answers(), ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel});
+  settingWarning_ = profile_.settingWarning;
+  if (!::isatty(STDERR_FILENO)) TellSettingWarning();
+}
+
+TerminalOutput TerminalSession::Output() const {
+  const Capabilities& caps = profile_.caps;
   TerminalOutput o;
   o.depth = caps.depth;
   o.glyphs = GlyphOutput(caps.charset, caps.codeset);
@@ -71,36 +61,46 @@ TerminalOutput TerminalHost::OutputFor(const Capabilities& caps) {
   return o;
 }
 
-TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Description& env, const Terminfo& terminfo)
-    : core_(pc, clock_), pc_(pc), tty_(tty), env_(env), terminfo_(terminfo),
-      stdoutIsScreen_(host::StdoutIsScreen(STDOUT_FILENO)) {
-  // Keys typed during the start-up round are decoded in the character set
-  // the environment gives, which the round does not change.
-  const Capabilities said = Describe(env, terminfo);
-  decoder_.SetCharset(said.charset, said.codeset);
+void TerminalSession::TellSettingWarning() {
+  if (settingWarning_.empty()) return;
+  std::fprintf(stderr, "%s\n", settingWarning_.c_str());
+  settingWarning_.clear();
 }
 
-bool TerminalHost::InForeground() const { return ::tcgetpgrp(tty_) == ::getpgrp(); }
+bool TerminalSession::CellPixels(int& width, int& height) const {
+  winsize ws{};
+  if (::ioctl(tty_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+  if (ws.ws_xpixel == 0 || ws.ws_ypixel == 0) return false;
+  width = ws.ws_xpixel / ws.ws_col;
+  height = ws.ws_ypixel / ws.ws_row;
+  return width > 0 && height > 0;
+}
 
-void TerminalHost::WriteStdout(const char* data, std::size_t size) {
-  try {
-    SleepOwed();
-  } catch (const dos::ProgramExit&) {
-    // The terminal hung up in the wait: what the program printed still goes
-    // where its output goes.
-    dos::WriteAll(STDOUT_FILENO, data, size);
-    throw;
+bool TerminalSession::InForeground() const { return ::tcgetpgrp(tty_) == ::getpgrp(); }
+
+void TerminalSession::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.data(), bytes.size()); }
+
+void TerminalSession::Ring(unsigned bells) {
+  if (bells) Send(std::string(bells, '\a'));
+}
+
+bool TerminalSession::StartsBelowShell(Size& size) {
+  size = SizeOf(tty_);
+  if (size.columns < Screen::kColumns || size.rows < Screen::kRows || profile_.caps.startRow < 0) {
+    decoder_.AwaitCursorReport();  // should it come late, it is no key
+    Repaint();
+    return false;
   }
-  dos::WriteAll(STDOUT_FILENO, data, size);
+  sizeOk_ = true;
+  rows_ = size.rows;
+  return true;
 }
 
-void TerminalHost::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.data(), bytes.size()); }
-
-void TerminalHost::UpdateLeavingBytes(bool now) {
+void TerminalSession::UpdateLeavingBytes(bool now) {
   // In text they change with the size and the cursor alone; over pixels they
   // hold the whole text picture too, which changes only when the CPU writes.
   const LeavingKey madeFor{sizeOk_, rows_, pc_.CursorColumn(), pc_.CursorRow(),
-                           display_->LeavesPicture() ? pc_.Writes() : 0};
+                           host_->LeavesPicture() ? pc_.Writes() : 0};
   if (leavingMadeFor_ == madeFor) return;
   // A picture that changes at every refresh (a fade) is written out as text
   // a few times a second: the text picture left by a signal then is at most
@@ -114,11 +114,12 @@ void TerminalHost::UpdateLeavingBytes(bool now) {
   leavingMadeFor_ = madeFor;
   leavingMadeAtNs_ = clock_.NowNs();
   leavingStale_ = false;
-  const std::string picture = display_->LeavingPicture();
+  const Capabilities& caps = profile_.caps;
+  const std::string picture = host_->LeavingPicture();
   std::string reset = "\x1b[0m";
-  if (profile_.caps.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
-  reset += profile_.caps.cursorReset;
-  if (profile_.caps.cursorColour) reset += kCursorColourReset;
+  if (caps.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
+  reset += caps.cursorReset;
+  if (caps.cursorColour) reset += kCursorColourReset;
   reset += "\x1b[?25h";
   const int row = std::clamp(pc_.CursorRow(), 0, Screen::kRows - 1);
   const int column = std::clamp(pc_.CursorColumn(), 0, Screen::kColumns - 1);
@@ -135,25 +136,21 @@ void TerminalHost::UpdateLeavingBytes(bool now) {
   SetLeavingBytes(atExit, bySignal);
 }
 
-void TerminalHost::Ring() {
-  if (const unsigned bells = core_.TakeBells()) Send(std::string(bells, '\a'));
-}
-
-void TerminalHost::Repaint() {
+void TerminalSession::Repaint() {
   const Size size = SizeOf(tty_);
   sizeOk_ = size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
   rows_ = size.rows;
-  display_->Resized(size);
+  host_->Resized(size);
   if (sizeOk_) {
     // Keys typed while the notice showed and not yet read were typed unseen
     // as well: they go before the picture comes back.
     if (noticeShown_) ::tcflush(tty_, TCIFLUSH);
     noticeShown_ = false;
     Send(kClear + profile_.caps.cursorShape);
-    display_->Repainted();
-    Present();
+    host_->Repainted();
+    host_->PresentNow();
   } else {
-    display_->Hidden();
+    host_->Hidden();
     // The program goes on; only its picture waits for room.
     noticeShown_ = true;
     Send(std::string(kClear) + "This program needs an 80x25 terminal; this one is " + std::to_string(size.columns) +
@@ -162,7 +159,7 @@ void TerminalHost::Repaint() {
   }
 }
 
-void TerminalHost::HandleSignals() {
+void TerminalSession::HandleSignals() {
   if (resumed) {
     resumed = 0;
     resized = 0;
@@ -175,7 +172,7 @@ void TerminalHost::HandleSignals() {
     }
     // The time stopped is no wait of the program's: what was left of the
     // wait under way is still waited after fg.
-    core_.Stopped(TakeStoppedNs());
+    host_->Stopped(TakeStoppedNs());
   }
   if (resized) {
     resized = 0;
@@ -190,26 +187,20 @@ void TerminalHost::HandleSignals() {
   }
 }
 
-void TerminalHost::Start() {
-  EnterRawMode(tty_);
-  inputSignalled_ = SignalInput(tty_);
-  display_ = ChooseDisplay();
-  core_.StartAfresh();
-  display_->Start();
-  // Keys typed before the picture showed count once it does.
+void TerminalSession::DeliverStartKeys() {
   codes_.clear();
   decoder_.Feed(startKeys_, codes_);
   startKeys_.clear();
   Deliver();
 }
 
-void TerminalHost::Deliver() {
+void TerminalSession::Deliver() {
   // Keys typed while the picture is not shown would act unseen: they are dropped.
   if (!sizeOk_ || background_) return;
   for (std::uint8_t c : codes_) pc_.keyboard().Push(c);
 }
 
-void TerminalHost::TakeKeys(const char* data, std::size_t size) {
+void TerminalSession::TakeKeys(const char* data, std::size_t size) {
   codes_.clear();
   if (replies_) {
     std::string keys;
@@ -226,16 +217,13 @@ void TerminalHost::TakeKeys(const char* data, std::size_t size) {
   }
 }
 
-void TerminalHost::Finish() {
-  SleepOwed();
-  HandleSignals();
-  Present();
+void TerminalSession::Leave() {
   if (leavingStale_) UpdateLeavingBytes();
   LeaveTerminal();
   TellSettingWarning();
 }
 
-void TerminalHost::Read() {
+void TerminalSession::Read() {
   char buffer[256];
   const ssize_t n = ReadTerminal(tty_, buffer, sizeof buffer);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -247,7 +235,7 @@ void TerminalHost::Read() {
   TakeKeys(buffer, static_cast<std::size_t>(n));
 }
 
-bool TerminalHost::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
+bool TerminalSession::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
   const bool endless = deadlineNs == monitor::kNever;
   for (;;) {
     HandleSignals();
@@ -287,25 +275,11 @@ bool TerminalHost::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
   }
 }
 
-void TerminalHost::ReadAll() {
+void TerminalSession::ReadAll() {
   // One signal may stand for several arrivals: everything there is read.
   const timespec none{0, 0};
   pollfd p{tty_, POLLIN, 0};
   while (::ppoll(&p, 1, &none, nullptr) > 0) Read();
-}
-
-void TerminalHost::Delay(unsigned ms) {
-  HandleSignals();
-  display_->BeforeWait(ms);
-  const host::Core::Span span = core_.Wait(ms);
-  if (leavingStale_ && span.untilNs - span.fromNs >= kLeavingEveryNs) UpdateLeavingBytes();
-  display_->Wait(span);
-}
-
-void TerminalHost::WaitForKey() {
-  HandleSignals();
-  display_->WaitForKey();
-  core_.StartAfresh();  // the time spent waiting for a key is no delay of the program's
 }
 
 }  // namespace terminal

@@ -1,0 +1,48 @@
+#pragma once
+// The host that shows the card's own pixels on the terminal, over the 80x25
+// cells at its top left (pixels/pixel_screen.h): a refresh host like the
+// window's, each wait shown refresh by refresh as the card's monitor shows it
+// (host::RefreshHost), its sleep the session's key reading, its picture the
+// pixel screen's, its bell BEL. Every way out leaves the text picture of the
+// same moment, made again at most every 250 ms while the pictures change and
+// always before a key wait, a long wait and the end.
+#include <cstdint>
+#include <string>
+
+#include "host/refresh_host.h"
+#include "terminal/frame_encoder.h"
+#include "terminal/pixels/pixel_screen.h"
+#include "terminal/session.h"
+
+namespace terminal {
+
+class PixelHost : public host::RefreshHost, public SessionHost {
+ public:
+  PixelHost(machine::Machine& pc, TerminalSession& session);
+
+  dos::Host& AsHost() override { return *this; }
+  void Start() override;
+  void Finish() override;
+
+  void Resized(const Size& size) override;
+  void Repainted() override;
+  void Hidden() override;
+  void PresentNow() override;
+  void Stopped(std::int64_t ns) override { core_.Stopped(ns); }
+  std::string LeavingPicture() override;
+  bool LeavesPicture() const override { return true; }
+
+ private:
+  bool SleepUntil(std::int64_t ns, bool stopOnKey) override { return !session_.ReadKeysUntil(ns, stopOnKey); }
+  void Present(const monitor::Picture& picture) override;
+  void Ring(unsigned bells) override { session_.Ring(bells); }
+  void WaitBegins(const host::Core::Span& span) override;
+  void Send(const monitor::Picture& picture);
+
+  TerminalSession& session_;
+  machine::Machine& pc_;
+  TerminalOutput output_;  // for the text picture left behind
+  PixelScreen screen_;
+};
+
+}  // namespace terminal

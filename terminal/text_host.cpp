@@ -1,0 +1,113 @@
+#include "terminal/text_host.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "display/runtime.h"
+#include "display/write_all.h"
+#include "monitor/refresh.h"
+#include "terminal/control_codes.h"
+
+namespace terminal {
+
+TextHost::TextHost(machine::Machine& pc, TerminalSession& session)
+    : session_(session), core_(pc, session.Clock()), pc_(pc), stdoutIsScreen_(host::StdoutIsScreen(STDOUT_FILENO)),
+      encoder_(session.Output()) {
+  session_.Show(*this);
+}
+
+void TextHost::Start() {
+  core_.StartAfresh();
+  Size size;
+  if (session_.StartsBelowShell(size)) {
+    // The terminal shows what it showed before the program; the picture
+    // starts below it.
+    encoder_.SetTerminalSize(size.columns, size.rows);
+    const Capabilities& caps = session_.Profile().caps;
+    std::string start = "\x1b[0m" + caps.cursorShape;
+    int row = caps.startRow;
+    const int column = std::min(caps.startColumn, Screen::kColumns - 1);
+    if (row >= Screen::kRows) {
+      // Below the picture's rows: the terminal scrolls until the cursor's
+      // line is its 25th, the earlier lines above it.
+      start += CursorAt(0, size.rows - 1) + std::string(static_cast<std::size_t>(row - (Screen::kRows - 1)), '\n');
+      row = Screen::kRows - 1;
+      encoder_.StartOver(-1, -1);
+    } else {
+      encoder_.StartOver(column, row);
+    }
+    session_.Send(start);
+    pc_.SetCursorColumn(column);
+    pc_.SetCursorRow(row);
+    session_.UpdateLeavingBytes();
+  }
+  session_.DeliverStartKeys();
+}
+
+void TextHost::PresentNow() {
+  plan_.Sending(pc_);
+  PresentSeen();
+}
+
+void TextHost::PresentSeen() {
+  if (session_.InBackground()) return;
+  if (session_.SizeOk()) {
+    session_.Send(encoder_.Encode(plan_.LastSeen(), plan_.TakeChangedRows()));
+    session_.UpdateLeavingBytes();
+  }
+  Ring();
+}
+
+void TextHost::SleepOwed() { session_.ReadKeysUntil(core_.DeadlineNs(), false); }
+
+void TextHost::Delay(unsigned ms) {
+  session_.HandleSignals();
+  // Most waits of a fade or an effect follow a change, but many follow
+  // none: the picture is only read again when the CPU wrote something.
+  const bool send = seenWrites_ && *seenWrites_ == pc_.Writes() ? plan_.AtWaitUnchanged(pc_.ClockMs(), ms)
+                                                                : plan_.AtWait(pc_, ms);
+  seenWrites_ = pc_.Writes();
+  // What the terminal shows, and its bell, must come at the moment the
+  // program made them: the waits run ahead of are slept first.
+  if (send || core_.BellsPending()) SleepOwed();
+  if (send) PresentSeen();
+  else Ring();
+  core_.Wait(ms);  // slept when the terminal is next sent something
+}
+
+void TextHost::WaitForKey() {
+  session_.HandleSignals();
+  SleepOwed();
+  PresentNow();
+  session_.ReadKeysUntil(monitor::kNever, true);
+  core_.StartAfresh();  // the time spent waiting for a key is no delay of the program's
+}
+
+void TextHost::WriteStdout(const char* data, std::size_t size) {
+  try {
+    SleepOwed();
+  } catch (const dos::ProgramExit&) {
+    // The terminal hung up in the wait: what the program printed still goes
+    // where its output goes.
+    dos::WriteAll(STDOUT_FILENO, data, size);
+    throw;
+  }
+  dos::WriteAll(STDOUT_FILENO, data, size);
+}
+
+void TextHost::Finish() {
+  SleepOwed();
+  session_.HandleSignals();
+  PresentNow();
+  session_.Leave();
+}
+
+void TextHost::Resized(const Size& size) {
+  encoder_.SetTerminalSize(size.columns, size.rows);
+  encoder_.Invalidate();
+}
+
+void TextHost::Hidden() { plan_.Sent(pc_.ClockMs()); }
+
+}  // namespace terminal
