@@ -15,7 +15,7 @@ Machine::Machine() : window_(planes_, sequencer_, graphics_) {
     planes_.Write(0, n * 2, ' ');
     planes_.Write(1, n * 2, 0x07);
   }
-  planes_.ForgetWrites();
+  changes_.PowerOn();
 }
 
 void Machine::Out(std::uint16_t port, std::uint8_t value) {
@@ -24,7 +24,6 @@ void Machine::Out(std::uint16_t port, std::uint8_t value) {
 }
 
 void Machine::OutByte(std::uint16_t port, std::uint8_t value) {
-  ++writes_;
   switch (port) {
     case 0x3C0: attribute_.Write(value); break;
     case 0x3C4: sequencer_.WriteIndex(value); break;

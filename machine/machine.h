@@ -65,10 +65,7 @@ class Machine {
   void Out(std::uint16_t port, std::uint8_t value);
   void OutWord(std::uint16_t port, std::uint16_t value);  // low byte to port, high byte to port + 1
   std::uint8_t In(std::uint16_t port);
-  void MemWrite(std::uint32_t address, std::uint8_t value) {
-    window_.Write(address, value);
-    ++writes_;
-  }
+  void MemWrite(std::uint32_t address, std::uint8_t value) { window_.Write(address, value); }
   std::uint8_t MemRead(std::uint32_t address) const { return window_.Read(address); }
   void Int10(Registers& r);
   // Int 10h AX=1012h for all 256 DAC registers (red, green, blue, six bits
@@ -111,9 +108,9 @@ class Machine {
   int CursorColumn() const { return cursorColumn_; }
   int CursorRow() const { return cursorRow_; }
   bool CursorVisible() const { return cursorVisible_; }
-  void SetCursorColumn(int column) { cursorColumn_ = column; }
-  void SetCursorRow(int row) { cursorRow_ = row; }
-  void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
+  void SetCursorColumn(int column) { MoveCursor(column, cursorRow_, cursorVisible_); }
+  void SetCursorRow(int row) { MoveCursor(cursorColumn_, row, cursorVisible_); }
+  void SetCursorVisible(bool visible) { MoveCursor(cursorColumn_, cursorRow_, visible); }
   // The cell the CRT draws the cursor in (row by row from 0); -1 when it is
   // hidden or the BIOS has placed it off the screen, where it shows nowhere.
   int CursorCell() const {
@@ -127,17 +124,21 @@ class Machine {
   // Bell characters written to the screen.
   unsigned Bells() const { return beeps_; }
   void Bell() { ++beeps_; }
-  // Counts every write the CPU makes (memory, ports, video BIOS calls): a
-  // host that finds it unchanged knows the picture is too.
-  std::uint64_t Writes() const { return writes_; }
-  // Rows the whole screen has scrolled up (int 10h AH=06h, teletype).
-  std::uint32_t ScreenScrolls() const { return screenScrolls_; }
-  // What the CPU changed of what the CRT shows (changes.h).
+  // What the CPU changed of what the CRT shows (changes.h): a host that
+  // finds its count unchanged knows the picture is too.
   const ChangeRecord& Changes() const { return changes_; }
 
 
  private:
   void OutByte(std::uint16_t port, std::uint8_t value);  // decoded, not logged
+  // The cursor's state set, and recorded when it changes.
+  void MoveCursor(int column, int row, bool visible) {
+    if (column == cursorColumn_ && row == cursorRow_ && visible == cursorVisible_) return;
+    cursorColumn_ = column;
+    cursorRow_ = row;
+    cursorVisible_ = visible;
+    changes_.Cursor();
+  }
   void Teletype(std::uint8_t ch);
   void ScrollUp(int top, int left, int bottom, int right, int lines, std::uint8_t fill);
 
@@ -157,8 +158,6 @@ class Machine {
   bool cursorVisible_ = true;
   std::uint64_t clockMs_ = 0;
   unsigned beeps_ = 0;
-  std::uint64_t writes_ = 0;
-  std::uint32_t screenScrolls_ = 0;
 };
 
 }  // namespace machine

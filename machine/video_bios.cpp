@@ -18,13 +18,13 @@ void Machine::ScrollUp(int top, int left, int bottom, int right, int lines, std:
   const int height = bottom - top + 1;
   if (lines <= 0 || lines > height) lines = height;  // AL=0 clears the window
   const bool wholeScreen = top == 0 && left == 0 && bottom == kRows - 1 && right == kColumns - 1 && lines < kRows;
-  const Planes::WriteMarks before = planes_.Marks();
+  const ChangeRecord::WrittenMarks before = changes_.Marks();
   auto cell = [](int row, int col) { return kTextBase + static_cast<std::uint32_t>((row * kColumns + col) * 2); };
   for (int row = top; row <= bottom; ++row) {
     const int from = row + lines;
     if (from <= bottom) {
       // A row's cells are one run of bytes, moved as the BIOS's string move does.
-      writes_ += window_.Move(cell(row, left), cell(from, left), static_cast<std::uint32_t>(right - left + 1) * 2);
+      window_.Move(cell(row, left), cell(from, left), static_cast<std::uint32_t>(right - left + 1) * 2);
       continue;
     }
     for (int col = left; col <= right; ++col) {
@@ -32,10 +32,7 @@ void Machine::ScrollUp(int top, int left, int bottom, int right, int lines, std:
       MemWrite(cell(row, col) + 1, fill);
     }
   }
-  if (wholeScreen) {
-    planes_.ScrollWrites(before, lines);
-    screenScrolls_ += static_cast<std::uint32_t>(lines);
-  }
+  if (wholeScreen) changes_.ScreenScrolled(lines, before);
 }
 
 void Machine::Teletype(std::uint8_t ch) {
@@ -57,7 +54,7 @@ void Machine::Teletype(std::uint8_t ch) {
 }
 
 void Machine::Int10(Registers& r) {
-  ++writes_;
+  const int column = cursorColumn_, row = cursorRow_;
   switch (r.ah()) {
     case 0x02:
       cursorRow_ = r.dx >> 8;
@@ -85,16 +82,11 @@ void Machine::Int10(Registers& r) {
     default:
       break;
   }
+  if (cursorColumn_ != column || cursorRow_ != row) changes_.Cursor();
 }
 
-void Machine::LoadDac(const std::array<std::uint8_t, 768>& values) {
-  ++writes_;
-  dac_.Load(values);
-}
+void Machine::LoadDac(const std::array<std::uint8_t, 768>& values) { dac_.Load(values); }
 
-void Machine::SetPaletteRegister(std::uint8_t colour, std::uint8_t dacIndex) {
-  ++writes_;
-  attribute_.SetPalette(colour, dacIndex);
-}
+void Machine::SetPaletteRegister(std::uint8_t colour, std::uint8_t dacIndex) { attribute_.SetPalette(colour, dacIndex); }
 
 }  // namespace machine

@@ -50,25 +50,25 @@ Screen Snapshot(const machine::Machine& pc) {
   Screen s;
   for (int c = 0; c < 16; ++c) s.colours[c] = pc.ColourOf(static_cast<std::uint8_t>(c));
   for (int at = 0; at < Screen::kColumns * Screen::kRows; ++at) {
-    s.cells[at] = CellOf(CodeAt(pc, at), AttrAt(pc, at), pc.planes().Written(at), s.colours);
+    s.cells[at] = CellOf(CodeAt(pc, at), AttrAt(pc, at), pc.Changes().Written(at), s.colours);
   }
   s.cursorColumn = pc.CursorColumn();
   s.cursorRow = pc.CursorRow();
   s.cursorVisible = pc.CursorVisible();
   s.cursorCell = pc.CursorCell();
-  s.scrolls = pc.ScreenScrolls();
+  s.scrolls = pc.Changes().Scrolls();
   SetCursorInk(s, pc);
   return s;
 }
 
 bool CellsSeen::Update(Screen& s, const machine::Machine& pc, Rows& changedRows) {
   bool changed = s.cursorColumn != pc.CursorColumn() || s.cursorRow != pc.CursorRow() ||
-                 s.cursorVisible != pc.CursorVisible() || s.scrolls != pc.ScreenScrolls();
+                 s.cursorVisible != pc.CursorVisible() || s.scrolls != pc.Changes().Scrolls();
   s.cursorColumn = pc.CursorColumn();
   s.cursorRow = pc.CursorRow();
   s.cursorVisible = pc.CursorVisible();
   s.cursorCell = pc.CursorCell();
-  s.scrolls = pc.ScreenScrolls();
+  s.scrolls = pc.Changes().Scrolls();
   std::array<Rgb, 16> colours;
   for (int c = 0; c < 16; ++c) colours[c] = pc.ColourOf(static_cast<std::uint8_t>(c));
   // A fade step writes only the DAC: every cell takes its new colours
@@ -91,7 +91,7 @@ bool CellsSeen::Update(Screen& s, const machine::Machine& pc, Rows& changedRows)
     if (!everyRow_ && pc.Changes().RowStamp(row) <= textWritesSeen_) continue;  // not written since the last look
     for (int at = row * Screen::kColumns; at < (row + 1) * Screen::kColumns; ++at) {
       const std::uint8_t code = CodeAt(pc, at), attr = AttrAt(pc, at);
-      const bool known = pc.planes().Written(at);
+      const bool known = pc.Changes().Written(at);
       const std::uint32_t read = code | attr << 8 | static_cast<std::uint32_t>(known) << 16;
       if (read == seen_[static_cast<std::size_t>(at)]) continue;
       seen_[static_cast<std::size_t>(at)] = read;

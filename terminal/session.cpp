@@ -100,13 +100,13 @@ void TerminalSession::UpdateLeavingBytes(bool now) {
   // In text they change with the size and the cursor alone; over pixels they
   // hold the whole text picture too, which changes only when the CPU writes.
   const LeavingKey madeFor{sizeOk_, rows_, pc_.CursorColumn(), pc_.CursorRow(),
-                           host_->LeavesPicture() ? pc_.Writes() : 0};
+                           host_->LeavesPicture() ? pc_.Changes().Latest() : 0};
   if (leavingMadeFor_ == madeFor) return;
   // A picture that changes at every refresh (a fade) is written out as text
   // a few times a second: the text picture left by a signal then is at most
   // that old, and one left by a wait or the end is the picture of its moment.
   const bool onlyWritten = leavingMadeFor_ && (LeavingKey{madeFor.sizeOk, madeFor.rows, madeFor.cursorColumn,
-                                                          madeFor.cursorRow, leavingMadeFor_->writes} == *leavingMadeFor_);
+                                                          madeFor.cursorRow, leavingMadeFor_->changes} == *leavingMadeFor_);
   if (!now && onlyWritten && clock_.NowNs() - leavingMadeAtNs_ < kLeavingEveryNs) {
     leavingStale_ = true;
     return;

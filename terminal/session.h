@@ -157,12 +157,12 @@ class TerminalSession {
   struct LeavingKey {
     bool sizeOk;
     int rows, cursorColumn, cursorRow;
-    std::uint64_t writes;  // the machine's write count, when they hold the picture
+    std::uint64_t changes;  // the machine's change count, when they hold the picture
     bool operator==(const LeavingKey&) const = default;
   };
   std::optional<LeavingKey> leavingMadeFor_;
   std::int64_t leavingMadeAtNs_ = 0;
-  bool leavingStale_ = false;  // the CPU wrote since they were made
+  bool leavingStale_ = false;  // the picture changed since they were made
 };
 
 }  // namespace terminal

@@ -64,10 +64,10 @@ void TextHost::SleepOwed() { session_.ReadKeysUntil(core_.DeadlineNs(), false); 
 void TextHost::Delay(unsigned ms) {
   session_.HandleSignals();
   // Most waits of a fade or an effect follow a change, but many follow
-  // none: the picture is only read again when the CPU wrote something.
-  const bool send = seenWrites_ && *seenWrites_ == pc_.Writes() ? plan_.AtWaitUnchanged(pc_.ClockMs(), ms)
-                                                                : plan_.AtWait(pc_, ms);
-  seenWrites_ = pc_.Writes();
+  // none: the picture is only read again when the change record moved on.
+  const std::uint64_t changes = pc_.Changes().Latest();
+  const bool send = seenChanges_ == changes ? plan_.AtWaitUnchanged(pc_.ClockMs(), ms) : plan_.AtWait(pc_, ms);
+  seenChanges_ = changes;
   // What the terminal shows, and its bell, must come at the moment the
   // program made them: the waits run ahead of are slept first.
   if (send || core_.BellsPending()) SleepOwed();

@@ -55,7 +55,7 @@ class TextHost : public dos::Host, public SessionHost {
   bool stdoutIsScreen_;
   FrameEncoder encoder_;
   FramePlan plan_;
-  std::optional<std::uint64_t> seenWrites_;  // the machine's write count at the last wait's look
+  std::optional<std::uint64_t> seenChanges_;  // the machine's change count at the last wait's look
 };
 
 }  // namespace terminal

@@ -171,15 +171,60 @@ TEST(Bios, TeletypeKeepsCellAttributeAndScrollsOnLastRow) {
   EXPECT_EQ(pc.Bells(), 1u);
 }
 
+// The change record holds what changes the picture (a cell, the cursor
+// moved or hidden, a scroll) and nothing else: a register that steers the
+// memory window, a read back, an index set, the cursor put where it is.
+void Int10(Machine& pc, std::uint16_t ax, std::uint16_t dx = 0) {
+  machine::Registers r;
+  r.ax = ax;
+  r.bx = 0x0700;
+  r.dx = dx;
+  pc.Int10(r);
+}
+
+TEST(ChangeRecord, WhatChangesThePictureAndNothingElse) {
+  const struct {
+    const char* name;
+    void (*act)(Machine&);
+    bool changes;
+  } cases[] = {
+      {"cursor set by int 10h AH=02h", [](Machine& pc) { Int10(pc, 0x0200, 0x0305); }, true},
+      {"teletype character", [](Machine& pc) { Int10(pc, 0x0E41); }, true},
+      {"teletype carriage return at column 0", [](Machine& pc) { Int10(pc, 0x0E0D); }, false},
+      {"cursor hidden", [](Machine& pc) { pc.SetCursorVisible(false); }, true},
+      {"cursor put where it stands", [](Machine& pc) { pc.SetCursorColumn(0); pc.SetCursorRow(0); }, false},
+      {"cursor read by int 10h AH=03h", [](Machine& pc) { Int10(pc, 0x0300); }, false},
+      {"font plane opened (map mask, memory mode)",
+       [](Machine& pc) { pc.OutWord(0x3C4, 0x0402); pc.OutWord(0x3C4, 0x0704); }, false},
+      {"DAC write index set", [](Machine& pc) { pc.Out(0x3C8, 5); }, false},
+      {"DAC register written", [](Machine& pc) { pc.Out(0x3C8, 5); pc.Out(0x3C9, 1); pc.Out(0x3C9, 2); pc.Out(0x3C9, 3); }, true},
+      {"bell", [](Machine& pc) { Int10(pc, 0x0E07); }, false},
+  };
+  for (const auto& c : cases) {
+    Machine pc;
+    const machine::ChangeRecord::Stamp before = pc.Changes().Latest();
+    c.act(pc);
+    EXPECT_EQ(pc.Changes().Latest() != before, c.changes) << c.name;
+  }
+  Machine pc;
+  const machine::ChangeRecord::Stamp before = pc.Changes().Latest();
+  pc.SetCursorRow(7);
+  EXPECT_GT(pc.Changes().LastCursor(), before);
+  const machine::ChangeRecord::Stamp beforeScroll = pc.Changes().Latest();
+  Int10(pc, 0x0601, 0x184F);  // the whole screen one row up: a move of rows
+  EXPECT_GT(pc.Changes().LastScroll(), beforeScroll);
+  EXPECT_EQ(pc.Changes().Scrolls(), 1u);
+}
+
 // A host keeps what a terminal showed before the program in the cells not
 // yet written: the power-on blanks count as unwritten, a write through the
 // window marks its cell, a whole-screen scroll moves the marks with the rows.
 TEST(Bios, WrittenCellsAndScrollsOfTheWholeScreen) {
   Machine pc;
-  for (int cell = 0; cell < 2000; ++cell) ASSERT_FALSE(pc.planes().Written(cell)) << cell;
+  for (int cell = 0; cell < 2000; ++cell) ASSERT_FALSE(pc.Changes().Written(cell)) << cell;
   pc.MemWrite(0xB8000 + (3 * 80 + 5) * 2 + 1, 0x1F);  // attribute only, row 4 column 6
-  EXPECT_TRUE(pc.planes().Written(3 * 80 + 5));
-  EXPECT_FALSE(pc.planes().Written(3 * 80 + 6));
+  EXPECT_TRUE(pc.Changes().Written(3 * 80 + 5));
+  EXPECT_FALSE(pc.Changes().Written(3 * 80 + 6));
 
   machine::Registers r;
   r.ax = 0x0602;  // two rows up, the whole screen
@@ -187,30 +232,30 @@ TEST(Bios, WrittenCellsAndScrollsOfTheWholeScreen) {
   r.cx = 0x0000;
   r.dx = 0x184F;
   pc.Int10(r);
-  EXPECT_EQ(pc.ScreenScrolls(), 2u);
-  EXPECT_TRUE(pc.planes().Written(1 * 80 + 5));
-  EXPECT_FALSE(pc.planes().Written(3 * 80 + 5));
-  EXPECT_FALSE(pc.planes().Written(24 * 80)) << "a row scrolled in is not the program's yet";
+  EXPECT_EQ(pc.Changes().Scrolls(), 2u);
+  EXPECT_TRUE(pc.Changes().Written(1 * 80 + 5));
+  EXPECT_FALSE(pc.Changes().Written(3 * 80 + 5));
+  EXPECT_FALSE(pc.Changes().Written(24 * 80)) << "a row scrolled in is not the program's yet";
 
   r.ax = 0x0601;  // a window that is not the whole screen: its cells are written, no scroll counted
   r.cx = 0x0000;
   r.dx = 0x1827;
   pc.Int10(r);
-  EXPECT_EQ(pc.ScreenScrolls(), 2u);
-  EXPECT_TRUE(pc.planes().Written(24 * 80));
-  EXPECT_FALSE(pc.planes().Written(24 * 80 + 40));
+  EXPECT_EQ(pc.Changes().Scrolls(), 2u);
+  EXPECT_TRUE(pc.Changes().Written(24 * 80));
+  EXPECT_FALSE(pc.Changes().Written(24 * 80 + 40));
 
   r.ax = 0x0600;  // AL=0 clears: no scroll
   r.dx = 0x184F;
   pc.Int10(r);
-  EXPECT_EQ(pc.ScreenScrolls(), 2u);
-  EXPECT_TRUE(pc.planes().Written(24 * 80 + 79));
+  EXPECT_EQ(pc.Changes().Scrolls(), 2u);
+  EXPECT_TRUE(pc.Changes().Written(24 * 80 + 79));
 
   pc.SetCursorRow(24);
   r.ax = 0x0E0A;  // teletype line feed on the last row
   pc.Int10(r);
-  EXPECT_EQ(pc.ScreenScrolls(), 3u);
-  EXPECT_FALSE(pc.planes().Written(24 * 80 + 79));
+  EXPECT_EQ(pc.Changes().Scrolls(), 3u);
+  EXPECT_FALSE(pc.Changes().Written(24 * 80 + 79));
 }
 
 TEST(Ports, LogRecordsEveryAccessInOrder) {

@@ -138,7 +138,7 @@ class Expectation {
   // The terminal was cleared and every cell drawn: the shell's lines are gone.
   void PictureLost(const machine::Machine& pc) {
     shell_.fill(U' ');
-    scrollsAtLoss_ = pc.ScreenScrolls();
+    scrollsAtLoss_ = pc.Changes().Scrolls();
   }
 
   void Check(const machine::Machine& pc, const pty::VirtualTerminal& vt) const {
@@ -148,8 +148,8 @@ class Expectation {
         const int cell = row * kColumns + column;
         checkColumn = column;
         checkRow = row;
-        if (setup_.startBelowShell && !pc.planes().Written(cell)) {
-          const std::uint32_t scrolled = pc.ScreenScrolls() - scrollsAtLoss_;
+        if (setup_.startBelowShell && !pc.Changes().Written(cell)) {
+          const std::uint32_t scrolled = pc.Changes().Scrolls() - scrollsAtLoss_;
           const std::uint32_t from = static_cast<std::uint32_t>(row) + scrolled;
           const char32_t shell = from < kRows ? shell_[from * kColumns + column] : U' ';
           CHECK(got.glyph == shell);
