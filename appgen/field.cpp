@@ -6,7 +6,7 @@
 namespace appgen {
 namespace {
 
-constexpr int markColour = 7;
+constexpr int kMarkColour = 7;
 
 // The line input's layout: byte 0 the limit, byte 1 the count, the text from
 // byte 2 ended by a zero byte. Kept outside the call so the answer outlives it.
@@ -23,7 +23,7 @@ void ResetField() {
 const char* fieldAnswer = answerBuffer + 2;
 
 void ReadField(int width, int column, int row) {
-  dos::textcolor(markColour);
+  dos::textcolor(kMarkColour);
   dos::gotoxy(column - 1, row);
   dos::cprintf("[");
   dos::gotoxy(column + width - 1, row);

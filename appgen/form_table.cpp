@@ -5,7 +5,7 @@ namespace appgen {
 // Left column: fields 1 to 11, a telephone number in three parts on rows 14
 // and 16 whose file line joins them with hyphens. Right column: fields 12 to
 // 18, the last three being the comment lines.
-const FormField formFields[formFieldCount] = {
+const FormField formFields[kFormFieldCount] = {
     {31, 10, 6, "yOur handle: %s\n", "yOur alias: %s\n"},
     {3, 10, 8, "yOur alias abb: %s\n", "numbah Of nOdes: %s\n"},
     {31, 10, 10, "yOur real name: %s\n", "bOard name: %s\n"},

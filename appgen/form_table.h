@@ -13,8 +13,8 @@ struct FormField {
   const char* distroText;
 };
 
-constexpr int formFieldCount = 18;
-extern const FormField formFields[formFieldCount];
+constexpr int kFormFieldCount = 18;
+extern const FormField formFields[kFormFieldCount];
 
 // The bytes a text takes in an application file, its line feeds stored as
 // CR LF and "%s" taken out.

@@ -27,15 +27,15 @@ struct Application {
   bool artist;  // the artist's file is closed as soon as its name is shown
 };
 
-constexpr int nameColumn = 45;
-constexpr int extensionColumn = 57;
-constexpr int nameRow = 18;
+constexpr int kNameColumn = 45;
+constexpr int kExtensionColumn = 57;
+constexpr int kNameRow = 18;
 // Covers the seven dots, "dot" and the three dots from the name's column on.
 constexpr const char* incompleteNotice = "phile incOmplete!";
 
 void TellIncomplete() {
   dos::textcolor(15);
-  dos::gotoxy(nameColumn, nameRow);
+  dos::gotoxy(kNameColumn, kNameRow);
   dos::cprintf("%s", incompleteNotice);
 }
 
@@ -105,9 +105,9 @@ void RunForm(const Application& app) {
       return;
     }
   }
-  dos::gotoxy(nameColumn, nameRow);
+  dos::gotoxy(kNameColumn, kNameRow);
   dos::printf("%s", app.shownName);
-  dos::gotoxy(extensionColumn, nameRow);
+  dos::gotoxy(kExtensionColumn, kNameRow);
   dos::printf("app");
   // Every answer is on disk; the close can still fail (a network file
   // system writes at the close).

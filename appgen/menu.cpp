@@ -15,15 +15,15 @@ int selectedItem = 1;
 
 namespace {
 
-constexpr int itemColumn = 22;
-constexpr int firstItemRow = 21;
-constexpr int highlightColour = 15;
-constexpr int itemColour = 8;
+constexpr int kItemColumn = 22;
+constexpr int kFirstItemRow = 21;
+constexpr int kHighlightColour = 15;
+constexpr int kItemColour = 8;
 
-constexpr int enterKey = 13;
-constexpr int extendedKey = 0;
-constexpr int upKey = 72;
-constexpr int downKey = 80;
+constexpr int kEnterKey = 13;
+constexpr int kExtendedKey = 0;
+constexpr int kUpKey = 72;
+constexpr int kDownKey = 80;
 
 // Written whole, leading spaces included, so that a redraw changes only colours.
 constexpr const char* itemTexts[4] = {
@@ -35,8 +35,8 @@ constexpr const char* itemTexts[4] = {
 
 void DrawItems(int highlighted) {
   for (int item = 1; item <= 4; ++item) {
-    dos::textcolor(item == highlighted ? highlightColour : itemColour);
-    dos::gotoxy(itemColumn, firstItemRow + item - 1);
+    dos::textcolor(item == highlighted ? kHighlightColour : kItemColour);
+    dos::gotoxy(kItemColumn, kFirstItemRow + item - 1);
     dos::cprintf("%s", itemTexts[item - 1]);
   }
 }
@@ -73,13 +73,13 @@ void ShowMainMenu() {
 void MenuKeyLoop() {
   for (;;) {
     const int key = dos::getch();
-    if (key == enterKey) {
+    if (key == kEnterKey) {
       RunSelectedItem();
       PaintMenu();
-    } else if (key == extendedKey) {
+    } else if (key == kExtendedKey) {
       const int second = dos::getch();
-      if (second == upKey) MoveHighlight(Direction::up);
-      if (second == downKey) MoveHighlight(Direction::down);
+      if (second == kUpKey) MoveHighlight(Direction::up);
+      if (second == kDownKey) MoveHighlight(Direction::down);
     }
   }
 }

@@ -17,7 +17,7 @@ struct LoadingStep {
 };
 
 // The loading line's progress: uneven pauses, so it looks like work being done.
-constexpr LoadingStep loadingSteps[] = {
+constexpr LoadingStep kLoadingSteps[] = {
     {90, ".."}, {290, "."}, {190, "...."}, {340, ".."}, {900, "....."}, {40, "....."},
 };
 
@@ -30,7 +30,7 @@ void StartupSequence() {
   // showed before the program started, or goes to the file it was sent to.
   dos::printf("\n\tKAVREN APPLiCATiON GENERATOR v1.1");
   dos::printf("\n\n\t\tLOADiNG KEEP YOUR PAiNTS ON!.");
-  for (const LoadingStep& step : loadingSteps) {
+  for (const LoadingStep& step : kLoadingSteps) {
     dos::delay(step.pauseMs);
     dos::printf("%s", step.dots);
   }

@@ -59,12 +59,12 @@ Replayed Replay() {
     sent = now;
   };
   auto always = [&] {
-    const terminal::Screen now = terminal::Snapshot(pc);
+    const terminal::Screen now = terminal::ScreenOf(pc);
     plan.Sending(now, pc.ClockMs());
     frame(now);
   };
   host.onDelay = [&](unsigned ms) {
-    const terminal::Screen now = terminal::Snapshot(pc);
+    const terminal::Screen now = terminal::ScreenOf(pc);
     if (plan.AtWait(now, pc.ClockMs(), ms)) frame(now);
   };
   host.onKeyWanted = always;

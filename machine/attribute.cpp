@@ -8,7 +8,7 @@ namespace machine {
 
 // As the BIOS leaves it for the colour text modes.
 AttributeController::AttributeController() {
-  std::copy(std::begin(render::powerOnAttributePalette), std::end(render::powerOnAttributePalette), palette_.begin());
+  std::copy(std::begin(render::kPowerOnAttributePalette), std::end(render::kPowerOnAttributePalette), palette_.begin());
 }
 
 void AttributeController::Write(std::uint8_t value) {

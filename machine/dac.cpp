@@ -7,7 +7,7 @@
 namespace machine {
 
 // As the BIOS leaves it after setting a colour text mode.
-Dac::Dac() { std::copy(std::begin(render::powerOnDac), std::end(render::powerOnDac), registers_.begin()); }
+Dac::Dac() { std::copy(std::begin(render::kPowerOnDac), std::end(render::kPowerOnDac), registers_.begin()); }
 
 void Dac::WriteReadIndex(std::uint8_t index) {
   readIndex_ = index;

@@ -14,7 +14,7 @@ const Picture* Monitor::Scan(const machine::Machine& pc, std::int64_t n) {
   const bool lit = CursorLit(n);
   if (!damage_.Pending(pc) && (damage_.Cursor() < 0 || lit == damage_.Lit())) return nullptr;
   const bool first = shown_.empty();
-  if (first) shown_.assign(static_cast<std::size_t>(render::textWidth) * render::textHeight * 3, 0);
+  if (first) shown_.assign(static_cast<std::size_t>(render::kTextWidth) * render::kTextHeight * 3, 0);
   const Damage::Cells& cells = damage_.Take(pc, lit);
   const std::uint8_t* codes = pc.planes().Plane(0);
   const std::uint8_t* attributes = pc.planes().Plane(1);

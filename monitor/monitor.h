@@ -36,13 +36,13 @@ class Monitor {
   const Picture& Shown() const { return shown_; }
   // The cells of the last picture presented that differ from the one before
   // (the whole screen for the first).
-  const std::vector<render::CellRect>& Changed() const { return changed_; }
+  const std::vector<render::Rect>& Changed() const { return changed_; }
   std::uint64_t FramesPresented() const { return frames_; }
 
  private:
   Damage damage_;
   Picture shown_;
-  std::vector<render::CellRect> changed_;
+  std::vector<render::Rect> changed_;
   Damage::Cells drawn_{};  // the cells whose dots the last scan changed
   std::uint64_t frames_ = 0;
 };

@@ -27,9 +27,9 @@ bool DrawCell(std::uint8_t* rgb, int col, int row, std::uint8_t ch, std::uint8_t
   const bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;
   const std::uint8_t inks[2][3] = {{bg.r, bg.g, bg.b}, {fg.r, fg.g, fg.b}};
   bool changed = false;
-  std::uint8_t line[cellWidth * 3];
+  std::uint8_t line[kCellWidth * 3];
   int built = -1;  // the dots `line` holds: 8 bits and the 9th; scan lines repeat
-  for (int l = 0; l < cellHeight; ++l) {
+  for (int l = 0; l < kCellHeight; ++l) {
     std::uint8_t bits = glyph[l];
     // The cursor, at the shape the BIOS sets for this mode (cursor start
     // 0Dh, end 0Eh), covers scan lines 13 and 14, all nine dots, in the
@@ -39,11 +39,11 @@ bool DrawCell(std::uint8_t* rgb, int col, int row, std::uint8_t ch, std::uint8_t
     const int ninth = (lineGraphics || cursorLine) && (bits & 1);
     const int dots = bits << 1 | ninth;
     if (dots != built) {
-      for (int dot = 0; dot < cellWidth; ++dot) std::memcpy(&line[dot * 3], inks[(dots >> (8 - dot)) & 1], 3);
+      for (int dot = 0; dot < kCellWidth; ++dot) std::memcpy(&line[dot * 3], inks[(dots >> (8 - dot)) & 1], 3);
       built = dots;
     }
-    std::uint8_t* px = &rgb[((static_cast<std::size_t>(row) * cellHeight + l) * textWidth +
-                             static_cast<std::size_t>(col) * cellWidth) * 3];
+    std::uint8_t* px = &rgb[((static_cast<std::size_t>(row) * kCellHeight + l) * kTextWidth +
+                             static_cast<std::size_t>(col) * kCellWidth) * 3];
     if (std::memcmp(px, line, sizeof line) != 0) {
       std::memcpy(px, line, sizeof line);
       changed = true;
@@ -53,7 +53,7 @@ bool DrawCell(std::uint8_t* rgb, int col, int row, std::uint8_t ch, std::uint8_t
 }
 
 std::vector<std::uint8_t> RenderRgb(const TextState& s) {
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(textWidth) * textHeight * 3);
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kTextWidth) * kTextHeight * 3);
   const std::array<Rgb, 16> colours = TextColours(s.attributePalette, s.dac);
   for (int row = 0; row < kTextRows; ++row) {
     for (int col = 0; col < kTextColumns; ++col) {
@@ -66,8 +66,8 @@ std::vector<std::uint8_t> RenderRgb(const TextState& s) {
   return rgb;
 }
 
-std::vector<CellRect> RectsOf(const std::array<bool, kTextColumns * kTextRows>& marked) {
-  std::vector<CellRect> rects;
+std::vector<Rect> RectsOf(const std::array<bool, kTextColumns * kTextRows>& marked) {
+  std::vector<Rect> rects;
   std::size_t rowStart = 0;  // the first rectangle that may take runs of the row below
   for (int row = 0; row < kTextRows; ++row) {
     const std::size_t above = rects.size();
@@ -78,31 +78,31 @@ std::vector<CellRect> RectsOf(const std::array<bool, kTextColumns * kTextRows>& 
       }
       const int first = col;
       while (col < kTextColumns && marked[static_cast<std::size_t>(row * kTextColumns + col)]) ++col;
-      const CellRect run{first, row, col - first, 1};
+      const Rect run{first, row, col - first, 1};
       auto joins = std::find_if(rects.begin() + static_cast<std::ptrdiff_t>(rowStart),
-                                rects.begin() + static_cast<std::ptrdiff_t>(above), [&](const CellRect& r) {
-                                  return r.column == run.column && r.columns == run.columns && r.row + r.rows == row;
+                                rects.begin() + static_cast<std::ptrdiff_t>(above), [&](const Rect& r) {
+                                  return r.x == run.x && r.width == run.width && r.y + r.height == row;
                                 });
-      if (joins != rects.begin() + static_cast<std::ptrdiff_t>(above)) ++joins->rows;
+      if (joins != rects.begin() + static_cast<std::ptrdiff_t>(above)) ++joins->height;
       else rects.push_back(run);
     }
     // Rectangles that did not reach this row end above it.
     std::size_t keep = rowStart;
     for (std::size_t i = rowStart; i < rects.size(); ++i)
-      if (rects[i].row + rects[i].rows < row + 1) std::swap(rects[keep++], rects[i]);
+      if (rects[i].y + rects[i].height < row + 1) std::swap(rects[keep++], rects[i]);
     rowStart = keep;
   }
   return rects;
 }
 
-CellRect Bounds(const std::vector<CellRect>& rects) {
+Rect Bounds(const std::vector<Rect>& rects) {
   if (rects.empty()) return {};
   int left = kTextColumns, top = kTextRows, right = 0, bottom = 0;
-  for (const CellRect& r : rects) {
-    left = std::min(left, r.column);
-    top = std::min(top, r.row);
-    right = std::max(right, r.column + r.columns);
-    bottom = std::max(bottom, r.row + r.rows);
+  for (const Rect& r : rects) {
+    left = std::min(left, r.x);
+    top = std::min(top, r.y);
+    right = std::max(right, r.x + r.width);
+    bottom = std::max(bottom, r.y + r.height);
   }
   return {left, top, right - left, bottom - top};
 }

@@ -15,10 +15,10 @@ namespace render {
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 constexpr int kTextCells = kTextColumns * kTextRows;
-constexpr int cellWidth = 9;
-constexpr int cellHeight = 16;
-constexpr int textWidth = kTextColumns * cellWidth;   // 720
-constexpr int textHeight = kTextRows * cellHeight;    // 400
+constexpr int kCellWidth = 9;
+constexpr int kCellHeight = 16;
+constexpr int kTextWidth = kTextColumns * kCellWidth;   // 720
+constexpr int kTextHeight = kTextRows * kCellHeight;    // 400
 // CRTC cursor start (0Ah) and end (0Bh) as the BIOS sets them for the 16-line
 // text modes: the underline cursor on scan lines 13 and 14 of its cell.
 constexpr int kCursorStart = 13;
@@ -53,18 +53,20 @@ inline bool ShowsAnyOf(std::uint32_t colours, int fg, int bg) { return ((colours
 bool DrawCell(std::uint8_t* rgb, int column, int row, std::uint8_t ch, std::uint8_t attr, const std::uint8_t* glyph,
               const std::array<Rgb, 16>& colours, bool cursor);
 
-// A rectangle of cells: from `column`, `row` (from 0), `columns` wide and
-// `rows` high.
-struct CellRect {
-  int column = 0, row = 0, columns = 0, rows = 0;
-  bool operator==(const CellRect&) const = default;
+// A rectangle, of cells or of pixels: from `x`, `y` (from 0, the top left),
+// `width` wide and `height` high. The one rectangle of the tree: the
+// monitor's changed cells, the window's and the terminal's pictures.
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const Rect&) const = default;
 };
 
 // The marked cells (row by row, 80 a row) as rectangles: the runs of marked
 // cells in each row, a run over the same columns on the rows below joined to
 // it.
-std::vector<CellRect> RectsOf(const std::array<bool, kTextColumns * kTextRows>& marked);
+std::vector<Rect> RectsOf(const std::array<bool, kTextColumns * kTextRows>& marked);
 // The smallest rectangle holding all of them; empty (no columns) for none.
-CellRect Bounds(const std::vector<CellRect>& rects);
+Rect Bounds(const std::vector<Rect>& rects);
 
 }  // namespace render

@@ -9,6 +9,6 @@ Rgb TextColour(const std::uint8_t* attributePalette, const std::uint8_t* dac, in
   return {Widen(dac[reg * 3]), Widen(dac[reg * 3 + 1]), Widen(dac[reg * 3 + 2])};
 }
 
-Rgb PowerOnTextColour(int colour) { return TextColour(powerOnAttributePalette, powerOnDac, colour); }
+Rgb PowerOnTextColour(int colour) { return TextColour(kPowerOnAttributePalette, kPowerOnDac, colour); }
 
 }  // namespace render

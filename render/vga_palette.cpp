@@ -4,7 +4,7 @@ namespace render {
 
 // Register n: red = 2Ah * bit 2 + 15h * bit 5, green = 2Ah * bit 1 + 15h * bit 4,
 // blue = 2Ah * bit 0 + 15h * bit 3. The rest of the 768 bytes are zero.
-const std::uint8_t powerOnDac[768] = {
+const std::uint8_t kPowerOnDac[768] = {
     0x00, 0x00, 0x00,  //  0
     0x00, 0x00, 0x2A,  //  1
     0x00, 0x2A, 0x00,  //  2
@@ -71,7 +71,7 @@ const std::uint8_t powerOnDac[768] = {
     0x3F, 0x3F, 0x3F,  // 63
 };
 
-const std::uint8_t powerOnAttributePalette[16] = {
+const std::uint8_t kPowerOnAttributePalette[16] = {
     0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
     0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F,
 };

@@ -18,7 +18,7 @@ constexpr int kBright = 192;  // as bright as white, yellow, light cyan: bold
 Cell FrameEncoder::CanonicalCell(Cell cell) const {
   const ColourDepth depth = output_.depth;
   if (depth == ColourDepth::kTrueColour && cell.known) {
-    // The colours as they are; Snapshot has made the unseen one equal.
+    // The colours as they are; ScreenOf has made the unseen one equal.
     cell.fgColour = cell.bgColour = 0;
     if (cell.glyph == kFullBlock) cell.glyph = U' ';
     return cell;

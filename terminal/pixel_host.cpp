@@ -65,7 +65,7 @@ std::string PixelHost::LeavingPicture() {
   // The pictures give way to the text picture of the same moment, which
   // stays readable once the program has ended.
   if (!session_.SizeOk()) return {};
-  return screen_.Leave() + FrameEncoder(output_).Encode(Snapshot(pc_));
+  return screen_.Leave() + FrameEncoder(output_).Encode(ScreenOf(pc_));
 }
 
 }  // namespace terminal

@@ -46,7 +46,7 @@ void SetCursorInk(Screen& s, const machine::Machine& pc) {
 
 }  // namespace
 
-Screen Snapshot(const machine::Machine& pc) {
+Screen ScreenOf(const machine::Machine& pc) {
   Screen s;
   for (int c = 0; c < 16; ++c) s.colours[c] = pc.ColourOf(static_cast<std::uint8_t>(c));
   for (int at = 0; at < Screen::kColumns * Screen::kRows; ++at) {
@@ -72,7 +72,7 @@ bool CellsSeen::Update(Screen& s, const machine::Machine& pc, Rows& changedRows)
   std::array<Rgb, 16> colours;
   for (int c = 0; c < 16; ++c) colours[c] = pc.ColourOf(static_cast<std::uint8_t>(c));
   // A fade step writes only the DAC: every cell takes its new colours
-  // without being read again, by the numbers Snapshot left in it.
+  // without being read again, by the numbers ScreenOf left in it.
   if (colours != s.colours) {
     const std::uint32_t moved = render::ChangedColours(s.colours, colours);
     s.colours = colours;

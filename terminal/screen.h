@@ -64,9 +64,9 @@ constexpr Rows kEveryRow = (Rows{1} << Screen::kRows) - 1;
 // What the CRT shows now. A colour that cannot be seen (the foreground of a
 // space, the background of a full block) is stored equal to the other one, so
 // that two screens that look the same compare equal.
-Screen Snapshot(const machine::Machine& pc);
+Screen ScreenOf(const machine::Machine& pc);
 
-// Each text cell's code, attribute and write mark as Snapshot last read them
+// Each text cell's code, attribute and write mark as ScreenOf last read them
 // into a screen, so that the next look reads again only the rows the program
 // has written since, and of those only the cells it changed.
 class CellsSeen {
@@ -75,7 +75,7 @@ class CellsSeen {
     seen_.fill(kNone);
     everyRow_ = true;
   }
-  // `shot` brought up to what the CRT shows now, as Snapshot would take it.
+  // `shot` brought up to what the CRT shows now, as ScreenOf would take it.
   // True when it looks different from before (what Screen's == tells); the
   // rows whose cells changed are added to `changedRows`.
   bool Update(Screen& shot, const machine::Machine& pc, Rows& changedRows);

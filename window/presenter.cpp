@@ -17,8 +17,8 @@
 
 namespace window {
 namespace {
-constexpr int kWidth = render::textWidth;    // 720
-constexpr int kHeight = render::textHeight;  // 400
+constexpr int kWidth = render::kTextWidth;    // 720
+constexpr int kHeight = render::kTextHeight;  // 400
 constexpr std::size_t kLineBytes = kWidth * 3;
 
 // SDL's video start-up, tried in a child first: under a Wayland server that
@@ -179,9 +179,9 @@ int Presenter::FirstOver(const std::vector<int>& sources, int dot) {
   return static_cast<int>(std::lower_bound(sources.begin(), sources.end(), dot) - sources.begin());
 }
 
-void Presenter::DrawCells(const render::CellRect& cells) {
-  const int left = cells.column * render::cellWidth, right = (cells.column + cells.columns) * render::cellWidth;
-  const int top = cells.row * render::cellHeight, bottom = (cells.row + cells.rows) * render::cellHeight;
+void Presenter::DrawCells(const render::Rect& cells) {
+  const int left = cells.x * render::kCellWidth, right = (cells.x + cells.width) * render::kCellWidth;
+  const int top = cells.y * render::kCellHeight, bottom = (cells.y + cells.height) * render::kCellHeight;
   const int x0 = FirstOver(sourceX_, left), x1 = FirstOver(sourceX_, right);
   const int y0 = FirstOver(sourceY_, top), y1 = FirstOver(sourceY_, bottom);
   if (x1 <= x0 || y1 <= y0) return;
@@ -214,7 +214,7 @@ void Presenter::DrawCells(const render::CellRect& cells) {
   rects_.push_back({area_.x + x0, area_.y + y0, x1 - x0, y1 - y0});
 }
 
-void Presenter::Show(const monitor::Picture& picture, const std::vector<render::CellRect>& changed) {
+void Presenter::Show(const monitor::Picture& picture, const std::vector<render::Rect>& changed) {
   const bool whole = shown_ != &picture;
   shown_ = &picture;
   rects_.clear();
@@ -222,7 +222,7 @@ void Presenter::Show(const monitor::Picture& picture, const std::vector<render::
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;  // nothing drawn, nothing sent
   if (whole) DrawCells({0, 0, render::kTextColumns, render::kTextRows});
   else
-    for (const render::CellRect& r : changed) DrawCells(r);
+    for (const render::Rect& r : changed) DrawCells(r);
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   // A surface that went stale under us (the window resized before its
   // event came): taken afresh and drawn whole.

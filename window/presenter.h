@@ -29,7 +29,7 @@ class Presenter {
   // from the picture shown before. The picture is the monitor's own
   // (monitor::Monitor::Shown), which stays the one shown until the next call
   // and is drawn again from there, so the window keeps no copy of it.
-  void Show(const monitor::Picture& picture, const std::vector<render::CellRect>& changed);
+  void Show(const monitor::Picture& picture, const std::vector<render::Rect>& changed);
   // The window's surface is lost or stale (resized, exposed, full screen
   // toggled): draws everything again.
   void Redraw();
@@ -43,7 +43,7 @@ class Presenter {
   explicit Presenter(SDL_Window* window) : window_(window) {}
   bool Prepare();  // (re)takes the surface and the scaling tables for the window's size
   // The window's dots over the card's cells in `cells`, from *shown_.
-  void DrawCells(const render::CellRect& cells);
+  void DrawCells(const render::Rect& cells);
   // The first window dot whose source is at or after card dot `dot`.
   static int FirstOver(const std::vector<int>& sources, int dot);
 

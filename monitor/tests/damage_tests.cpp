@@ -184,9 +184,9 @@ TEST(KeptPicture, TheChangedRectanglesHoldEveryChangedDot) {
     if (!shown.Scan(pc, refresh)) continue;
     if (!before.empty()) {
       std::vector<bool> inside(2000, false);
-      for (const render::CellRect& r : shown.Changed())
-        for (int row = r.row; row < r.row + r.rows; ++row)
-          for (int col = r.column; col < r.column + r.columns; ++col) inside[row * 80 + col] = true;
+      for (const render::Rect& r : shown.Changed())
+        for (int row = r.y; row < r.y + r.height; ++row)
+          for (int col = r.x; col < r.x + r.width; ++col) inside[row * 80 + col] = true;
       for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 720; ++x) {
           const std::size_t at = (static_cast<std::size_t>(y) * 720 + x) * 3;
@@ -199,15 +199,15 @@ TEST(KeptPicture, TheChangedRectanglesHoldEveryChangedDot) {
   }
 }
 
-TEST(CellRects, RunsOfMarkedCellsJoinedDownwards) {
+TEST(Rects, RunsOfMarkedCellsJoinedDownwards) {
   Damage::Cells marked{};
   for (int col = 3; col < 7; ++col) marked[1 * 80 + col] = marked[2 * 80 + col] = true;  // a 4x2 block
   marked[2 * 80 + 10] = true;                                                               // a cell beside it
   marked[3 * 80 + 3] = true;                                                                // narrower below
   marked[24 * 80 + 79] = true;
-  EXPECT_EQ(render::RectsOf(marked), (std::vector<render::CellRect>{
+  EXPECT_EQ(render::RectsOf(marked), (std::vector<render::Rect>{
                                          {3, 1, 4, 2}, {10, 2, 1, 1}, {3, 3, 1, 1}, {79, 24, 1, 1}}));
-  EXPECT_EQ(render::Bounds(render::RectsOf(marked)), (render::CellRect{3, 1, 77, 24}));
+  EXPECT_EQ(render::Bounds(render::RectsOf(marked)), (render::Rect{3, 1, 77, 24}));
   EXPECT_TRUE(render::RectsOf(Damage::Cells{}).empty());
 }
 

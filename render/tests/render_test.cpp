@@ -124,8 +124,8 @@ TEST(PowerOnPalette, TextColoursAsTheCardShowsThem) {
   render::TextState st;
   st.cells = cells.data();
   st.font = font.data();
-  st.attributePalette = render::powerOnAttributePalette;
-  st.dac = render::powerOnDac;
+  st.attributePalette = render::kPowerOnAttributePalette;
+  st.dac = render::kPowerOnDac;
   auto rgb = render::RenderRgb(st);
   const Pixel expected[16] = {
       {0, 0, 0},      {0, 0, 170},    {0, 170, 0},    {0, 170, 170},

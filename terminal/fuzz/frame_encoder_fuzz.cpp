@@ -282,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A look between frames, as at a wait that sends none.
   auto look = [&] { seen.Update(looked, pc, rows); };
   auto frame = [&] {
-    const terminal::Screen snapshot = terminal::Snapshot(pc);
+    const terminal::Screen snapshot = terminal::ScreenOf(pc);
     const std::string bytes = encoder.Encode(snapshot);
     look();
     CHECK(looked == snapshot && looked.colours == snapshot.colours);

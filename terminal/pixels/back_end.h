@@ -11,7 +11,7 @@
 
 #include "render/text_mode.h"
 #include "terminal/pixels/graphics_setting.h"
-#include "terminal/pixels/picture.h"
+#include "terminal/pixels/pixel_image.h"
 #include "terminal/terminal_facts.h"
 
 namespace terminal {
@@ -25,13 +25,13 @@ class PixelBackEnd {
   virtual std::string Enter() const = 0;
   virtual std::string Leave() const = 0;
   // The whole of `scaled` from the top left of a terminal of `terminalRows`.
-  virtual std::string Whole(const Picture& scaled, int terminalRows) = 0;
+  virtual std::string Whole(const PixelImage& scaled, int terminalRows) = 0;
   // The cells `cells` of `scaled` (`px` in its pixels), the `sent`th part
   // since the whole.
-  virtual std::string Part(const Picture& scaled, const Rect& cells, const Rect& px, int terminalRows, int sent) = 0;
+  virtual std::string Part(const PixelImage& scaled, const Rect& cells, const Rect& px, int terminalRows, int sent) = 0;
   // The parts a frame whose cells `changed` differ sends; `bounds` is the
   // rectangle around them.
-  virtual std::vector<Rect> PartsOf(const std::vector<render::CellRect>& changed, const Rect& bounds) const = 0;
+  virtual std::vector<Rect> PartsOf(const std::vector<render::Rect>& changed, const Rect& bounds) const = 0;
   // A frame of `bounds` after `sent` parts must go whole: the parts pile up
   // in the terminal, or the part itself cannot be drawn where it is.
   virtual bool WantsWhole(const Rect& bounds, int terminalRows, int sent) const = 0;

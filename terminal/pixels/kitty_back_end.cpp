@@ -16,16 +16,16 @@ namespace {
 constexpr int kKittyJoinCells = 12;
 constexpr std::size_t kKittyMostGroups = 16;
 
-int Area(const render::CellRect& r) { return r.columns * r.rows; }
+int Area(const render::Rect& r) { return r.width * r.height; }
 
 // The changed rectangles as the parts a kitty frame sends: those near each
 // other joined into the rectangle around them.
-std::vector<render::CellRect> KittyGroups(std::vector<render::CellRect> parts) {
+std::vector<render::Rect> KittyGroups(std::vector<render::Rect> parts) {
   for (bool joined = true; joined;) {
     joined = false;
     for (std::size_t i = 0; i < parts.size() && !joined; ++i)
       for (std::size_t j = i + 1; j < parts.size() && !joined; ++j) {
-        const render::CellRect both = render::Bounds({parts[i], parts[j]});
+        const render::Rect both = render::Bounds({parts[i], parts[j]});
         if (Area(both) > Area(parts[i]) + Area(parts[j]) + kKittyJoinCells) continue;
         parts[i] = both;
         parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
@@ -51,14 +51,14 @@ class KittyBackEnd : public PixelBackEnd {
     return out;
   }
 
-  std::string Whole(const Picture& scaled, int) override {
+  std::string Whole(const PixelImage& scaled, int) override {
     std::string out = "\x1b[H" + KittyImage(scaled, render::kTextColumns, render::kTextRows);
     for (const Placed& p : placed_) out += KittyDelete(p.id);  // the parts over the old picture go with it
     placed_.clear();
     return out;
   }
 
-  std::string Part(const Picture& scaled, const Rect& cells, const Rect& px, int, int sent) override {
+  std::string Part(const PixelImage& scaled, const Rect& cells, const Rect& px, int, int sent) override {
     if (traits_.kittyFrames) return KittyPart(scaled, px);
     // The lowest id no part shown has; above every part before it (z counts
     // the parts since the whole).
@@ -79,10 +79,8 @@ class KittyBackEnd : public PixelBackEnd {
     return out;
   }
 
-  std::vector<Rect> PartsOf(const std::vector<render::CellRect>& changed, const Rect&) const override {
-    std::vector<Rect> parts;
-    for (const render::CellRect& p : KittyGroups(changed)) parts.push_back({p.column, p.row, p.columns, p.rows});
-    return parts;
+  std::vector<Rect> PartsOf(const std::vector<render::Rect>& changed, const Rect&) const override {
+    return KittyGroups(changed);
   }
 
   // Images of their own pile up in the terminal; frame edits do not.

@@ -46,7 +46,7 @@ class Packer {
   Packer(const Packer&) = delete;
   Packer& operator=(const Packer&) = delete;
 
-  std::string Payload(const Picture& p, const Rect& r) {
+  std::string Payload(const PixelImage& p, const Rect& r) {
     const std::size_t line = static_cast<std::size_t>(r.width) * 3;
     raw_.resize(line * r.height);
     for (int y = 0; y < r.height; ++y) std::memcpy(&raw_[y * line], p.At(r.x, r.y + y), line);
@@ -69,7 +69,7 @@ class Packer {
   std::vector<std::uint8_t> raw_, packed_;
 };
 
-std::string Payload(const Picture& p, const Rect& r) {
+std::string Payload(const PixelImage& p, const Rect& r) {
   thread_local Packer packer;
   return packer.Payload(p, r);
 }
@@ -93,14 +93,14 @@ std::string Id(int id = kKittyImageId) { return "i=" + std::to_string(id); }
 
 }  // namespace
 
-std::string KittyImage(const Picture& p, int columns, int rows) {
+std::string KittyImage(const PixelImage& p, int columns, int rows) {
   const std::string keys = "a=T,f=24,o=z,q=2,C=1," + Id() + ",p=1,s=" + std::to_string(p.width) +
                            ",v=" + std::to_string(p.height) + ",c=" + std::to_string(columns) +
                            ",r=" + std::to_string(rows);
   return Chunked(keys, Payload(p, {0, 0, p.width, p.height}));
 }
 
-std::string KittyPart(const Picture& p, const Rect& r) {
+std::string KittyPart(const PixelImage& p, const Rect& r) {
   // a=f with r=1 edits the image's first (and only) frame in place. A frame
   // edit cut into chunks loses its place in kitty (the chunks after the first
   // replace the whole image), so a part goes as strips of one chunk each.
@@ -112,7 +112,7 @@ std::string KittyPart(const Picture& p, const Rect& r) {
   return KittyPart(p, {r.x, r.y, r.width, top}) + KittyPart(p, {r.x, r.y + top, r.width, r.height - top});
 }
 
-std::string KittyPlaced(const Picture& p, const Rect& r, int columns, int rows, int id, int z) {
+std::string KittyPlaced(const PixelImage& p, const Rect& r, int columns, int rows, int id, int z) {
   const std::string keys = "a=T,f=24,o=z,q=2,C=1," + Id(id) + ",p=1,z=" + std::to_string(z) +
                            ",s=" + std::to_string(r.width) + ",v=" + std::to_string(r.height) +
                            ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows);

@@ -14,7 +14,7 @@
 // a few ids kept for parts, each deleted once it is no longer needed.
 #include <string>
 
-#include "terminal/pixels/picture.h"
+#include "terminal/pixels/pixel_image.h"
 
 namespace terminal {
 
@@ -27,13 +27,13 @@ inline constexpr int kKittyPartIds = 64;
 
 // The whole picture, put at the cursor over `columns` x `rows` cells; the
 // cursor does not move (C=1).
-std::string KittyImage(const Picture& picture, int columns, int rows);
+std::string KittyImage(const PixelImage& picture, int columns, int rows);
 // `part` of the picture written over the same part of the image shown, in
 // strips that each fit one chunk.
-std::string KittyPart(const Picture& picture, const Rect& part);
+std::string KittyPart(const PixelImage& picture, const Rect& part);
 // `part` of the picture as an image of its own, id `id`, put at the cursor
 // over the part's cells (`columns` x `rows`) at layer `z` above the picture.
-std::string KittyPlaced(const Picture& picture, const Rect& part, int columns, int rows, int id, int z);
+std::string KittyPlaced(const PixelImage& picture, const Rect& part, int columns, int rows, int id, int z);
 // The image `id` and its placements gone from the terminal.
 std::string KittyDelete(int id = kKittyImageId);
 

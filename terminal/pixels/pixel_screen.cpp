@@ -21,7 +21,7 @@ void PixelScreen::SetCellSize(int cellWidth, int cellHeight) {
 std::string PixelScreen::Whole(const std::vector<std::uint8_t>& pic) {
   known_ = true;
   if (scaled_.width != render::kTextColumns * cellWidth_ || scaled_.height != render::kTextRows * cellHeight_)
-    scaled_ = Picture(render::kTextColumns * cellWidth_, render::kTextRows * cellHeight_);
+    scaled_ = PixelImage(render::kTextColumns * cellWidth_, render::kTextRows * cellHeight_);
   ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, {0, 0, render::kTextColumns, render::kTextRows}, scaled_);
   parts_ = 0;
   return backEnd_->Whole(scaled_, terminalRows_);
@@ -37,11 +37,10 @@ std::string PixelScreen::Parts(const std::vector<Rect>& cells) {
   return out;
 }
 
-std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic, const std::vector<render::CellRect>& changed) {
-  if (pic.size() != static_cast<std::size_t>(render::textWidth) * render::textHeight * 3) return {};
+std::string PixelScreen::Frame(const std::vector<std::uint8_t>& pic, const std::vector<render::Rect>& changed) {
+  if (pic.size() != static_cast<std::size_t>(render::kTextWidth) * render::kTextHeight * 3) return {};
   if (!known_) return Whole(pic);
-  const render::CellRect bounds = render::Bounds(changed);
-  const Rect cells{bounds.column, bounds.row, bounds.columns, bounds.rows};
+  const Rect cells = render::Bounds(changed);
   if (cells.Empty()) return {};
   // A part costs its own header and, in sixels, a picture the terminal
   // keeps; past half the screen the whole is as cheap.

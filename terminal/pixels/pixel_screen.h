@@ -16,7 +16,7 @@
 #include "terminal/terminal_facts.h"
 #include "terminal/pixels/back_end.h"
 #include "terminal/pixels/graphics_setting.h"
-#include "terminal/pixels/picture.h"
+#include "terminal/pixels/pixel_image.h"
 
 namespace terminal {
 
@@ -39,11 +39,11 @@ class PixelScreen {
   // The bytes that bring the terminal from the picture it shows to `picture`
   // (720x400 RGB), which differs from the one it was last sent in the cells
   // `changed` only; empty when nothing changed.
-  std::string Frame(const std::vector<std::uint8_t>& picture, const std::vector<render::CellRect>& changed);
+  std::string Frame(const std::vector<std::uint8_t>& picture, const std::vector<render::Rect>& changed);
   // The bytes that show `cells` (columns and rows) of the kept picture, the
   // one scaled to the terminal's cells (Scaled()), already up to date there.
   std::string Parts(const std::vector<Rect>& cells);
-  const Picture& Scaled() const { return scaled_; }
+  const PixelImage& Scaled() const { return scaled_; }
   // The terminal's picture is unknown (cleared, resized, resumed).
   void Invalidate() { known_ = false; }
   // Bytes that take the picture away again, for the text picture to follow:
@@ -61,7 +61,7 @@ class PixelScreen {
   std::unique_ptr<PixelBackEnd> backEnd_;
   int terminalRows_ = render::kTextRows;
   bool known_ = false;  // the terminal shows what it was last sent
-  Picture scaled_;      // that picture, scaled to the cells
+  PixelImage scaled_;      // that picture, scaled to the cells
   int parts_ = 0;
 };
 

@@ -21,7 +21,7 @@ class SixelBackEnd : public PixelBackEnd {
   std::string Enter() const override { return "\x1b[?80h\x1b[?25l"; }
   std::string Leave() const override { return "\x1b[?80l\x1b[H\x1b[2J"; }
 
-  std::string Whole(const Picture& scaled, int terminalRows) override {
+  std::string Whole(const PixelImage& scaled, int terminalRows) override {
     // mlterm keeps pictures drawn at the cursor over one drawn from the top
     // left in DECSDM: where the terminal has a row below the picture for the
     // cursor to go to, the whole is drawn at the cursor too, from the top
@@ -31,7 +31,7 @@ class SixelBackEnd : public PixelBackEnd {
     return "\x1b[?80h" + EncodeSixel(scaled, {0, 0, scaled.width, scaled.height});
   }
 
-  std::string Part(const Picture& scaled, const Rect& cells, const Rect& px, int terminalRows, int) override {
+  std::string Part(const PixelImage& scaled, const Rect& cells, const Rect& px, int terminalRows, int) override {
     // Drawn at the cursor, a sixel moves the cursor to the row below it,
     // which scrolls the terminal when that is past its last.
     if (cells.y + cells.height < terminalRows) {
@@ -42,7 +42,7 @@ class SixelBackEnd : public PixelBackEnd {
   }
 
   // The rectangle around the changed cells, one picture.
-  std::vector<Rect> PartsOf(const std::vector<render::CellRect>&, const Rect& bounds) const override {
+  std::vector<Rect> PartsOf(const std::vector<render::Rect>&, const Rect& bounds) const override {
     return {bounds};
   }
 

@@ -57,7 +57,7 @@ void Run(std::string& out, char sixel, int count) {
 
 }  // namespace
 
-std::string EncodeSixel(const Picture& pic, const Rect& part) {
+std::string EncodeSixel(const PixelImage& pic, const Rect& part) {
   const int right = part.x + part.width, bottom = part.y + part.height;
   const bool whole = part.x == 0 && part.y == 0 && right == pic.width && bottom == pic.height;
   // The palette first: every colour of the part gets its register.
@@ -119,8 +119,8 @@ std::string EncodeSixel(const Picture& pic, const Rect& part) {
   return out;
 }
 
-std::string EncodeSixelAlone(const Picture& pic, const Rect& part) {
-  Picture alone(part.width, part.height);
+std::string EncodeSixelAlone(const PixelImage& pic, const Rect& part) {
+  PixelImage alone(part.width, part.height);
   for (int y = 0; y < part.height; ++y)
     std::copy_n(pic.At(part.x, part.y + y), static_cast<std::size_t>(part.width) * 3, alone.At(0, y));
   return EncodeSixel(alone, {0, 0, part.width, part.height});

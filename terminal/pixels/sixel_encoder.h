@@ -14,7 +14,7 @@
 // part's far corner whose pixels outside the part are left unset.
 #include <string>
 
-#include "terminal/pixels/picture.h"
+#include "terminal/pixels/pixel_image.h"
 
 namespace terminal {
 
@@ -22,8 +22,8 @@ inline constexpr int kSixelRegisters = 16;
 
 // The DCS string for `part` of `picture`. When the part is the whole picture
 // every pixel is set; otherwise only the part's.
-std::string EncodeSixel(const Picture& picture, const Rect& part);
+std::string EncodeSixel(const PixelImage& picture, const Rect& part);
 // `part` of `picture` as a picture of its own, every pixel set.
-std::string EncodeSixelAlone(const Picture& picture, const Rect& part);
+std::string EncodeSixelAlone(const PixelImage& picture, const Rect& part);
 
 }  // namespace terminal

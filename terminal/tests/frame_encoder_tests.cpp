@@ -9,7 +9,7 @@
 namespace {
 
 using terminal::FrameEncoder;
-using terminal::Snapshot;
+using terminal::ScreenOf;
 
 void Put(machine::Machine& pc, int column, int row, std::uint8_t ch, std::uint8_t attr) {
   const std::uint32_t at = machine::Machine::kTextBase + static_cast<std::uint32_t>((row * 80 + column) * 2);
@@ -55,7 +55,7 @@ TEST(FrameEncoder, FirstFrameShowsWhatTheCrtShows) {
 
   pty::VirtualTerminal vt;
   FrameEncoder encoder;
-  vt.Feed(encoder.Encode(Snapshot(pc)));
+  vt.Feed(encoder.Encode(ScreenOf(pc)));
 
   const struct {
     int column, row;
@@ -86,28 +86,28 @@ TEST(FrameEncoder, UnchangedFrameSendsNothing) {
   machine::Machine pc;
   Put(pc, 10, 10, 'x', 0x2E);
   FrameEncoder encoder;
-  encoder.Encode(Snapshot(pc));
-  EXPECT_EQ(encoder.Encode(Snapshot(pc)), "");
+  encoder.Encode(ScreenOf(pc));
+  EXPECT_EQ(encoder.Encode(ScreenOf(pc)), "");
   // A colour that no cell shows may change: the picture does not.
   SetDac(pc, 0x3F, 1, 2, 3);  // colour 15, white, is on no cell
-  EXPECT_EQ(encoder.Encode(Snapshot(pc)), "");
+  EXPECT_EQ(encoder.Encode(ScreenOf(pc)), "");
 }
 
 TEST(FrameEncoder, SingleChangedCellCostsOneCursorMove) {
   machine::Machine pc;
   FrameEncoder encoder;
   pc.SetCursorVisible(false);
-  encoder.Encode(Snapshot(pc));
+  encoder.Encode(ScreenOf(pc));
   // The blank screen never needed a foreground: the first letter brings it.
   Put(pc, 40, 12, 'X', 0x07);
-  EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[13;41H\x1b[38;2;170;170;170mX");
+  EXPECT_EQ(encoder.Encode(ScreenOf(pc)), "\x1b[13;41H\x1b[38;2;170;170;170mX");
 
   // With the cursor shown: the blank under it takes its cell's foreground,
   // in which terminals draw the cursor (the letter's grey is set already).
   pc.SetCursorVisible(true);
-  EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[H \r\x1b[?25h");
+  EXPECT_EQ(encoder.Encode(ScreenOf(pc)), "\x1b[H \r\x1b[?25h");
   Put(pc, 41, 12, 'Y', 0x07);
-  EXPECT_EQ(encoder.Encode(Snapshot(pc)), "\x1b[?25l\x1b[13;42HY\x1b[H\x1b[?25h");
+  EXPECT_EQ(encoder.Encode(ScreenOf(pc)), "\x1b[?25l\x1b[13;42HY\x1b[H\x1b[?25h");
 }
 
 TEST(FrameEncoder, FadeStepRedrawsEveryColouredCellAndNothingElse) {
@@ -121,14 +121,14 @@ TEST(FrameEncoder, FadeStepRedrawsEveryColouredCellAndNothingElse) {
   pc.SetCursorVisible(false);
   pty::VirtualTerminal vt;
   FrameEncoder encoder;
-  vt.Feed(encoder.Encode(Snapshot(pc)));
+  vt.Feed(encoder.Encode(ScreenOf(pc)));
 
   // One step of a fade: every DAC register at half its level.
   std::uint8_t half[768];
   for (int i = 0; i < 768; ++i) half[i] = pc.dac().Registers()[i] / 2;
   pc.Out(0x3C8, 0);
   for (std::uint8_t v : half) pc.Out(0x3C9, v);
-  const std::string frame = encoder.Encode(Snapshot(pc));
+  const std::string frame = encoder.Encode(ScreenOf(pc));
   EXPECT_EQ(GlyphsPrinted(frame), coloured);
   vt.Feed(frame);
 
@@ -159,11 +159,11 @@ TEST(FrameEncoder, CursorOffTheScreenIsNotShownAndNothingScrolls) {
     pc.SetCursorRow(place.row);
     pty::VirtualTerminal vt;
     FrameEncoder encoder;
-    vt.Feed(encoder.Encode(Snapshot(pc)));
+    vt.Feed(encoder.Encode(ScreenOf(pc)));
     for (std::uint8_t step = 0; step < 3; ++step) {
       Put(pc, 10 + step, 24, static_cast<std::uint8_t>('0' + step), 0x1F);
       Put(pc, place.column % 80, 24, '#', 0x2F);  // the cell the cursor stands over, or below
-      vt.Feed(encoder.Encode(Snapshot(pc)));
+      vt.Feed(encoder.Encode(ScreenOf(pc)));
       const std::string where = std::to_string(place.column) + "," + std::to_string(place.row);
       EXPECT_EQ(vt.Text(0), "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzab") << where;
       EXPECT_EQ(vt.At(10 + step, 24).glyph, static_cast<char32_t>('0' + step)) << where;
@@ -188,7 +188,7 @@ TEST(FrameEncoder, RepeatedRunsEndWhereTheRowSaysInLibvterm) {
     output.repeat = true;
     FrameEncoder encoder(output);
     pty::VirtualTerminal vt;
-    vt.Feed(encoder.Encode(Snapshot(pc)));
+    vt.Feed(encoder.Encode(ScreenOf(pc)));
     std::string row3(static_cast<std::size_t>(last + 1), 'A');
     for (int column = last + 1; column < 80; ++column) row3 += static_cast<char>('a' + column % 26);
     EXPECT_EQ(vt.Text(3), row3) << "run to column " << last;
@@ -224,7 +224,7 @@ TEST(FrameEncoder, TheCellUnderTheCursorHasTheCardsCursorColour) {
     for (const auto& step : steps) {
       pc.SetCursorColumn(step.column);
       pc.SetCursorRow(step.row);
-      const std::string bytes = encoder.Encode(Snapshot(pc));
+      const std::string bytes = encoder.Encode(ScreenOf(pc));
       vt.Feed(bytes);
       EXPECT_EQ(vt.At(step.column, step.row).fg, step.ink) << step.column << "," << step.row;
       EXPECT_EQ(vt.At(step.column, step.row).glyph, U' ');
@@ -233,14 +233,14 @@ TEST(FrameEncoder, TheCellUnderTheCursorHasTheCardsCursorColour) {
     }
     // A fade step of the colour under the cursor: the cursor fades with it.
     SetDac(pc, 0x3F, 32, 32, 32);  // colour 15 at half
-    const std::string bytes = encoder.Encode(Snapshot(pc));
+    const std::string bytes = encoder.Encode(ScreenOf(pc));
     vt.Feed(bytes);
     EXPECT_EQ(vt.At(3, 20).fg, (pty::Rgb{130, 130, 130}));
     if (osc12) EXPECT_NE(bytes.find("\x1b]12;#828282\x1b\\"), std::string::npos) << bytes;
     // The cursor leaves the blank: nothing to redraw there.
     pc.SetCursorColumn(30);
     pc.SetCursorRow(12);
-    const std::string moved = encoder.Encode(Snapshot(pc));
+    const std::string moved = encoder.Encode(ScreenOf(pc));
     EXPECT_EQ(GlyphsPrinted(moved), 1) << "only the blank the cursor came to";
   }
 }
@@ -257,17 +257,17 @@ TEST(FrameEncoder, WiderTerminalKeepsNothingOfTheShellRightOfThePicture) {
   encoder.SetTerminalSize(100, 30);
   encoder.StartOver(0, 29);
   for (int column = 0; column < 10; ++column) Put(pc, column, 3, 'a', 0x07);
-  vt.Feed(encoder.Encode(Snapshot(pc)));
+  vt.Feed(encoder.Encode(ScreenOf(pc)));
   EXPECT_EQ(vt.Text(3), std::string(10, 'a') + std::string(70, 'x')) << "the shell's text in the picture's row stays";
   EXPECT_EQ(vt.Text(4), std::string(100, 'x')) << "a row not drawn is left alone";
   Put(pc, 20, 3, 'b', 0x07);
-  const std::string again = encoder.Encode(Snapshot(pc));
+  const std::string again = encoder.Encode(ScreenOf(pc));
   EXPECT_EQ(again.find("\x1b[K"), std::string::npos) << "erased once";
   vt.Feed(again);
   EXPECT_EQ(vt.Text(3), std::string(10, 'a') + std::string(10, 'x') + "b" + std::string(59, 'x'));
   // Once the terminal's picture is lost (a resize, fg) it is erased again.
   encoder.Invalidate();
-  EXPECT_NE(encoder.Encode(Snapshot(pc)).find("\x1b[4;81H\x1b[K"), std::string::npos);
+  EXPECT_NE(encoder.Encode(ScreenOf(pc)).find("\x1b[4;81H\x1b[K"), std::string::npos);
 }
 
 // TERM=vt100 and the like have no colours: bold for bright ink, reverse
@@ -295,7 +295,7 @@ TEST(FrameEncoder, MonochromeTerminalGetsBoldAndReverseOnly) {
   output.depth = terminal::ColourDepth::kMono;
   FrameEncoder encoder(output);
   pty::VirtualTerminal vt;
-  const std::string bytes = encoder.Encode(Snapshot(pc));
+  const std::string bytes = encoder.Encode(ScreenOf(pc));
   vt.Feed(bytes);
   for (std::size_t i = 0; i < std::size(cells); ++i) {
     const pty::Cell c = vt.At(static_cast<int>(i), 5);

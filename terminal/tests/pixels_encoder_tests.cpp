@@ -14,7 +14,7 @@
 
 #include "render/text_mode.h"
 #include "terminal/pixels/kitty_encoder.h"
-#include "terminal/pixels/picture.h"
+#include "terminal/pixels/pixel_image.h"
 #include "terminal/pixels/pixel_screen.h"
 #include "terminal/pixels/sixel_encoder.h"
 #include "tests/support/base64.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-using terminal::Picture;
+using terminal::PixelImage;
 using terminal::Rect;
 
 struct Colour {
@@ -114,12 +114,12 @@ SixelImage DecodeSixel(const std::string& s) {
   return img;
 }
 
-Picture Pattern(int w, int h, int colours, unsigned seed) {
+PixelImage Pattern(int w, int h, int colours, unsigned seed) {
   std::mt19937 rng(seed);
   std::vector<Colour> palette;
   for (int i = 0; i < colours; ++i)
     palette.push_back({static_cast<int>(rng() % 256), static_cast<int>(rng() % 256), static_cast<int>(rng() % 256)});
-  Picture p(w, h);
+  PixelImage p(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       // Runs of one colour with changes now and then, as text on a screen.
@@ -153,7 +153,7 @@ class SixelTable : public testing::TestWithParam<SixelCase> {};
 
 TEST_P(SixelTable, DecodesBackToThePart) {
   const SixelCase& c = GetParam();
-  const Picture p = Pattern(c.width, c.height, c.colours, 7);
+  const PixelImage p = Pattern(c.width, c.height, c.colours, 7);
   const SixelImage img = DecodeSixel(terminal::EncodeSixel(p, c.part));
   const bool whole = c.part == Rect{0, 0, c.width, c.height};
   EXPECT_EQ(img.p2, whole ? 0 : 1) << "a part must leave the pixels around it alone";
@@ -177,14 +177,14 @@ TEST_P(SixelTable, DecodesBackToThePart) {
 INSTANTIATE_TEST_SUITE_P(Sixel, SixelTable, testing::ValuesIn(kSixelCases), testsupport::CaseName{});
 
 TEST(Sixel, RunsOfOneColourAreCounted) {
-  Picture p(600, 12);  // black: two bands of one colour
+  PixelImage p(600, 12);  // black: two bands of one colour
   const std::string s = terminal::EncodeSixel(p, {0, 0, 600, 12});
   EXPECT_NE(s.find("!600~"), std::string::npos) << s;
   EXPECT_LT(s.size(), 60u) << s;
 }
 
 TEST(Sixel, MoreColoursThanRegistersKeepsToSixteen) {
-  const Picture p = Pattern(40, 12, 24, 3);
+  const PixelImage p = Pattern(40, 12, 24, 3);
   const SixelImage img = DecodeSixel(terminal::EncodeSixel(p, {0, 0, 40, 12}));
   EXPECT_LE(img.registers, 16);
   for (const auto& px : img.pixels) EXPECT_TRUE(px.has_value());
@@ -253,7 +253,7 @@ std::vector<std::uint8_t> Payload(const std::vector<Apc>& chunks, std::size_t ra
   return Inflate(z, rawSize);
 }
 
-std::vector<std::uint8_t> RawOf(const Picture& p, const Rect& r) {
+std::vector<std::uint8_t> RawOf(const PixelImage& p, const Rect& r) {
   std::vector<std::uint8_t> raw;
   for (int y = r.y; y < r.y + r.height; ++y)
     for (int x = r.x; x < r.x + r.width; ++x)
@@ -261,15 +261,15 @@ std::vector<std::uint8_t> RawOf(const Picture& p, const Rect& r) {
   return raw;
 }
 
-Picture Noise(int w, int h) {
+PixelImage Noise(int w, int h) {
   std::mt19937 rng(11);
-  Picture p(w, h);
+  PixelImage p(w, h);
   for (auto& b : p.rgb) b = static_cast<std::uint8_t>(rng());
   return p;
 }
 
 TEST(Kitty, WholeImageInChunksReplacedById) {
-  for (const Picture& p : {Noise(120, 90), Pattern(720, 400, 5, 1), Picture(1, 1)}) {
+  for (const PixelImage& p : {Noise(120, 90), Pattern(720, 400, 5, 1), PixelImage(1, 1)}) {
     const std::vector<Apc> chunks = SplitApc(terminal::KittyImage(p, 80, 25));
     ASSERT_FALSE(chunks.empty());
     const auto& k = chunks[0].keys;
@@ -292,9 +292,9 @@ TEST(Kitty, WholeImageInChunksReplacedById) {
 TEST(Kitty, PartWrittenIntoTheFrameInStripsOfOneChunk) {
   // Noise does not compress: the part needs many chunks' worth of data.
   for (const Rect r : {Rect{17, 9, 41, 23}, Rect{0, 0, 100, 60}, Rect{99, 59, 1, 1}}) {
-    const Picture p = Noise(100, 60);
+    const PixelImage p = Noise(100, 60);
     const std::vector<Apc> edits = SplitApc(terminal::KittyPart(p, r));
-    Picture canvas(100, 60);
+    PixelImage canvas(100, 60);
     std::vector<int> covered(100 * 60, 0);
     for (const Apc& e : edits) {
       const auto& k = e.keys;
@@ -334,10 +334,10 @@ TEST(Kitty, DeleteFreesTheImage) {
 
 // Every dot of the card's picture a colour of its own place: cell, dot.
 std::vector<std::uint8_t> Numbered() {
-  std::vector<std::uint8_t> rgb(render::textWidth * render::textHeight * 3);
-  for (int y = 0; y < render::textHeight; ++y)
-    for (int x = 0; x < render::textWidth; ++x) {
-      std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * render::textWidth + x) * 3];
+  std::vector<std::uint8_t> rgb(render::kTextWidth * render::kTextHeight * 3);
+  for (int y = 0; y < render::kTextHeight; ++y)
+    for (int x = 0; x < render::kTextWidth; ++x) {
+      std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * render::kTextWidth + x) * 3];
       p[0] = static_cast<std::uint8_t>(x / 9);        // column
       p[1] = static_cast<std::uint8_t>(y / 16);       // row
       p[2] = static_cast<std::uint8_t>((x % 9) * 16 + y % 16);  // dot within
@@ -347,9 +347,9 @@ std::vector<std::uint8_t> Numbered() {
 
 TEST(Scale, CellsStayCellsDotsStayWhole) {
   const std::vector<std::uint8_t> src = Numbered();
-  const Picture same = terminal::ScaleToCells(src.data(), 9, 16);
+  const PixelImage same = terminal::ScaleToCells(src.data(), 9, 16);
   EXPECT_EQ(same.rgb, src);
-  const Picture twice = terminal::ScaleToCells(src.data(), 18, 32);
+  const PixelImage twice = terminal::ScaleToCells(src.data(), 18, 32);
   ASSERT_EQ(twice.width, 1440);
   for (int y = 0; y < twice.height; y += 7)
     for (int x = 0; x < twice.width; x += 5)
@@ -358,7 +358,7 @@ TEST(Scale, CellsStayCellsDotsStayWhole) {
   // Odd sizes: every pixel of a cell comes from that cell, its first and
   // last pixels from the cell's first and last dots.
   for (const auto& [cw, ch] : {std::pair{10, 20}, std::pair{7, 13}, std::pair{12, 24}}) {
-    const Picture p = terminal::ScaleToCells(src.data(), cw, ch);
+    const PixelImage p = terminal::ScaleToCells(src.data(), cw, ch);
     ASSERT_EQ(p.width, 80 * cw);
     ASSERT_EQ(p.height, 25 * ch);
     for (int y = 0; y < p.height; ++y)
@@ -374,13 +374,13 @@ TEST(Scale, CellsStayCellsDotsStayWhole) {
 // ---- the back-end: what goes out for what changed ----
 
 std::vector<std::uint8_t> Card(std::uint8_t shade) {
-  return std::vector<std::uint8_t>(static_cast<std::size_t>(render::textWidth) * render::textHeight * 3, shade);
+  return std::vector<std::uint8_t>(static_cast<std::size_t>(render::kTextWidth) * render::kTextHeight * 3, shade);
 }
 
 void PaintCell(std::vector<std::uint8_t>& pic, int column, int row, std::uint8_t v) {
   for (int y = row * 16; y < row * 16 + 16; ++y)
     for (int x = column * 9; x < column * 9 + 9; ++x)
-      for (int k = 0; k < 3; ++k) pic[(static_cast<std::size_t>(y) * render::textWidth + x) * 3 + k] = v;
+      for (int k = 0; k < 3; ++k) pic[(static_cast<std::size_t>(y) * render::kTextWidth + x) * 3 + k] = v;
 }
 
 // The CSI controls a picture's bytes start with (the cursor moved, the sixel
@@ -398,12 +398,12 @@ std::pair<std::string, std::string> Controls(const std::string& bytes) {
 std::vector<Apc> Sent(const std::string& bytes) { return SplitApc(Controls(bytes).second); }
 
 // The cells painted, as the monitor's damage tells them.
-std::vector<render::CellRect> CellsOf(const std::vector<std::pair<int, int>>& cells) {
-  std::vector<render::CellRect> rects;
+std::vector<render::Rect> CellsOf(const std::vector<std::pair<int, int>>& cells) {
+  std::vector<render::Rect> rects;
   for (const auto& [col, row] : cells) rects.push_back({col, row, 1, 1});
   return rects;
 }
-const std::vector<render::CellRect> kEveryCell{{0, 0, render::kTextColumns, render::kTextRows}};
+const std::vector<render::Rect> kEveryCell{{0, 0, render::kTextColumns, render::kTextRows}};
 
 const terminal::TerminalTraits kKittyTraits = terminal::Recognise("kitty(0.26.5)", {});
 const terminal::TerminalTraits kXtermTraits = terminal::Recognise("XTerm(379)", {});

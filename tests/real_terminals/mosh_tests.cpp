@@ -40,7 +40,7 @@ std::vector<std::string> CardTextAtTheMenu() {
   headless::HeadlessHost host(pc);
   std::vector<std::string> rows;
   host.onKeyWanted = [&] {
-    const terminal::Screen s = terminal::Snapshot(pc);
+    const terminal::Screen s = terminal::ScreenOf(pc);
     for (int row = 0; row < terminal::Screen::kRows; ++row) {
       std::string text;
       for (int column = 0; column < terminal::Screen::kColumns; ++column) {

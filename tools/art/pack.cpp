@@ -85,7 +85,7 @@ std::vector<std::string> WritePack(const std::string& root, const std::string& o
   const Catalogue catalogue = ReadCatalogue(root);
   std::vector<std::string> written;
   const assetc::Colours colours =
-      assetc::CardColours(render::powerOnAttributePalette, render::powerOnDac);
+      assetc::CardColours(render::kPowerOnAttributePalette, render::kPowerOnDac);
   for (const auto& s : catalogue.screens) {
     const assetc::Screen screen = assetc::ReadScreenFile(s.source);
     const assetc::Glyphs glyphs = FontGlyphs(catalogue, s.font);

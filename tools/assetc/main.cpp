@@ -103,17 +103,17 @@ void WritePicture(const std::string& out, const std::uint8_t* cells, const Font&
   render::TextState st;
   st.cells = cells;
   st.font = font.data();
-  st.attributePalette = render::powerOnAttributePalette;
-  st.dac = render::powerOnDac;
+  st.attributePalette = render::kPowerOnAttributePalette;
+  st.dac = render::kPowerOnDac;
   st.cursorCol = cursorColumn;
   st.cursorRow = cursorRow;
   const std::vector<std::uint8_t> dots = render::RenderRgb(st);
-  const int w = render::textWidth * scale, h = render::textHeight * scale;
+  const int w = render::kTextWidth * scale, h = render::kTextHeight * scale;
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       std::memcpy(&rgb[(static_cast<std::size_t>(y) * w + x) * 3],
-                  &dots[(static_cast<std::size_t>(y / scale) * render::textWidth + x / scale) * 3], 3);
+                  &dots[(static_cast<std::size_t>(y / scale) * render::kTextWidth + x / scale) * 3], 3);
   if (!render::WritePng(out, rgb, w, h)) throw Error(out + ": cannot be written");
 }
 
@@ -231,7 +231,7 @@ int Run(int argc, char** argv) {
       const bool compress = a.Find("--compress") != nullptr;
       if (compress && *format != ScreenFormat::xbin) throw Error(out + ": --compress is for an XBin (.xb)");
       Bytes b = ExportScreen(screen, *format,
-                             CardColours(render::powerOnAttributePalette, render::powerOnDac),
+                             CardColours(render::kPowerOnAttributePalette, render::kPowerOnDac),
                              ShownRows(font), info, compress);
       bytes.assign(b.begin(), b.end());
     }

@@ -36,7 +36,7 @@ class GifFile {
 
   bool Begin(bool loop) {
     EGifSetGifVersion(gif_, true);
-    if (EGifPutScreenDesc(gif_, render::textWidth, render::textHeight, 8, 0, nullptr) != GIF_OK) return false;
+    if (EGifPutScreenDesc(gif_, render::kTextWidth, render::kTextHeight, 8, 0, nullptr) != GIF_OK) return false;
     if (!loop) return true;
     // The application extension that browsers read as a loop count; 0 is for ever.
     const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
@@ -50,7 +50,7 @@ class GifFile {
   // The part of the picture that differs from the previous frame, drawn over
   // it, with a colour table of its own: a text screen has at most 16 colours.
   bool PutFrame(const std::vector<std::uint8_t>& rgb, const std::vector<std::uint8_t>* previous, unsigned delayCs) {
-    int left = 0, top = 0, right = render::textWidth - 1, bottom = render::textHeight - 1;
+    int left = 0, top = 0, right = render::kTextWidth - 1, bottom = render::kTextHeight - 1;
     if (previous) Changed(rgb, *previous, left, top, right, bottom);
     const int w = right - left + 1, h = bottom - top + 1;
 
@@ -59,7 +59,7 @@ class GifFile {
     std::vector<GifPixelType> pixels(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const std::uint8_t* p = &rgb[(static_cast<std::size_t>(top + y) * render::textWidth + left + x) * 3];
+        const std::uint8_t* p = &rgb[(static_cast<std::size_t>(top + y) * render::kTextWidth + left + x) * 3];
         const Rgb c = {p[0], p[1], p[2]};
         auto it = std::find(colours.begin(), colours.end(), c);
         if (it == colours.end()) {
@@ -100,13 +100,13 @@ class GifFile {
  private:
   static void Changed(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int& left, int& top,
                       int& right, int& bottom) {
-    left = render::textWidth;
-    top = render::textHeight;
+    left = render::kTextWidth;
+    top = render::kTextHeight;
     right = -1;
     bottom = -1;
-    for (int y = 0; y < render::textHeight; ++y)
-      for (int x = 0; x < render::textWidth; ++x) {
-        const std::size_t i = (static_cast<std::size_t>(y) * render::textWidth + x) * 3;
+    for (int y = 0; y < render::kTextHeight; ++y)
+      for (int x = 0; x < render::kTextWidth; ++x) {
+        const std::size_t i = (static_cast<std::size_t>(y) * render::kTextWidth + x) * 3;
         if (std::memcmp(&a[i], &b[i], 3) == 0) continue;
         left = std::min(left, x);
         right = std::max(right, x);

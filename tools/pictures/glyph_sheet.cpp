@@ -11,9 +11,9 @@ monitor::Snapshot GlyphSheet(const std::uint8_t font[8192]) {
   monitor::Snapshot s;
   s.cells = render::GlyphSheetCells();
   std::copy(font, font + 8192, s.font.begin());
-  std::copy(std::begin(render::powerOnAttributePalette), std::end(render::powerOnAttributePalette),
+  std::copy(std::begin(render::kPowerOnAttributePalette), std::end(render::kPowerOnAttributePalette),
             s.attributePalette.begin());
-  std::copy(std::begin(render::powerOnDac), std::end(render::powerOnDac), s.dac.begin());
+  std::copy(std::begin(render::kPowerOnDac), std::end(render::kPowerOnDac), s.dac.begin());
   return s;
 }
 

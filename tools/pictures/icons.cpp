@@ -55,7 +55,7 @@ std::vector<std::uint8_t> DrawIcon(const std::vector<std::uint8_t>& rgb, const I
       for (int dy = std::max(cut.y, static_cast<int>(std::floor(y0))); dy < std::min(cut.y + cut.height, static_cast<int>(std::ceil(y1))); ++dy)
         for (int dx = std::max(cut.x, static_cast<int>(std::floor(x0))); dx < std::min(cut.x + cut.width, static_cast<int>(std::ceil(x1))); ++dx) {
           const double w = Overlap(dx, x0, x1) * Overlap(dy, y0, y1);
-          const std::uint8_t* dot = &rgb[(static_cast<std::size_t>(dy) * render::textWidth + dx) * 3];
+          const std::uint8_t* dot = &rgb[(static_cast<std::size_t>(dy) * render::kTextWidth + dx) * 3];
           for (int c = 0; c < 3; ++c) sum[c] += w * dot[c];
         }
       std::uint8_t* p = &out[(static_cast<std::size_t>(y) * size + x) * 4];

@@ -25,7 +25,7 @@ struct IconArt {
 // The sizes of the theme's folders (hicolor/NxN/apps).
 inline constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
 
-// `rgb` is the card's picture (render::textWidth x render::textHeight, 3
+// `rgb` is the card's picture (render::kTextWidth x render::kTextHeight, 3
 // bytes a dot); the result size x size pixels of 4 bytes (RGBA), each the
 // average of the dots it covers.
 std::vector<std::uint8_t> DrawIcon(const std::vector<std::uint8_t>& rgb, const IconCut& cut, int size);

@@ -39,7 +39,7 @@ int failures = 0;
 
 void WritePicture(const fs::path& folder, const std::string& name, const monitor::Snapshot& shot) {
   const fs::path path = folder / (name + ".png");
-  if (render::WritePng(path.string(), monitor::Render(shot), render::textWidth, render::textHeight)) {
+  if (render::WritePng(path.string(), monitor::Render(shot), render::kTextWidth, render::kTextHeight)) {
     std::printf("%s\n", path.c_str());
   } else {
     std::fprintf(stderr, "pictures: cannot write %s\n", path.c_str());

@@ -40,8 +40,8 @@ std::string Compare(const std::vector<std::uint8_t>& ours, const Rgb& theirs, in
   if (columns != 80) return "ansilove's picture is " + std::to_string(theirs.width) + " wide";
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < theirs.width; ++x) {
-      const int ox = x / dots * render::cellWidth + x % dots;
-      const std::uint8_t* a = &ours[(static_cast<std::size_t>(y) * render::textWidth + ox) * 3];
+      const int ox = x / dots * render::kCellWidth + x % dots;
+      const std::uint8_t* a = &ours[(static_cast<std::size_t>(y) * render::kTextWidth + ox) * 3];
       const std::uint8_t* b = &theirs.pixels[(static_cast<std::size_t>(y) * theirs.width + x) * 3];
       if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2])
         return "pixel " + std::to_string(x) + "," + std::to_string(y) + " (cell " + std::to_string(x / dots + 1) +
@@ -51,7 +51,7 @@ std::string Compare(const std::vector<std::uint8_t>& ours, const Rgb& theirs, in
 }
 
 std::string BlackFrom(const std::vector<std::uint8_t>& ours, int row) {
-  for (std::size_t i = static_cast<std::size_t>(row) * render::textWidth * 3; i < ours.size(); ++i)
+  for (std::size_t i = static_cast<std::size_t>(row) * render::kTextWidth * 3; i < ours.size(); ++i)
     if (ours[i]) return "our picture is not black below scan line " + std::to_string(row);
   return "";
 }
@@ -95,7 +95,7 @@ TEST_F(AnsiloveTest, BinAndAnsiDrawTheScreenAsTheCardDoes) {
     const std::string base = Path(s.program + "/" + Stem(s.source));
     SCOPED_TRACE(base);
     const assetc::Screen cells = assetc::ReadScreenFile(s.source);
-    const auto ours = Ours(cells, BuiltInFont(), render::powerOnAttributePalette, render::powerOnDac);
+    const auto ours = Ours(cells, BuiltInFont(), render::kPowerOnAttributePalette, render::kPowerOnDac);
     // Its BIN reader takes the SAUCE comment block for cells: a row more below.
     const Rgb bin = Ansilove(base + ".bin", "-b 9 -c 80");
     ASSERT_GE(bin.height, 400);
@@ -114,7 +114,7 @@ TEST_F(AnsiloveTest, XBinIsDrawnInItsOwnFontAndColours) {
     const std::string file = Path(s.program + "/" + Stem(s.source) + ".xb");
     SCOPED_TRACE(file);
     const auto ours = Ours(assetc::ReadScreenFile(s.source), FontImageOf(catalogue(), s.font),
-                           render::powerOnAttributePalette, render::powerOnDac);
+                           render::kPowerOnAttributePalette, render::kPowerOnDac);
     const Rgb xb = Ansilove(file, "");
     ASSERT_EQ(xb.height, 400);
     EXPECT_EQ(Compare(ours, xb, 400, 8), "");
@@ -122,7 +122,7 @@ TEST_F(AnsiloveTest, XBinIsDrawnInItsOwnFontAndColours) {
     const assetc::ArtInfo info{s.program, s.image, Stem(s.source) + ".screen", kDate, "", ""};
     const assetc::Bytes packed = assetc::ExportScreen(
         assetc::ReadScreenFile(s.source), assetc::ScreenFormat::xbin,
-        assetc::CardColours(render::powerOnAttributePalette, render::powerOnDac), FontGlyphs(catalogue(), s.font),
+        assetc::CardColours(render::kPowerOnAttributePalette, render::kPowerOnDac), FontGlyphs(catalogue(), s.font),
         info, true);
     ASSERT_EQ(packed.at(10), 0x07);
     const std::string compressed = Path(s.program + "/" + Stem(s.source) + "_compressed.xb");

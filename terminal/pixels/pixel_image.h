@@ -4,20 +4,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/text_mode.h"
+
 namespace terminal {
 
-struct Rect {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool Empty() const { return width <= 0 || height <= 0; }
-  bool operator==(const Rect&) const = default;
-};
+using render::Rect;
 
-struct Picture {
+struct PixelImage {
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgb;  // width * height * 3
 
-  Picture() = default;
-  Picture(int w, int h) : width(w), height(h), rgb(static_cast<std::size_t>(w) * h * 3) {}
+  PixelImage() = default;
+  PixelImage(int w, int h) : width(w), height(h), rgb(static_cast<std::size_t>(w) * h * 3) {}
   const std::uint8_t* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
   std::uint8_t* At(int x, int y) { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
 };
@@ -26,9 +24,9 @@ struct Picture {
 // becomes `cellWidth` x `cellHeight`: each pixel shows the cell's dot under
 // its centre, so cell edges stay where they are and, smaller or larger, a
 // cell keeps its first and last dots.
-Picture ScaleToCells(const std::uint8_t* rgb720x400, int cellWidth, int cellHeight);
+PixelImage ScaleToCells(const std::uint8_t* rgb720x400, int cellWidth, int cellHeight);
 // The same for the cells in `cells` (columns and rows) only, into `into`,
 // which already has the scaled size.
-void ScaleCellsInto(const std::uint8_t* rgb720x400, int cellWidth, int cellHeight, const Rect& cells, Picture& into);
+void ScaleCellsInto(const std::uint8_t* rgb720x400, int cellWidth, int cellHeight, const Rect& cells, PixelImage& into);
 
 }  // namespace terminal
