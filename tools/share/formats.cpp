@@ -1,0 +1,18 @@
+#include "tools/share/formats.h"
+
+#include <stdexcept>
+
+#include "tools/share/apng_writer.h"
+
+namespace share {
+
+bool KnownFormat(const std::string& name) { return name == "apng"; }
+
+std::unique_ptr<Format> MakeFormat(const std::string& format, const std::string& program, const std::string& path,
+                                   const FormatOptions& options) {
+  (void)program;
+  if (format == "apng") return std::make_unique<ApngWriter>(path, options.loop);
+  throw std::runtime_error("unknown format '" + format + "'");
+}
+
+}  // namespace share

@@ -1,0 +1,119 @@
+#include "tools/share/recording.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "display/runtime.h"
+#include "host/refresh_host.h"
+#include "tools/share/programs.h"
+
+namespace share {
+
+namespace {
+
+// A clock that stands still until the host moves it.
+class VirtualClock : public host::Clock {
+ public:
+  std::int64_t NowNs() const override { return nowNs_; }
+  void MoveTo(std::int64_t ns) {
+    if (ns > nowNs_) nowNs_ = ns;
+  }
+
+ private:
+  std::int64_t nowNs_ = 0;
+};
+
+constexpr std::int64_t kNsPerMs = host::kNsPerMs;
+
+// The recording host: sleeping moves the virtual clock on, the keys come from
+// the script at their times, each picture goes to the sink.
+class RecordingHost : public host::RefreshHost {
+ public:
+  RecordingHost(machine::Machine& pc, VirtualClock& clock, const KeyScript& script, FrameSink& sink,
+                std::string folder)
+      : host::RefreshHost(pc, clock, true), clock_(clock), script_(script), sink_(sink), folder_(std::move(folder)) {}
+
+  std::string WorkingDirectory() const override { return folder_; }
+  std::size_t KeysUnused() const { return script_.keys.size() - next_; }
+  // The screen the run left, held from now on for `ms`.
+  void Hold(unsigned ms) {
+    holding_ = true;
+    core_.StartAfresh();
+    Delay(ms);
+  }
+
+ protected:
+  bool SleepUntil(std::int64_t ns, bool stopOnKey) override {
+    if (!holding_) {
+      // The keys that have come by `ns` go into the keyboard's queue as they come.
+      while (next_ < script_.keys.size() && script_.keys[next_].atMs * kNsPerMs <= ns) {
+        const ScriptedKey& k = script_.keys[next_++];
+        clock_.MoveTo(k.atMs * kNsPerMs);
+        if (k.extended)
+          core_.pc().keyboard.PushExtended(k.code);
+        else
+          core_.pc().keyboard.Push(k.code);
+        if (stopOnKey) return false;
+      }
+      if (stopOnKey && next_ == script_.keys.size()) {
+        // No key will come: the run stops at the script's stop, else at once.
+        const std::int64_t stopNs = script_.endMs ? *script_.endMs * kNsPerMs : clock_.NowNs();
+        if (ns >= stopNs) {
+          clock_.MoveTo(stopNs);
+          throw dos::ProgramExit{0};
+        }
+      }
+    }
+    clock_.MoveTo(ns);
+    return true;
+  }
+  void Present(const monitor::Picture& picture) override {
+    sink_.Frame(monitor::RefreshAt(clock_.NowNs()), picture, core_.pc());
+  }
+  void Ring(unsigned) override {}
+
+ private:
+  VirtualClock& clock_;
+  const KeyScript& script_;
+  FrameSink& sink_;
+  std::string folder_;
+  std::size_t next_ = 0;
+  bool holding_ = false;
+};
+
+}  // namespace
+
+bool KnownProgram(const std::string& name) { return EntryOf(name) != nullptr; }
+
+RecordResult Record(const std::string& program, const RecordOptions& options, FrameSink& sink) {
+  const ProgramEntry entry = EntryOf(program);
+  if (!entry) throw std::runtime_error("no program '" + program + "' in this build");
+  std::string folder = (std::filesystem::temp_directory_path() / "kavren_share_XXXXXX").string();
+  if (!::mkdtemp(folder.data())) throw std::runtime_error(folder + ": " + std::strerror(errno));
+
+  machine::Machine pc;
+  VirtualClock clock;
+  RecordingHost host(pc, clock, options.keys, sink, folder);
+  RecordResult result;
+  try {
+    dos::RunProgram(pc, host, entry);
+    result.programEndNs = clock.NowNs();
+    host.Hold(options.holdMs);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    throw;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  result.endRefresh = monitor::FirstRefreshAtOrAfter(clock.NowNs());
+  result.keysUnused = host.KeysUnused();
+  sink.End(result.endRefresh);
+  return result;
+}
+
+}  // namespace share
