@@ -49,15 +49,20 @@ class RecordingHost : public host::RefreshHost {
  protected:
   bool SleepUntil(std::int64_t ns, bool stopOnKey) override {
     if (!holding_) {
-      // The keys that have come by `ns` go into the keyboard's queue as they come.
-      while (next_ < script_.keys.size() && script_.keys[next_].atMs * kNsPerMs <= ns) {
-        const ScriptedKey& k = script_.keys[next_++];
-        clock_.MoveTo(k.atMs * kNsPerMs);
-        if (k.extended)
-          core_.pc().keyboard.PushExtended(k.code);
-        else
-          core_.pc().keyboard.Push(k.code);
+      // The keys that have come by `ns` go into the keyboard's queue, those
+      // of one moment together; a key wait ends at the first that comes.
+      if (next_ < script_.keys.size() && script_.keys[next_].atMs * kNsPerMs <= ns) {
+        const std::int64_t at = script_.keys[next_].atMs;
+        clock_.MoveTo(at * kNsPerMs);
+        for (; next_ < script_.keys.size() && script_.keys[next_].atMs == at; ++next_) {
+          const ScriptedKey& k = script_.keys[next_];
+          if (k.extended)
+            core_.pc().keyboard.PushExtended(k.code);
+          else
+            core_.pc().keyboard.Push(k.code);
+        }
         if (stopOnKey) return false;
+        return SleepUntil(ns, false);
       }
       if (stopOnKey && next_ == script_.keys.size()) {
         // No key will come: the run stops at the script's stop, else at once.
