@@ -3,14 +3,16 @@
 #include <stdexcept>
 
 #include "tools/share/apng_writer.h"
+#include "tools/share/asciicast_writer.h"
 
 namespace share {
 
-bool KnownFormat(const std::string& name) { return name == "apng"; }
+bool KnownFormat(const std::string& name) { return name == "apng" || name == "asciicast"; }
 
 std::unique_ptr<Format> MakeFormat(const std::string& format, const std::string& program, const std::string& path,
                                    const FormatOptions& options) {
   (void)program;
+  if (format == "asciicast") return std::make_unique<AsciicastWriter>(path);
   if (format == "apng") return std::make_unique<ApngWriter>(path, options.loop);
   throw std::runtime_error("unknown format '" + format + "'");
 }
