@@ -167,7 +167,7 @@ const Program kPictures = {
     true};
 
 const Program kShare = {
-    "share", "FORMAT PROGRAM [--keys FILE] [--hold MS] [--loop] --out FILE",
+    "share", "FORMAT PROGRAM [--keys FILE] [--hold MS] [--until MS] [--loop] --out FILE",
     "Runs a KAVREN program (appgen or loader) on its own clock, no terminal or\n"
     "window needed, and writes the run as FORMAT:\n"
     "  apng       an animated PNG, 720x400, each picture for the refreshes it\n"
@@ -182,8 +182,9 @@ const Program kShare = {
     "  Right, Home, End, PgUp, PgDn, F1-F10) or a \"text\" typed; a last line\n"
     "  \"TIME stop\" ends the run there. Without more keys the run stops at the\n"
     "  next key wait.\n"
-    "--hold MS holds the screen the run leaves (default 2000). --loop makes an\n"
-    "animated PNG play for ever.\n"
+    "--hold MS holds the screen the run leaves (default 2000). --until MS ends\n"
+    "the recording at MS, a clip of the run's start. --loop makes an animated\n"
+    "PNG play for ever.\n"
     "\n"
     "exit status:\n"
     "  0     the file written\n"

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   share::FormatOptions formatOptions;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    const bool valued = a == "--keys" || a == "--hold" || a == "--out" || a == "-o";
+    const bool valued = a == "--keys" || a == "--hold" || a == "--until" || a == "--out" || a == "-o";
     if (valued && i + 1 >= argc) return cli::Refuse(argv[0], a + " needs a value");
     if (a == "--keys") {
       keysPath = argv[++i];
@@ -44,6 +44,12 @@ int main(int argc, char** argv) {
       const unsigned long ms = std::strtoul(argv[++i], &end, 10);
       if (*argv[i] == '\0' || *end != '\0' || ms > 3'600'000) return cli::Refuse(argv[0], "--hold takes milliseconds");
       options.holdMs = static_cast<unsigned>(ms);
+    } else if (a == "--until") {
+      char* end = nullptr;
+      const unsigned long ms = std::strtoul(argv[++i], &end, 10);
+      if (*argv[i] == '\0' || *end != '\0' || ms == 0 || ms > 3'600'000)
+        return cli::Refuse(argv[0], "--until takes milliseconds");
+      options.untilMs = static_cast<std::int64_t>(ms);
     } else if (a == "--out" || a == "-o") {
       out = argv[++i];
     } else if (a == "--loop") {

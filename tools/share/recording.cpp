@@ -33,12 +33,19 @@ constexpr std::int64_t kNsPerMs = host::kNsPerMs;
 // the script at their times, each picture goes to the sink.
 class RecordingHost : public host::RefreshHost {
  public:
-  RecordingHost(machine::Machine& pc, VirtualClock& clock, const KeyScript& script, FrameSink& sink,
+  RecordingHost(machine::Machine& pc, VirtualClock& clock, const RecordOptions& options, FrameSink& sink,
                 std::string folder)
-      : host::RefreshHost(pc, clock, true), clock_(clock), script_(script), sink_(sink), folder_(std::move(folder)) {}
+      : host::RefreshHost(pc, clock, true),
+        clock_(clock),
+        script_(options.keys),
+        untilNs_(options.untilMs < 0 ? monitor::kNever : options.untilMs * kNsPerMs),
+        sink_(sink),
+        folder_(std::move(folder)) {}
 
   std::string WorkingDirectory() const override { return folder_; }
   std::size_t KeysUnused() const { return script_.keys.size() - next_; }
+  // The recording ended at its limit, not with the program.
+  bool Cut() const { return cut_; }
   // The screen the run left, held from now on for `ms`.
   void Hold(unsigned ms) {
     holding_ = true;
@@ -48,6 +55,12 @@ class RecordingHost : public host::RefreshHost {
 
  protected:
   bool SleepUntil(std::int64_t ns, bool stopOnKey) override {
+    if (ns >= untilNs_) {
+      // The clip ends here; a refresh at this moment is no longer in it.
+      clock_.MoveTo(untilNs_);
+      cut_ = true;
+      throw dos::ProgramExit{0};
+    }
     if (!holding_) {
       // The keys that have come by `ns` go into the keyboard's queue, those
       // of one moment together; a key wait ends at the first that comes.
@@ -84,10 +97,12 @@ class RecordingHost : public host::RefreshHost {
  private:
   VirtualClock& clock_;
   const KeyScript& script_;
+  std::int64_t untilNs_;
   FrameSink& sink_;
   std::string folder_;
   std::size_t next_ = 0;
   bool holding_ = false;
+  bool cut_ = false;
 };
 
 }  // namespace
@@ -102,12 +117,17 @@ RecordResult Record(const std::string& program, const RecordOptions& options, Fr
 
   machine::Machine pc;
   VirtualClock clock;
-  RecordingHost host(pc, clock, options.keys, sink, folder);
+  RecordingHost host(pc, clock, options, sink, folder);
   RecordResult result;
   try {
     dos::RunProgram(pc, host, entry);
     result.programEndNs = clock.NowNs();
-    host.Hold(options.holdMs);
+    if (!host.Cut()) {
+      try {
+        host.Hold(options.holdMs);
+      } catch (const dos::ProgramExit&) {  // the clip ended within the hold
+      }
+    }
   } catch (...) {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

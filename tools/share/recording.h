@@ -30,6 +30,9 @@ class FrameSink {
 struct RecordOptions {
   KeyScript keys;
   unsigned holdMs = 2000;
+  // When not negative, the recording ends at this moment even if the run
+  // (or the hold) goes on: a clip of the run's start.
+  std::int64_t untilMs = -1;
 };
 
 struct RecordResult {

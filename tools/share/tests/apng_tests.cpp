@@ -23,7 +23,7 @@ struct ApngFrame {
 
 // apngdis's frames, each delay turned into refreshes (it must be a whole number of them).
 std::vector<ApngFrame> Disassemble(const testsupport::TempDir& dir, const std::string& file) {
-  const Result r = Run("cd " + dir.path.string() + " && apngdis " + file + " frame");
+  const Result r = RunShell("cd " + dir.path.string() + " && apngdis " + file + " frame");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   std::vector<ApngFrame> frames;
   std::int64_t at = 0;

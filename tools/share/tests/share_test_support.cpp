@@ -12,7 +12,7 @@
 
 namespace sharetest {
 
-Result Run(const std::string& command, int seconds) {
+Result RunShell(const std::string& command, int seconds) {
   char errName[] = "/tmp/kavren-share-err-XXXXXX";
   const int errFd = ::mkstemp(errName);
   Result r;
@@ -38,7 +38,7 @@ Result Run(const std::string& command, int seconds) {
   return r;
 }
 
-Result Share(const std::string& arguments) { return Run(std::string(SHARE_BINARY) + " " + arguments); }
+Result Share(const std::string& arguments) { return RunShell(std::string(SHARE_BINARY) + " " + arguments); }
 
 Image ReadPng(const std::string& path) {
   png_image image{};

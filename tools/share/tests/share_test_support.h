@@ -14,7 +14,7 @@ struct Result {
   std::string out, err;
 };
 // `command` through the shell, killed after `seconds`.
-Result Run(const std::string& command, int seconds = 300);
+Result RunShell(const std::string& command, int seconds = 300);
 // The tool with these arguments.
 Result Share(const std::string& arguments);
 
