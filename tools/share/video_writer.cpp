@@ -8,25 +8,23 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstring>
 #include <stdexcept>
 
+#include "render/nearest.h"
 #include "render/text_mode.h"
 #include "tools/share/output_file.h"
 
 namespace share {
 
 std::vector<std::uint8_t> VideoPicture(const monitor::Picture& picture) {
+  static const std::vector<int> rows = render::NearestSources(kVideoHeight, render::textHeight);
+  static const std::vector<int> columns = render::NearestSources(kVideoWidth, render::textWidth);
   std::vector<std::uint8_t> out(static_cast<std::size_t>(kVideoWidth) * kVideoHeight * 3);
   for (int y = 0; y < kVideoHeight; ++y) {
-    const std::uint8_t* src = &picture[static_cast<std::size_t>(y * render::textHeight / kVideoHeight) *
-                                       render::textWidth * 3];
+    const std::uint8_t* src = &picture[static_cast<std::size_t>(rows[y]) * render::textWidth * 3];
     std::uint8_t* dst = &out[static_cast<std::size_t>(y) * kVideoWidth * 3];
-    for (int x = 0; x < kVideoWidth; ++x) {
-      const std::uint8_t* p = src + (x / 2) * 3;
-      dst[x * 3] = p[0];
-      dst[x * 3 + 1] = p[1];
-      dst[x * 3 + 2] = p[2];
-    }
+    for (int x = 0; x < kVideoWidth; ++x) std::memcpy(dst + x * 3, src + columns[x] * 3, 3);
   }
   return out;
 }

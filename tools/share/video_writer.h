@@ -2,7 +2,8 @@
 // A recording as video through ffmpeg's libraries: WebM with VP9 in RGB
 // planes, lossless, or MP4 with H.264 in 4:2:0 (what every player takes).
 // 1440x1080, a 4:3 picture of square pixels: each dot of the card's 720x400
-// is 2 pixels wide and 2 or 3 lines high, sharp, no blending. Constant 70
+// is 2 pixels wide and 2 or 3 lines high (the dot under each pixel's
+// centre), sharp, no blending. Constant 70
 // frames a second, one a refresh, so the video lasts the recording's
 // refreshes exactly.
 #include <cstdint>

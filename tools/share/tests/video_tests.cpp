@@ -16,14 +16,15 @@ namespace {
 constexpr int kWidth = 1440, kHeight = 1080;
 constexpr std::int64_t kClipMs = 2500;
 
-// The card's picture with each dot 2 pixels wide and 2.7 lines high: output
-// line y shows the card's line y * 400 / 1080.
+// The card's picture with each dot 2 pixels wide and 2.7 lines high: each
+// pixel shows the dot under its centre, so line y the card's line
+// (y + 1/2) * 400 / 1080.
 std::vector<std::uint8_t> Scaled(const std::vector<std::uint8_t>& card) {
   std::vector<std::uint8_t> out;
   out.reserve(static_cast<std::size_t>(kWidth) * kHeight * 3);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
-      for (int k = 0; k < 3; ++k) out.push_back(card[(static_cast<std::size_t>(y * 400 / 1080) * 720 + x / 2) * 3 + k]);
+      for (int k = 0; k < 3; ++k) out.push_back(card[(static_cast<std::size_t>((2 * y + 1) * 400 / 2160) * 720 + x / 2) * 3 + k]);
   return out;
 }
 
