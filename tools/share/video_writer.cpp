@@ -37,32 +37,11 @@ std::string AvError(int code) {
   return text;
 }
 
-// libavformat's output goes through our file, which it may seek in (MP4
-// mends its sizes at the end).
-int WritePacket(void* opaque, std::uint8_t* data, int size) {
-  try {
-    static_cast<OutputFile*>(opaque)->Write(data, static_cast<std::size_t>(size));
-  } catch (const std::runtime_error&) {
-    return AVERROR(EIO);
-  }
-  return size;
-}
-std::int64_t SeekPacket(void* opaque, std::int64_t offset, int whence) {
-  auto* file = static_cast<OutputFile*>(opaque);
-  if (whence & AVSEEK_SIZE) return -1;
-  try {
-    file->Seek(offset, whence & ~AVSEEK_FORCE);
-  } catch (const std::runtime_error&) {
-    return AVERROR(EIO);
-  }
-  return file->Tell();
-}
-
 }  // namespace
 
 struct VideoWriter::Impl {
   std::unique_ptr<OutputFile> out;
-  std::string failure;  // the first write that failed, said at the end
+  std::string failure;  // the first write that failed: its reason is the one said
   AVFormatContext* format = nullptr;
   AVIOContext* io = nullptr;
   AVCodecContext* codec = nullptr;
@@ -73,7 +52,32 @@ struct VideoWriter::Impl {
   std::int64_t from = -1;    // the refresh `frame` was first shown at
 
   void Check(int code, const char* what) {
+    if (!failure.empty()) throw std::runtime_error(failure);  // the file's own reason, the disk full say
     if (code < 0) throw std::runtime_error(out->path() + ": " + what + ": " + AvError(code));
+  }
+
+  // libavformat's output goes through our file, which it may seek in (MP4
+  // mends its sizes at the end).
+  static int WritePacket(void* opaque, std::uint8_t* data, int size) {
+    auto* m = static_cast<Impl*>(opaque);
+    try {
+      m->out->Write(data, static_cast<std::size_t>(size));
+    } catch (const std::runtime_error& e) {
+      if (m->failure.empty()) m->failure = e.what();
+      return AVERROR(EIO);
+    }
+    return size;
+  }
+  static std::int64_t SeekPacket(void* opaque, std::int64_t offset, int whence) {
+    auto* m = static_cast<Impl*>(opaque);
+    if (whence & AVSEEK_SIZE) return -1;
+    try {
+      m->out->Seek(offset, whence & ~AVSEEK_FORCE);
+    } catch (const std::runtime_error& e) {
+      if (m->failure.empty()) m->failure = e.what();
+      return AVERROR(EIO);
+    }
+    return m->out->Tell();
   }
 
   void Drain() {
@@ -164,7 +168,7 @@ VideoWriter::VideoWriter(const std::string& path, VideoKind kind) : impl_(std::m
 
   constexpr int kBuffer = 1 << 16;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
-  m.io = avio_alloc_context(buffer, kBuffer, 1, m.out.get(), nullptr, WritePacket, SeekPacket);
+  m.io = avio_alloc_context(buffer, kBuffer, 1, &m, nullptr, Impl::WritePacket, Impl::SeekPacket);
   if (!m.io) throw std::runtime_error(path + ": out of memory");
   m.format->pb = m.io;
   m.format->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -201,7 +205,7 @@ void VideoWriter::End(std::int64_t endRefresh) {
   m.Drain();
   m.Check(av_write_trailer(m.format), "cannot write");
   avio_flush(m.io);
-  if (m.io->error < 0) m.Check(m.io->error, "cannot write");
+  m.Check(m.io->error, "cannot write");
   m.out->Commit();
 }
 
