@@ -167,7 +167,7 @@ const Program kPictures = {
     true};
 
 const Program kShare = {
-    "share", "FORMAT PROGRAM [--keys FILE] [--hold MS] [--until MS] [--loop] --out FILE",
+    "share", "FORMAT PROGRAM --out FILE\n  [--keys FILE] [--hold MS] [--until MS] [--loop]",
     "Runs a KAVREN program (appgen or loader) on its own clock, no terminal or\n"
     "window needed, and writes the run as FORMAT:\n"
     "  apng       an animated PNG, 720x400, each picture for the refreshes it\n"
@@ -185,6 +185,9 @@ const Program kShare = {
     "--hold MS holds the screen the run leaves (default 2000). --until MS ends\n"
     "the recording at MS, a clip of the run's start. --loop makes an animated\n"
     "PNG play for ever.\n"
+    "\n"
+    "environment:\n"
+    "  SOURCE_DATE_EPOCH  the SAUCE date of an ANSImation (else today's, UTC)\n"
     "\n"
     "exit status:\n"
     "  0     the file written\n"
