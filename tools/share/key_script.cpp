@@ -1,5 +1,6 @@
 #include "tools/share/key_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <map>
@@ -36,6 +37,28 @@ std::string Lower(std::string s) {
   throw std::runtime_error("line " + std::to_string(line) + ": " + what);
 }
 
+constexpr std::int64_t kLongestMs = 24LL * 60 * 60 * 1000;
+
+// A line's words: a "text" in quotes is one (quotes kept), a # outside
+// quotes ends the line.
+std::vector<std::string> Words(const std::string& line, int number) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(" \t\r", at)) != std::string::npos && line[at] != '#') {
+    std::size_t end;
+    if (line[at] == '"') {
+      const std::size_t close = line.find('"', at + 1);
+      if (close == std::string::npos) Fail(number, "a text without its closing quote");
+      end = close + 1;
+    } else {
+      end = std::min(line.find_first_of(" \t\r#\"", at), line.size());
+    }
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
 }  // namespace
 
 KeyScript ParseKeyScript(const std::string& text) {
@@ -44,48 +67,37 @@ KeyScript ParseKeyScript(const std::string& text) {
   std::string line;
   std::int64_t last = 0;
   for (int number = 1; std::getline(in, line); ++number) {
-    if (const auto hash = line.find('#'); hash != std::string::npos && line.find('"') > hash) line.erase(hash);
-    std::size_t at = line.find_first_not_of(" \t\r");
-    if (at == std::string::npos) continue;
-    const std::size_t timeEnd = line.find_first_of(" \t\r", at);
-    std::string time = line.substr(at, timeEnd - at);
+    const std::vector<std::string> words = Words(line, number);
+    if (words.empty()) continue;
+    std::string time = words[0];
     const bool relative = time.starts_with('+');
     if (relative) time.erase(0, 1);
     std::int64_t ms = 0;
     const auto [ptr, ec] = std::from_chars(time.data(), time.data() + time.size(), ms);
-    if (time.empty() || ec != std::errc() || ptr != time.data() + time.size() || ms < 0)
-      Fail(number, "'" + time + "' is no time in milliseconds");
+    if (time.empty() || ec != std::errc() || ptr != time.data() + time.size() || ms < 0 || ms > kLongestMs)
+      Fail(number, "'" + words[0] + "' is no time in milliseconds (up to a day)");
     if (relative) ms += last;
     if (ms < last) Fail(number, "the time goes back");
+    if (ms > kLongestMs) Fail(number, "a time past a day");
     if (script.endMs) Fail(number, "a line after the stop");
+    if (words.size() == 1) Fail(number, "a time without keys");
     last = ms;
-    bool any = false;
-    at = timeEnd;
-    while ((at = line.find_first_not_of(" \t\r", at == std::string::npos ? line.size() : at)) != std::string::npos) {
-      any = true;
-      if (line[at] == '"') {
-        const std::size_t close = line.find('"', at + 1);
-        if (close == std::string::npos) Fail(number, "a text without its closing quote");
-        for (std::size_t i = at + 1; i < close; ++i) {
-          const auto c = static_cast<unsigned char>(line[i]);
+    for (std::size_t w = 1; w < words.size(); ++w) {
+      const std::string& word = words[w];
+      if (word.starts_with('"')) {
+        for (std::size_t i = 1; i + 1 < word.size(); ++i) {
+          const auto c = static_cast<unsigned char>(word[i]);
           if (c < 0x20 || c > 0x7e) Fail(number, "a text may hold printable ASCII only");
           script.keys.push_back({ms, false, c});
         }
-        at = close + 1;
-        continue;
-      }
-      const std::size_t end = line.find_first_of(" \t\r", at);
-      const std::string word = line.substr(at, end - at);
-      at = end;
-      if (Lower(word) == "stop") {
+      } else if (Lower(word) == "stop") {
         script.endMs = ms;
-        continue;
+      } else if (const auto found = Names().find(Lower(word)); found != Names().end()) {
+        script.keys.push_back({ms, found->second.extended, found->second.code});
+      } else {
+        Fail(number, "unknown key '" + word + "'");
       }
-      const auto found = Names().find(Lower(word));
-      if (found == Names().end()) Fail(number, "unknown key '" + word + "'");
-      script.keys.push_back({ms, found->second.extended, found->second.code});
     }
-    if (!any) Fail(number, "a time without keys");
   }
   return script;
 }

@@ -7,8 +7,9 @@
 // before; the times never go back. A KEY is a name (Enter, Esc, Space, Tab,
 // Backspace, Up, Down, Left, Right, Home, End, PgUp, PgDn, F1-F10) or a text in
 // double quotes, its characters typed one after another; every key of a line
-// comes at its time. A last line "TIME stop" ends the recording at TIME,
-// should the program be waiting for a key then.
+// comes at its time; a # outside quotes starts a comment. A last line
+// "TIME stop" ends the recording at TIME, should the program be waiting for
+// a key then. Times go up to a day.
 #include <cstdint>
 #include <optional>
 #include <string>
