@@ -43,6 +43,9 @@ class RecordingHost : public host::RefreshHost {
         folder_(std::move(folder)) {}
 
   std::string WorkingDirectory() const override { return folder_; }
+  // Standard output is the screen; should anything come here, it is no
+  // business of the tool's own output.
+  void WriteStdout(const char*, std::size_t) override {}
   std::size_t KeysUnused() const { return script_.keys.size() - next_; }
   // The recording ended at its limit, not with the program.
   bool Cut() const { return cut_; }
