@@ -4,9 +4,9 @@
 // nearest of the 16 colours.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 #include "monitor/refresh.h"
 #include "render/vga_colour.h"
@@ -91,10 +91,16 @@ TEST(AnsimationTest, RowEighteenPlaysTheLoadersEffectsAtTheStatedSpeed) {
   EXPECT_EQ(bytes[bytes.size() - 128 + 95], 1);  // file type: ANSi
   const std::size_t comment = bytes.rfind("COMNT");
   ASSERT_NE(comment, std::string::npos);
-  std::smatch speed;
+  // "NN,NNN bps" in the comment: the digits before " bps", the comma passed over.
   const std::string comments = bytes.substr(comment, bytes.size() - 128 - comment);
-  ASSERT_TRUE(std::regex_search(comments, speed, std::regex("([0-9]+),([0-9]{3}) bps"))) << comments;
-  const std::int64_t bytesPerSecond = std::stoll(speed[1].str() + speed[2].str()) / 10;
+  const std::size_t bps = comments.find(" bps");
+  ASSERT_NE(bps, std::string::npos) << comments;
+  std::string digits;
+  for (std::size_t i = bps; i > 0 && (std::isdigit(static_cast<unsigned char>(comments[i - 1])) || comments[i - 1] == ',');
+       --i)
+    if (comments[i - 1] != ',') digits.insert(digits.begin(), comments[i - 1]);
+  ASSERT_FALSE(digits.empty()) << comments;
+  const std::int64_t bytesPerSecond = std::stoll(digits) / 10;
   const std::string stream = bytes.substr(0, bytes.find('\x1a'));
   ASSERT_EQ(bytes.find('\x1a'), comment - 1);
 
