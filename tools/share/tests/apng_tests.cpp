@@ -47,8 +47,21 @@ std::vector<ApngFrame> Disassemble(const testsupport::TempDir& dir, const std::s
 struct Case {
   const char* name;
   const char* program;
-  bool scripted;
+  bool scripted;  // the appgen session, played once; the loader loops
 };
+
+// acTL's frame count and plays (0: for ever), read from the file's bytes.
+std::pair<std::uint32_t, std::uint32_t> AnimationControl(const std::string& bytes) {
+  const std::size_t at = bytes.find("acTL");
+  EXPECT_NE(at, std::string::npos);
+  if (at == std::string::npos || at + 12 > bytes.size()) return {0, 0};
+  auto be32 = [&](std::size_t p) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<std::uint8_t>(bytes[p + i]);
+    return v;
+  };
+  return {be32(at + 4), be32(at + 8)};
+}
 
 class ApngTest : public ::testing::TestWithParam<Case> {};
 
@@ -62,12 +75,16 @@ TEST_P(ApngTest, FramesAreTheRenderersPicturesForTheRefreshesTheyLasted) {
     arguments += " --keys " + dir.Write("session.keys", kAppgenScript);
     expected = RunExpected(c.program, AppgenKeys(), kAppgenStopMs);
   } else {
+    arguments += " --loop";
     expected = RunExpected(c.program, {});
   }
   const Result r = Share(arguments);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<ApngFrame> frames = Disassemble(dir, "run.png");
   ASSERT_GT(frames.size(), 10u);
+  const auto [count, plays] = AnimationControl(dir.Read("run.png"));
+  EXPECT_EQ(count, frames.size());
+  EXPECT_EQ(plays, c.scripted ? 1u : 0u);
 
   // The delays add up to the run and the hold, in whole refreshes.
   const std::int64_t total = frames.back().first + frames.back().refreshes;
