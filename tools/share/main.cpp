@@ -13,6 +13,7 @@
 #include "cli/command_line.h"
 #include "tools/share/formats.h"
 #include "tools/share/key_script.h"
+#include "tools/share/output_file.h"
 #include "tools/share/recording.h"
 
 namespace {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   if (!share::KnownFormat(format)) return cli::Refuse(argv[0], "unknown format '" + format + "'");
   if (!share::KnownProgram(program)) return cli::Refuse(argv[0], "unknown program '" + program + "'");
   const std::string name = cli::CalledName(argc, argv, cli::kShare);
+  share::RemoveScratchOnEndingSignals();
   try {
     if (!keysPath.empty()) {
       try {

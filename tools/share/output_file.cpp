@@ -5,20 +5,55 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
+#include "host/signals.h"
+
 namespace share {
+
+namespace {
+
+// The scratch file's name for the signal handler, which may only read it:
+// written whole before the file exists, cleared before it is gone.
+char scratchNow[4096];
+volatile std::sig_atomic_t scratchSet = 0;
+
+void RemoveScratchAndEnd(int sig) {
+  if (scratchSet) ::unlink(scratchNow);
+  host::RaiseAgain(sig);
+}
+
+}  // namespace
+
+void RemoveScratchOnEndingSignals() {
+  host::IgnoreFileSizeSignal();
+  for (const int sig : host::kEndingSignals) host::Catch(sig, RemoveScratchAndEnd);
+}
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   const std::filesystem::path final(path_);
   const std::filesystem::path folder = final.has_parent_path() ? final.parent_path() : ".";
   scratch_ = (folder / ("." + final.filename().string() + ".XXXXXX")).string();
   // mkostemp opens with O_CREAT | O_EXCL: never a file or a link already there.
+  // The name is the handler's once mkostemp has filled in its X's: the
+  // signals wait meanwhile.
+  sigset_t all, before;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &before);
   fd_ = ::mkostemp(scratch_.data(), O_CLOEXEC);
+  const int error = errno;
+  if (fd_ >= 0 && scratch_.size() < sizeof scratchNow) {
+    std::memcpy(scratchNow, scratch_.c_str(), scratch_.size() + 1);
+    scratchSet = 1;
+  }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
   if (fd_ < 0) Fail("cannot write");
   // Readable as any new file of this user's is, not mkstemp's owner-only.
   const mode_t mask = ::umask(0);
@@ -27,6 +62,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
 }
 
 OutputFile::~OutputFile() {
+  scratchSet = 0;
   if (fd_ >= 0) {
     ::close(fd_);
     ::unlink(scratch_.c_str());
@@ -61,12 +97,16 @@ void OutputFile::Commit() {
   if (::fsync(fd_) != 0) Fail("cannot write");
   if (::close(fd_) != 0) {
     fd_ = -1;
+    scratchSet = 0;
     ::unlink(scratch_.c_str());
     Fail("cannot write");
   }
   fd_ = -1;
-  if (::rename(scratch_.c_str(), path_.c_str()) != 0) {
-    const int error = errno;
+  const bool renamed = ::rename(scratch_.c_str(), path_.c_str()) == 0;
+  const int error = errno;
+  // A signal after the rename finds no scratch file to remove: harmless.
+  scratchSet = 0;
+  if (!renamed) {
     ::unlink(scratch_.c_str());
     errno = error;
     Fail("cannot write");

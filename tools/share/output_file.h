@@ -9,6 +9,11 @@
 
 namespace share {
 
+// The scratch file of the output being written is removed should a signal
+// end the tool (Ctrl+C, a hang-up, kill); a write past the file-size limit
+// fails as on a full disk instead of killing the tool. Called once at start.
+void RemoveScratchOnEndingSignals();
+
 class OutputFile {
  public:
   // Throws std::runtime_error "PATH: reason" when the folder takes no file.

@@ -59,14 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A disk that fills: the file size limit stands for it (the write fails as
-// on a full disk, EFBIG for ENOSPC). Every format; whatever had the name
+// on a full disk, EFBIG for ENOSPC; the tool ignores SIGXFSZ itself). Every format; whatever had the name
 // before stays as it was.
 class FullDiskTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FullDiskTest, KeepsWhatHadTheName) {
   testsupport::TempDir dir;
   const std::string file = dir.Write("run.out", "the earlier file");
-  const Result r = RunShell("trap '' XFSZ; ulimit -f 16; exec " + std::string(SHARE_BINARY) + " " + GetParam() +
+  const Result r = RunShell("ulimit -f 16; exec " + std::string(SHARE_BINARY) + " " + GetParam() +
                             " loader --until 3000 --out " + file);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(LineCount(r.err), 1) << r.err;
@@ -78,6 +78,20 @@ TEST_P(FullDiskTest, KeepsWhatHadTheName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FullDiskTest, ::testing::Values("apng", "asciicast", "webm", "mp4", "ans"));
+
+// Ended by a signal while the video is being written: the scratch file goes
+// with the tool, and the tool ends by that signal.
+TEST(EndedBySignal, LeavesNoScratchFile) {
+  testsupport::TempDir dir;
+  const std::string out = (dir.path / "run.webm").string();
+  const Result r = RunShell(std::string(SHARE_BINARY) + " webm loader --out " + out + " & pid=$!; " +
+                            "until [ -n \"$(ls -A " + dir.path.string() + ")\" ]; do sleep 0.02; done; " +
+                            "kill -TERM $pid; wait $pid; echo $?", 120);
+  EXPECT_EQ(r.out, "143\n") << r.err;  // 128 + SIGTERM: ended by it
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path)) ++entries;
+  EXPECT_EQ(entries, 0);
+}
 
 }  // namespace
 }  // namespace sharetest
