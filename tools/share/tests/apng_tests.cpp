@@ -49,6 +49,9 @@ struct Case {
   const char* program;
   bool scripted;  // the appgen session, played once; the loader loops
 };
+// Named in the test list by its case, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 
 // acTL's frame count and plays (0: for ever), read from the file's bytes.
 std::pair<std::uint32_t, std::uint32_t> AnimationControl(const std::string& bytes) {

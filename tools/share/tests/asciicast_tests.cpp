@@ -111,6 +111,9 @@ struct Case {
   const char* program;
   bool scripted;
 };
+// Named in the test list by its case, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 
 class AsciicastTest : public ::testing::TestWithParam<Case> {};
 

@@ -21,6 +21,9 @@ struct Case {
   int status;
   const char* said;       // a part of the message
 };
+// Named in the test list by its case, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 
 class ErrorsTest : public ::testing::TestWithParam<Case> {};
 

@@ -33,6 +33,9 @@ struct Case {
   const char* codec;
   double meanError;  // the mean difference of a colour channel the codec may leave
 };
+// Named in the test list by its case, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.format; }
+
 
 class VideoTest : public ::testing::TestWithParam<Case> {};
 
