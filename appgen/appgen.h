@@ -1,4 +1,8 @@
 #pragma once
+// appgen/: the application generator, a program: it includes the DOS
+// runtime (display/), tpal/ and its own compiled art, and knows no host; only
+// a host's main includes it.
+//
 // The group's application generator: loading text, title, main menu, the two
 // application forms and their files, the info page and the exit screen.
 

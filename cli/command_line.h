@@ -1,4 +1,8 @@
 #pragma once
+// cli/: what every binary answers on its command line before anything else
+// (--help, --version, the refusal of an argument). It includes the standard
+// library only; the binaries' mains include it.
+//
 // The command line every binary answers before anything else runs, the
 // terminal or a window untouched:
 //   --help, -h   the usage, the environment it reads, where files go and the

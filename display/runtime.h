@@ -1,4 +1,11 @@
 #pragma once
+// display/ (namespace dos): the DOS C runtime the programs are written
+// against, on the machine: the console (clrscr, gotoxy, cprintf, getch,
+// delay), standard output, text files, screen and font images, the program's
+// start and end, and the host interface (host.h) a program's waits and keys
+// go through. It includes machine/ and render/; the programs (tpal/,
+// appgen/, loader/) and the hosts include it, and it knows no host.
+//
 // The running program's surroundings: the machine it drives, its host, and the
 // console's own state. The C runtime's start-up work is done here too: zeroing
 // the program's static state (what a DOS loader's cleared data segment gave),

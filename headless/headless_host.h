@@ -1,4 +1,7 @@
 #pragma once
+// headless/: the host for tests and tools, with no terminal or window. It
+// includes display/ and machine/; tests and tools include it, no other host.
+//
 // A host with no terminal, for tests and picture tools: a virtual clock (a
 // delay returns at once and is recorded), scripted keys, standard output
 // captured, files in a folder of the caller's choosing.

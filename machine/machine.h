@@ -1,4 +1,9 @@
 #pragma once
+// machine/: the emulated PC the programs drive (the VGA's parts, the video
+// BIOS, the keyboard buffer, the clock, the record of what changed on the
+// screen). It includes render/ and nothing above; everything from display/
+// up may include it.
+//
 // The emulated PC as the programs see it: a VGA in 80x25 colour text mode with
 // its DAC, sequencer, graphics controller, attribute controller and four planes,
 // the video BIOS's int 10h services (video_bios.cpp), the keyboard buffer and a

@@ -1,4 +1,8 @@
 #pragma once
+// monitor/: what a monitor on the card shows, refresh by refresh, and what
+// changed since the last picture. It includes machine/ and render/; the hosts
+// that show the card's pixels and the picture tools include it.
+//
 // A monitor on the card, refresh by refresh: what each refresh shows (the text
 // screen as the renderer draws it, plus the cursor in its lit phase, nothing
 // else), and whether that differs from the picture last presented. A frame is

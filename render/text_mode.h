@@ -1,4 +1,10 @@
 #pragma once
+// render/: the VGA's text mode as characters and pictures, with no machine
+// behind it: code page 437, UTF-8, the power-on colours and the colour a text
+// colour shows, the 720x400 picture drawn whole or cell by cell, nearest-dot
+// scaling, PNG. It includes the standard library, libpng and zlib only; every
+// other folder may include it.
+//
 // The VGA's 80x25 colour text mode drawn as the card scans it out: 720x400
 // pixels, a cell 9 dots wide and 16 scan lines high.
 

@@ -1,4 +1,10 @@
 #pragma once
+// terminal/: the host on a real terminal: the session (this header), the
+// text host and the pixel host on it (text_host.h, pixel_host.h, pixels/),
+// the terminal's profile and the programs' mains. It includes host/,
+// monitor/, display/, machine/, render/ and cli/; only its mains include a
+// program, and no other host is included.
+//
 // The program's terminal for the length of a run, whatever draws on it: the
 // tty in raw mode and given back, the start-up round and the profile it
 // decides (profile.h), the keys read until a deadline, the signals acted on

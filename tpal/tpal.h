@@ -1,4 +1,7 @@
 #pragma once
+// tpal/: the palette and font driver the programs link, on the DOS runtime.
+// It includes display/, machine/ and render/; the programs include it.
+//
 // The palette and font driver: for the length of a run it owns the VGA's 256
 // DAC colour registers and the first 8192 bytes of the character generator
 // (plane 2). It saves both at start, loads fonts, fades the palette to black

@@ -1,4 +1,8 @@
 #pragma once
+// web/: the host on a web page (emscripten), a host::RefreshHost. It
+// includes host/, monitor/, display/, machine/ and render/; only its mains
+// include a program, and no other host is included.
+//
 // The host of a program on a web page. The program runs on the page's own
 // thread; each wait and each key read gives the browser its event loop back
 // (through Asyncify) until the wait's deadline or a key. Meanwhile the card

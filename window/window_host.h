@@ -1,4 +1,8 @@
 #pragma once
+// window/: the host in a desktop window (SDL2), a host::RefreshHost. It
+// includes host/, monitor/, display/, machine/, render/ and cli/; only its
+// mains include a program, and no other host is included.
+//
 // The host of a program in a desktop window: the card is shown as a monitor
 // shows it, refresh by refresh at 70 Hz (monitor/), keys typed in the window
 // come in during the program's waits, and waits pass on the monotonic clock
