@@ -1,6 +1,6 @@
 #pragma once
 // appgen/: the application generator, a program: it includes the DOS
-// runtime (display/), tpal/ and its own compiled art, and knows no host; only
+// runtime (dos/), tpal/ and its own compiled art, and knows no host; only
 // a host's main includes it.
 //
 // The group's application generator: loading text, title, main menu, the two

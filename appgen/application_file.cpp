@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "display/runtime.h"
-#include "display/write_all.h"
+#include "dos/runtime.h"
+#include "dos/write_all.h"
 
 namespace appgen {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-#include "display/textfile.h"
+#include "dos/textfile.h"
 
 namespace appgen {
 

@@ -1,7 +1,7 @@
 #include "appgen/field.h"
 
-#include "display/console.h"
-#include "display/runtime.h"
+#include "dos/console.h"
+#include "dos/runtime.h"
 
 namespace appgen {
 namespace {

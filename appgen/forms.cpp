@@ -8,10 +8,10 @@
 #include "appgen/form_table.h"
 #include "appgen/info.h"
 #include "appgen_assets.h"
-#include "display/console.h"
-#include "display/screen.h"
-#include "display/stdout.h"
-#include "display/textfile.h"
+#include "dos/console.h"
+#include "dos/screen.h"
+#include "dos/stdout.h"
+#include "dos/textfile.h"
 #include "tpal/tpal.h"
 
 namespace appgen {

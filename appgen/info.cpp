@@ -1,8 +1,8 @@
 #include "appgen/info.h"
 
 #include "appgen_assets.h"
-#include "display/console.h"
-#include "display/screen.h"
+#include "dos/console.h"
+#include "dos/screen.h"
 #include "tpal/tpal.h"
 
 namespace appgen {

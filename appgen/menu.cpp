@@ -4,9 +4,9 @@
 #include "appgen/info.h"
 #include "appgen/sequences.h"
 #include "appgen_assets.h"
-#include "display/console.h"
-#include "display/runtime.h"
-#include "display/screen.h"
+#include "dos/console.h"
+#include "dos/runtime.h"
+#include "dos/screen.h"
 #include "tpal/tpal.h"
 
 namespace appgen {

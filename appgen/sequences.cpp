@@ -2,10 +2,10 @@
 #include "appgen/menu.h"
 #include "appgen/sequences.h"
 #include "appgen_assets.h"
-#include "display/console.h"
-#include "display/runtime.h"
-#include "display/screen.h"
-#include "display/stdout.h"
+#include "dos/console.h"
+#include "dos/runtime.h"
+#include "dos/screen.h"
+#include "dos/stdout.h"
 #include "tpal/tpal.h"
 
 namespace appgen {

@@ -19,7 +19,7 @@
 
 #include "appgen/application_file.h"
 #include "appgen/form_table.h"
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "tests/support/temp_dir.h"
 

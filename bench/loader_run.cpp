@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "loader/loader.h"
 #include "render/utf8.h"

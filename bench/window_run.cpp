@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "loader/loader.h"
 #include "machine/machine.h"

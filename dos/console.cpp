@@ -1,10 +1,10 @@
-#include "display/console.h"
+#include "dos/console.h"
 
 #include <cstdarg>
 #include <string>
 
-#include "display/format.h"
-#include "display/runtime.h"
+#include "dos/format.h"
+#include "dos/runtime.h"
 #include "machine/io.h"
 
 namespace dos {

@@ -1,4 +1,4 @@
-#include "display/format.h"
+#include "dos/format.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "display/runtime.h"
+#include "dos/runtime.h"
 
 #include <stdexcept>
 #include <vector>
 
-#include "display/stdout.h"
-#include "display/textfile.h"
+#include "dos/stdout.h"
+#include "dos/textfile.h"
 #include "machine/io.h"
 
 namespace dos {

@@ -1,5 +1,5 @@
 #pragma once
-// display/ (namespace dos): the DOS C runtime the programs are written
+// dos/: the DOS C runtime (namespace dos) the programs are written
 // against, on the machine: the console (clrscr, gotoxy, cprintf, getch,
 // delay), standard output, text files, screen and font images, the program's
 // start and end, and the host interface (host.h) a program's waits and keys
@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "display/host.h"
+#include "dos/host.h"
 #include "machine/machine.h"
 
 namespace dos {

@@ -1,6 +1,6 @@
-#include "display/screen.h"
+#include "dos/screen.h"
 
-#include "display/console.h"
+#include "dos/console.h"
 
 namespace dos {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "display/images.h"
+#include "dos/images.h"
 
 namespace dos {
 

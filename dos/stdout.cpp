@@ -1,11 +1,11 @@
-#include "display/stdout.h"
+#include "dos/stdout.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
-#include "display/format.h"
-#include "display/runtime.h"
+#include "dos/format.h"
+#include "dos/runtime.h"
 #include "machine/io.h"
 
 namespace dos {

@@ -1,4 +1,4 @@
-#include "display/textfile.h"
+#include "dos/textfile.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,9 +13,9 @@
 #include <cstring>
 #include <string>
 
-#include "display/format.h"
-#include "display/runtime.h"
-#include "display/write_all.h"
+#include "dos/format.h"
+#include "dos/runtime.h"
+#include "dos/write_all.h"
 
 namespace dos {
 

@@ -1,4 +1,4 @@
-#include "display/write_all.h"
+#include "dos/write_all.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // headless/: the host for tests and tools, with no terminal or window. It
-// includes display/ and machine/; tests and tools include it, no other host.
+// includes dos/ and machine/; tests and tools include it, no other host.
 //
 // A host with no terminal, for tests and picture tools: a virtual clock (a
 // delay returns at once and is recorded), scripted keys, standard output
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "display/host.h"
+#include "dos/host.h"
 #include "machine/machine.h"
 
 namespace headless {

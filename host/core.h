@@ -2,7 +2,7 @@
 // host/: what every host shares, below the hosts: the clock, the waits'
 // deadlines, the bells, standard output's destination, a run's end as a
 // status (run.h), the wait shown refresh by refresh (refresh_host.h) and the
-// signals. It includes display/, machine/ and monitor/; the hosts include it,
+// signals. It includes dos/, machine/ and monitor/; the hosts include it,
 // and it includes no host.
 //
 // What every host does the same way, whatever shows the machine.

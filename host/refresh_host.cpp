@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "display/write_all.h"
+#include "dos/write_all.h"
 
 namespace host {
 

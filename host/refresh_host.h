@@ -6,7 +6,7 @@
 // how a bell sounds. One thread: the program's.
 #include <cstdint>
 
-#include "display/host.h"
+#include "dos/host.h"
 #include "host/core.h"
 
 namespace host {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "display/runtime.h"
+#include "dos/runtime.h"
 
 namespace host {
 

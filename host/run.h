@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "display/host.h"
+#include "dos/host.h"
 #include "machine/machine.h"
 
 namespace host {

@@ -1,7 +1,7 @@
 #include "loader/effects.h"
 
-#include "display/console.h"
-#include "display/runtime.h"
+#include "dos/console.h"
+#include "dos/runtime.h"
 
 namespace loader {
 namespace {

@@ -1,8 +1,8 @@
 #include "loader/loader.h"
 
-#include "display/console.h"
-#include "display/screen.h"
-#include "display/stdout.h"
+#include "dos/console.h"
+#include "dos/screen.h"
+#include "dos/stdout.h"
 #include "loader/effects.h"
 #include "loader/tables.h"
 #include "loader_assets.h"

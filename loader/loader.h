@@ -1,6 +1,6 @@
 #pragma once
 // loader/: the advertisement, a program: it includes the DOS runtime
-// (display/), tpal/ and its own compiled art, and knows no host; only a
+// (dos/), tpal/ and its own compiled art, and knows no host; only a
 // host's main includes it.
 //
 // The board loader: a fixed advertisement of about 14 seconds on the title

@@ -1,7 +1,7 @@
 #pragma once
 // machine/: the emulated PC the programs drive (the VGA's parts, the video
 // BIOS, the keyboard buffer, the clock, the record of what changed on the
-// screen). It includes render/ and nothing above; everything from display/
+// screen). It includes render/ and nothing above; everything from dos/
 // up may include it.
 //
 // The emulated PC as the programs see it: a VGA in 80x25 colour text mode with

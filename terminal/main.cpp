@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "host/run.h"
 #include "machine/machine.h"
 #include "terminal/capabilities.h"

@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "display/write_all.h"
+#include "dos/write_all.h"
 #include "host/run.h"
 #include "monitor/refresh.h"
 #include "terminal/control_codes.h"

@@ -2,7 +2,7 @@
 // terminal/: the host on a real terminal: the session (this header), the
 // text host and the pixel host on it (text_host.h, pixel_host.h, pixels/),
 // the terminal's profile and the programs' mains. It includes host/,
-// monitor/, display/, machine/, render/ and cli/; only its mains include a
+// monitor/, dos/, machine/, render/ and cli/; only its mains include a
 // program, and no other host is included.
 //
 // The program's terminal for the length of a run, whatever draws on it: the
@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "display/host.h"
+#include "dos/host.h"
 #include "host/clock.h"
 #include "machine/machine.h"
 #include "terminal/frame_encoder.h"

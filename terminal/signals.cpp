@@ -22,8 +22,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "display/textfile.h"
-#include "display/write_all.h"
+#include "dos/textfile.h"
+#include "dos/write_all.h"
 #include "host/clock.h"
 #include "host/signals.h"
 #include "terminal/tty.h"

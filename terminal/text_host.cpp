@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "display/runtime.h"
-#include "display/write_all.h"
+#include "dos/runtime.h"
+#include "dos/write_all.h"
 #include "monitor/refresh.h"
 #include "terminal/control_codes.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "display/runtime.h"
-#include "display/textfile.h"
+#include "dos/runtime.h"
+#include "dos/textfile.h"
 #include "machine/io.h"
 #include "tpal/dac.h"
 #include "tpal/tpal.h"

@@ -20,9 +20,9 @@
 
 #include <cstring>
 
-#include "display/console.h"
-#include "display/runtime.h"
-#include "display/stdout.h"
+#include "dos/console.h"
+#include "dos/runtime.h"
+#include "dos/stdout.h"
 #include "machine/io.h"
 #include "tpal/dac.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // tpal/: the palette and font driver the programs link, on the DOS runtime.
-// It includes display/, machine/ and render/; the programs include it.
+// It includes dos/, machine/ and render/; the programs include it.
 //
 // The palette and font driver: for the length of a run it owns the VGA's 256
 // DAC colour registers and the first 8192 bytes of the character generator
@@ -9,7 +9,7 @@
 // through its ports, the A000h memory window and the video BIOS.
 #include <cstdint>
 
-#include "display/images.h"
+#include "dos/images.h"
 
 namespace tpal {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "appgen/appgen.h"
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "machine/machine.h"
 #include "monitor/snapshot.h"

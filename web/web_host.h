@@ -1,6 +1,6 @@
 #pragma once
 // web/: the host on a web page (emscripten), a host::RefreshHost. It
-// includes host/, monitor/, display/, machine/ and render/; only its mains
+// includes host/, monitor/, dos/, machine/ and render/; only its mains
 // include a program, and no other host is included.
 //
 // The host of a program on a web page. The program runs on the page's own

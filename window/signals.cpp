@@ -1,6 +1,6 @@
 #include "window/signals.h"
 
-#include "display/textfile.h"
+#include "dos/textfile.h"
 #include "host/signals.h"
 
 namespace window {

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "host/run.h"
 #include "window/keys.h"
 #include "window/signals.h"

@@ -1,6 +1,6 @@
 #pragma once
 // window/: the host in a desktop window (SDL2), a host::RefreshHost. It
-// includes host/, monitor/, display/, machine/, render/ and cli/; only its
+// includes host/, monitor/, dos/, machine/, render/ and cli/; only its
 // mains include a program, and no other host is included.
 //
 // The host of a program in a desktop window: the card is shown as a monitor

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "appgen/appgen.h"
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "machine/machine.h"
 #include "tests/support/temp_dir.h"

@@ -11,7 +11,7 @@
 #include "appgen/tests/appgen_fixture.h"
 #include "appgen/tests/application_files.h"
 #include "appgen_assets.h"
-#include "display/textfile.h"
+#include "dos/textfile.h"
 
 namespace appgen_test {
 namespace {

@@ -1,7 +1,7 @@
 // One form field: its marks, its line input, its limits.
 #include "appgen/field.h"
 #include "appgen/tests/appgen_fixture.h"
-#include "display/console.h"
+#include "dos/console.h"
 
 namespace appgen_test {
 namespace {

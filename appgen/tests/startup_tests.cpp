@@ -3,7 +3,7 @@
 
 #include "appgen/tests/appgen_fixture.h"
 #include "appgen_assets.h"
-#include "display/runtime.h"
+#include "dos/runtime.h"
 
 namespace appgen_test {
 namespace {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "display/console.h"
-#include "display/screen.h"
-#include "display/stdout.h"
-#include "display/tests/fixture.h"
-#include "display/textfile.h"
+#include "dos/console.h"
+#include "dos/screen.h"
+#include "dos/stdout.h"
+#include "dos/tests/fixture.h"
+#include "dos/textfile.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

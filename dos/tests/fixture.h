@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "machine/machine.h"
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "display/tests/fixture.h"
-#include "display/textfile.h"
+#include "dos/tests/fixture.h"
+#include "dos/textfile.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "host/core.h"
 #include "host/refresh_host.h"
 #include "machine/bios.h"

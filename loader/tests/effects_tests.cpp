@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "display/console.h"
-#include "display/tests/fixture.h"
+#include "dos/console.h"
+#include "dos/tests/fixture.h"
 #include "loader/effects.h"
 #include "loader/tables.h"
 #include "loader/tests/expected.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "display/tests/fixture.h"
+#include "dos/tests/fixture.h"
 #include "loader/loader.h"
 #include "loader/tests/expected.h"
 #include "loader_assets.h"

@@ -1,6 +1,6 @@
 #include "terminal/pixels/probe.h"
 
-#include "display/write_all.h"
+#include "dos/write_all.h"
 #include "host/clock.h"
 #include "terminal/key_decoder.h"
 #include "terminal/tty.h"

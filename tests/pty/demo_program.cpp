@@ -2,10 +2,10 @@
 // same console, file and palette layers as the real programs: a coloured
 // title, every character code, a palette fade, a line typed into a file, the
 // codes of the keys typed, a bell, a line on standard output, exit status 3.
-#include "display/console.h"
-#include "display/runtime.h"
-#include "display/stdout.h"
-#include "display/textfile.h"
+#include "dos/console.h"
+#include "dos/runtime.h"
+#include "dos/stdout.h"
+#include "dos/textfile.h"
 #include "machine/io.h"
 #include "terminal/main.h"
 #include "tpal/tpal.h"

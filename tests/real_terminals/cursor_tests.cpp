@@ -12,7 +12,7 @@
 #include <string>
 
 #include "appgen/appgen.h"
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "tests/real_terminals/processes.h"
 #include "tests/real_terminals/x_server.h"

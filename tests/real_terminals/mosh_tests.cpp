@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "appgen/appgen.h"
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "render/utf8.h"
 #include "terminal/frame_encoder.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "loader/loader.h"
 #include "terminal/pixels/kitty_encoder.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "appgen/appgen.h"
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "loader/loader.h"
 #include "machine/machine.h"

@@ -88,7 +88,7 @@ BuildResult Build(const Manifest& m) {
 
   std::string from = std::filesystem::path(m.path).filename().string();
   std::string& h = r.header;
-  h = Banner(from) + "#pragma once\n\n#include \"display/images.h\"\n\nnamespace " + m.ns + " {\n\n";
+  h = Banner(from) + "#pragma once\n\n#include \"dos/images.h\"\n\nnamespace " + m.ns + " {\n\n";
   for (const auto& item : m.screens)
     h += "extern const dos::ScreenImage" + std::string(m.pad >= 0 ? "&" : "") + " " + item.name + ";\n";
   for (const auto& item : m.fonts) h += "extern const dos::FontImage " + item.name + ";\n";

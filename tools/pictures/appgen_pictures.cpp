@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "appgen/appgen.h"
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "tools/pictures/moments.h"
 
 namespace pictures {

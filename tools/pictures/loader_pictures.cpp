@@ -2,7 +2,7 @@
 // n-th wait of its length: the fades wait 4 ms a step, the name reveal 49 ms,
 // the fly-in 12 ms, the marquees and the morph 39 ms, the flashes 119, 199 and
 // 399 ms.
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "loader/loader.h"
 #include "tools/pictures/moments.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "host/refresh_host.h"
 #include "tools/share/programs.h"
 

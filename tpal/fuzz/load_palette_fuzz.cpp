@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "machine/machine.h"
 #include "tpal/tests/dac_log.h"

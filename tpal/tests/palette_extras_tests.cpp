@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/tests/fixture.h"
+#include "dos/tests/fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tpal/tests/dac_log.h"
 #include "tpal/tpal.h"

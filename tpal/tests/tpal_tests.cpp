@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "display/tests/fixture.h"
+#include "dos/tests/fixture.h"
 #include "tpal/tests/dac_log.h"
 #include "tpal/tpal.h"
 

@@ -17,7 +17,7 @@
 
 #include "appgen/appgen.h"
 #include "loader/loader.h"
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "machine/machine.h"
 #include "monitor/snapshot.h"

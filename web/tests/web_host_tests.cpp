@@ -12,7 +12,7 @@
 #include <string>
 
 #include "appgen/appgen.h"
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "machine/machine.h"
 #include "web/page_bridge.h"
 #include "web/web_host.h"

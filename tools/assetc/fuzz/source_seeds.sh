@@ -9,7 +9,7 @@ case "$(basename "$corpus")" in
   font_source_fuzz) kind=font ;;
   *) echo "source_seeds.sh: no sources for $(basename "$corpus")" >&2; exit 1 ;;
 esac
-for f in "$root"/appgen/assets/*."$kind" "$root"/loader/assets/*."$kind" "$root"/display/assets/*."$kind" \
+for f in "$root"/appgen/assets/*."$kind" "$root"/loader/assets/*."$kind" "$root"/dos/assets/*."$kind" \
          "$root"/tools/assetc/tests/data/*."$kind"; do
   [ -e "$f" ] && cp "$f" "$corpus/$(basename "$(dirname "$f")")-$(basename "$f")"
 done

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <numeric>
 
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "tools/pictures/gif_animation.h"
 #include "tools/pictures/glyph_sheet.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "appgen/appgen.h"
-#include "display/runtime.h"
+#include "dos/runtime.h"
 #include "headless/headless_host.h"
 #include "loader/loader.h"
 #include "monitor/refresh.h"
