@@ -1,6 +1,6 @@
 #include "terminal/terminal_facts.h"
 
-#include <cstring>
+#include <string_view>
 
 namespace terminal {
 namespace {
@@ -29,26 +29,67 @@ const Known kKnown[] = {
     {nullptr, 0, 100, {"libvterm", true, false, false, false}},
 };
 
-}  // namespace
+// TERM values and what they tell of the terminal.
+enum class TermKind {
+  kBbs,           // the bulletin-board kind: code page 437, 16 colours, no terminfo entry needed
+  kLinuxConsole,  // the Linux console, whose 16 palette entries can be set
+  kTrueColour,    // 24-bit colour, though the terminfo entry does not say
+  kGnuScreen,     // GNU screen's own
+  kTmux,          // tmux's own
+};
+enum class Match {
+  kExact,   // the name alone
+  kFamily,  // the name, or the name and a dash and anything (linux-16color)
+  kPrefix,  // anything that starts with the name
+};
+struct TermFact {
+  const char* name;
+  Match match;
+  TermKind kind;
+};
+const TermFact kTermFacts[] = {
+    {"pcansi", Match::kPrefix, TermKind::kBbs},
+    {"ansi-bbs", Match::kExact, TermKind::kBbs},
+    {"syncterm", Match::kExact, TermKind::kBbs},
+    {"linux", Match::kFamily, TermKind::kLinuxConsole},
+    {"xterm-kitty", Match::kFamily, TermKind::kTrueColour},
+    {"alacritty", Match::kFamily, TermKind::kTrueColour},
+    {"foot", Match::kFamily, TermKind::kTrueColour},
+    {"wezterm", Match::kFamily, TermKind::kTrueColour},
+    {"contour", Match::kFamily, TermKind::kTrueColour},
+    {"xterm-ghostty", Match::kFamily, TermKind::kTrueColour},
+    {"iterm2", Match::kFamily, TermKind::kTrueColour},
+    {"screen", Match::kPrefix, TermKind::kGnuScreen},
+    {"tmux", Match::kPrefix, TermKind::kTmux},
+};
 
-bool BbsKind(const std::string& term) {
-  return term.starts_with("pcansi") || term == "ansi-bbs" || term == "syncterm";
-}
-
-bool LinuxConsole(const std::string& term) { return term == "linux" || term.starts_with("linux-"); }
-
-bool KnownTrueColour(const std::string& term) {
-  for (const char* t : {"xterm-kitty", "alacritty", "foot", "wezterm", "contour", "xterm-ghostty", "iterm2"})
-    if (term == t || term.starts_with(std::string(t) + "-")) return true;
+bool Is(std::string_view term, TermKind kind) {
+  for (const TermFact& f : kTermFacts) {
+    if (f.kind != kind) continue;
+    const std::string_view name = f.name;
+    switch (f.match) {
+      case Match::kExact: if (term == name) return true; break;
+      case Match::kFamily:
+        if (term == name || (term.starts_with(name) && term.size() > name.size() && term[name.size()] == '-'))
+          return true;
+        break;
+      case Match::kPrefix: if (term.starts_with(name)) return true; break;
+    }
+  }
   return false;
 }
 
-bool GnuScreensTerm(const std::string& term) { return term.starts_with("screen"); }
+}  // namespace
+
+bool BbsKind(const std::string& term) { return Is(term, TermKind::kBbs); }
+bool LinuxConsole(const std::string& term) { return Is(term, TermKind::kLinuxConsole); }
+bool KnownTrueColour(const std::string& term) { return Is(term, TermKind::kTrueColour); }
+bool GnuScreensTerm(const std::string& term) { return Is(term, TermKind::kGnuScreen); }
 
 bool InsideMultiplexer(const char* term, const char* tmux, const char* sty) {
   if ((tmux && *tmux) || (sty && *sty)) return true;
   if (term == nullptr) return false;
-  return std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0;
+  return Is(term, TermKind::kGnuScreen) || Is(term, TermKind::kTmux);
 }
 
 TerminalTraits Recognise(const std::string& version, const std::vector<int>& secondary) {

@@ -1,6 +1,7 @@
 #pragma once
 // A picture as the pixel protocols send it: 8-bit red, green, blue a pixel,
-// row by row from the top left, and rectangles on it.
+// row by row from the top left; its rectangles are render::Rect, in pixels
+// or in cells.
 #include <cstdint>
 #include <vector>
 
