@@ -79,7 +79,7 @@ void FitFrameInto(SDL_Window* w, const SDL_Rect& usable) {
   if (!(top || left || bottom || right)) return;
   int width = 0, height = 0;
   SDL_GetWindowSize(w, &width, &height);
-  const Area fits = InitialSize(usable.w - left - right, usable.h - top - bottom);
+  const render::Rect fits = InitialSize(usable.w - left - right, usable.h - top - bottom);
   if (fits.width < width) {
     width = fits.width;
     height = fits.height;
@@ -132,7 +132,7 @@ std::unique_ptr<Presenter> Presenter::Open(const char* title, std::string& error
     const bool ownFramebuffer = attempt == 0 && driver == "x11";
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownFramebuffer ? "0" : nullptr);
     const SDL_Rect usable = UsableBounds();
-    const Area size = InitialSize(usable.w, usable.h);
+    const render::Rect size = InitialSize(usable.w, usable.h);
     SDL_Window* w = SDL_CreateWindow(title, CentredIn(usable.x, usable.w, size.width),
                                      CentredIn(usable.y, usable.h, size.height), size.width, size.height,
                                      SDL_WINDOW_RESIZABLE);

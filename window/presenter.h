@@ -49,7 +49,7 @@ class Presenter {
 
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;
-  Area area_;
+  render::Rect area_;
   std::vector<int> sourceX_, sourceY_;
   const monitor::Picture* shown_ = nullptr;  // the card's picture the window shows
   std::vector<std::uint8_t> line_;  // one card line in the surface's pixel format

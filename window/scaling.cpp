@@ -2,8 +2,8 @@
 
 namespace window {
 
-Area PictureArea(int windowWidth, int windowHeight) {
-  Area a;
+render::Rect PictureArea(int windowWidth, int windowHeight) {
+  render::Rect a;
   if (windowWidth <= 0 || windowHeight <= 0) return a;
   // 4:3 by whole dots: width = height * 4 / 3 where the height limits.
   if (static_cast<long long>(windowWidth) * 3 >= static_cast<long long>(windowHeight) * 4) {
@@ -18,9 +18,9 @@ Area PictureArea(int windowWidth, int windowHeight) {
   return a;
 }
 
-Area InitialSize(int usableWidth, int usableHeight) {
-  constexpr Area steps[] = {{0, 0, 1440, 1080}, {0, 0, 1080, 810}, {0, 0, 720, 540}};
-  for (const Area& s : steps)
+render::Rect InitialSize(int usableWidth, int usableHeight) {
+  constexpr render::Rect steps[] = {{0, 0, 1440, 1080}, {0, 0, 1080, 810}, {0, 0, 720, 540}};
+  for (const render::Rect& s : steps)
     if (s.width <= usableWidth && s.height <= usableHeight) return s;
   return steps[2];
 }

@@ -7,20 +7,16 @@
 #include <vector>
 
 #include "render/nearest.h"
+#include "render/text_mode.h"
 
 namespace window {
 
-struct Area {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const Area&) const = default;
-};
-
 // The largest 4:3 area centred in a window of this size.
-Area PictureArea(int windowWidth, int windowHeight);
+render::Rect PictureArea(int windowWidth, int windowHeight);
 
 // The window's first size: 1440x1080 when the desktop's usable area holds
 // it, else the largest of 1080x810 and 720x540 that fits; 720x540 at the least.
-Area InitialSize(int usableWidth, int usableHeight);
+render::Rect InitialSize(int usableWidth, int usableHeight);
 
 using render::NearestSources;
 

@@ -3,7 +3,7 @@
 #include "window/scaling.h"
 
 namespace {
-using window::Area;
+using Area = render::Rect;
 
 TEST(WindowScaling, TheLargest43AreaCentred) {
   const struct {
