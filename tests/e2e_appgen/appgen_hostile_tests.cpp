@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include "appgen/tests/application_files.h"
 #include "tests/e2e_appgen/e2e.h"
+#include "tests/pty/child.h"
 
 namespace e2e {
 namespace {
@@ -130,7 +132,7 @@ TEST(AppgenOwnOutput, FormRefusesTheFileStandardOutputGoesTo) {
     const std::string after = dir.Read("kvrn_an.APP");
     EXPECT_EQ(after.compare(0, beforeForm.size(), beforeForm), 0) << "only the program's texts follow";
     EXPECT_EQ(after.find("yOur handle:", append ? kEarlier.size() : 0), std::string::npos);
-    if (append) EXPECT_EQ(after.compare(0, kEarlier.size(), kEarlier), 0);
+    if (append) { EXPECT_EQ(after.compare(0, kEarlier.size(), kEarlier), 0); }
   }
 }
 
@@ -203,16 +205,15 @@ class Tracer {
     }
     const long long end = Now() + timeoutMs;
     while (Now() < end) {
-      if (::ptrace(PTRACE_SYSCALL, pid_, nullptr, reinterpret_cast<void*>(static_cast<long>(pending_))) != 0)
-        return false;
-      pending_ = 0;
-      if (!Wait()) return false;
+      if (!Resume()) return false;
+      if (!Wait(static_cast<int>(std::max(1LL, end - Now())))) return false;
       if (Syscall() != PTRACE_SYSCALL_INFO_ENTRY || info_.entry.nr != SYS_write) continue;
       std::error_code ec;
       const auto target = std::filesystem::read_symlink(
           "/proc/" + std::to_string(pid_) + "/fd/" + std::to_string(info_.entry.args[0]), ec);
       if (!ec && target == file) return true;
     }
+    why_ = "no write into " + file.string() + " within " + std::to_string(timeoutMs) + " ms";
     return false;
   }
   // At a write's entry: the kernel takes only `bytes` of it.
@@ -236,11 +237,14 @@ class Tracer {
   // From a syscall's entry to its exit.
   bool Step() {
     while (true) {
-      if (::ptrace(PTRACE_SYSCALL, pid_, nullptr, nullptr) != 0 || !Wait()) return false;
+      if (!Resume(false) || !Wait()) return false;
       if (Syscall() == PTRACE_SYSCALL_INFO_EXIT) return true;
     }
   }
+  // PTRACE_DETACH needs the tracee stopped; one left running in a call by
+  // a failed wait is stopped first, within the same bound.
   void Detach() {
+    if (!stopped_ && ::ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr) == 0) Wait();
     ::ptrace(PTRACE_DETACH, pid_, nullptr, reinterpret_cast<void*>(static_cast<long>(pending_)));
     attached_ = false;
   }
@@ -251,11 +255,35 @@ class Tracer {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
   }
-  bool Wait() {
-    if (::waitpid(pid_, &status_, __WALL) != pid_ || !WIFSTOPPED(status_)) return false;
+  // The next stop, within kStopMs: the tracee's calls come and go in
+  // microseconds, so one that does not stop in that time sits in a call that
+  // does not return (a read of keys that never come), or has ended.
+  bool Wait(int ms = kStopMs) {
+    stopped_ = false;
+    if (!pty::WaitStatus(pid_, __WALL, ms, status_)) {
+      why_ = errno == ETIMEDOUT ? "the program did not stop at a system call within " + std::to_string(ms) + " ms"
+                                : std::string("waitpid: ") + std::strerror(errno);
+      return false;
+    }
+    if (!WIFSTOPPED(status_)) {
+      why_ = "the program ended under the tracer, status " + std::to_string(status_);
+      return false;
+    }
+    stopped_ = true;
     // A signal for the tracee, not a stop of ptrace's own: handed on.
     const int sig = WSTOPSIG(status_);
     if (sig != (SIGTRAP | 0x80) && (status_ >> 16) == 0 && sig != SIGTRAP) pending_ = sig;
+    return true;
+  }
+  // On to the next system call's entry or exit; `handOn`: with the signal
+  // held back, else it stays held for the detach.
+  bool Resume(bool handOn = true) {
+    const long sig = handOn ? pending_ : 0;
+    if (::ptrace(PTRACE_SYSCALL, pid_, nullptr, reinterpret_cast<void*>(sig)) != 0) {
+      why_ = std::string("PTRACE_SYSCALL: ") + std::strerror(errno);
+      return false;
+    }
+    if (handOn) pending_ = 0;
     return true;
   }
   // At a syscall stop: whether at its entry or exit, the call in info_.
@@ -267,7 +295,8 @@ class Tracer {
   }
 
   pid_t pid_;
-  bool attached_ = false, interrupted_ = false;
+  static constexpr int kStopMs = 10000;
+  bool attached_ = false, interrupted_ = false, stopped_ = false;
   __ptrace_syscall_info info_{};
   int status_ = 0, pending_ = 0;
   std::string why_;
@@ -287,13 +316,14 @@ TEST(AppgenSignalInAWrite, FileEndsInAWholeAnswer) {
       Tracer tracer(s.Pid());
       ASSERT_TRUE(tracer.Attached()) << tracer.Why();
       s.Type("TL" + kEnter);
-      ASSERT_TRUE(tracer.ToWriteInto(std::filesystem::canonical(dir.path / "kvrn_an.APP"), kTimeoutMs));
+      ASSERT_TRUE(tracer.ToWriteInto(std::filesystem::canonical(dir.path / "kvrn_an.APP"), kTimeoutMs))
+          << tracer.Why();
       if (shortWrite) {
         tracer.Shorten(5);
-        ASSERT_TRUE(tracer.Step());
+        ASSERT_TRUE(tracer.Step()) << tracer.Why();
         ASSERT_TRUE(tracer.ToWriteInto(std::filesystem::canonical(dir.path / "kvrn_an.APP"), kTimeoutMs))
-            << "the rest of the answer";
-        ASSERT_TRUE(tracer.Fail(ENOSPC));
+            << "the rest of the answer: " << tracer.Why();
+        ASSERT_TRUE(tracer.Fail(ENOSPC)) << tracer.Why();
       }
       ASSERT_EQ(::kill(s.Pid(), SIGTERM), 0);
       tracer.Detach();

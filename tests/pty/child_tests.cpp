@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -69,6 +70,25 @@ TEST(WaitChild, WedgedChildIsKilledWhenTheTimeIsUpWithItsGroup) {
   EXPECT_LT(MsSince(start), 10000) << "ended in time, not after the child";
   EXPECT_EQ(::kill(pid, 0), -1) << "reaped";
   EXPECT_TRUE(EndsWithin(grandchild, 10000)) << "what it started goes too";
+}
+
+// WaitStatus gives a stop as it comes, and past its time leaves a child
+// that has nothing to report running, for the caller to deal with.
+TEST(WaitStatus, GivesAStopAndLeavesARunningChildAlone) {
+  const pid_t pid = Spawn("kill -STOP $$; exec sleep 600", true);
+  int status = 0;
+  ASSERT_TRUE(pty::WaitStatus(pid, WUNTRACED, 20000, status));
+  EXPECT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGSTOP) << status;
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(pty::WaitStatus(pid, 0, 300, status)) << "sleep 600 has not ended";
+  EXPECT_EQ(errno, ETIMEDOUT);
+  EXPECT_GE(MsSince(start), 300);
+  EXPECT_LT(MsSince(start), 10000);
+  EXPECT_TRUE(Running(pid)) << "left as it was";
+  pty::KillChild(pid);
+  EXPECT_FALSE(pty::WaitStatus(pid, 0, 300, status)) << "reaped already";
+  EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(WaitChild, RunWithoutTerminalKillsAProgramThatDoesNotEnd) {
