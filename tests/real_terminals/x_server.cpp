@@ -19,30 +19,29 @@ XServer::~XServer() { Stop(pid_); }
 
 Window FindWindow(const XServer& x, const std::string& title, int timeoutMs) {
   const long long end = NowMs() + timeoutMs;
-  const std::regex id(R"(Window id: (0x[0-9a-f]+))"), width(R"(Width: (\d+))"), height(R"(Height: (\d+))"),
-      mapped(R"(Map State: IsViewable)");
+  const std::regex words(R"([A-Za-z0-9 _-]+)");
+  const std::regex width(R"(WIDTH=(\d+))"), height(R"(HEIGHT=(\d+))");
   const std::string prefix = "class:";
   const bool byClass = title.rfind(prefix, 0) == 0;
+  if (!byClass && !std::regex_match(title, words)) return {};  // xdotool takes the name as a pattern
+  // xdotool on the test's own server, whatever DISPLAY the caller has.
+  const std::vector<std::string> xdotool = {"/usr/bin/env", "DISPLAY=" + x.Display(), "/usr/bin/xdotool"};
+  auto ask = [&](std::vector<std::string> args, int& status) {
+    args.insert(args.begin(), xdotool.begin(), xdotool.end());
+    return RunForOutput(args, &status);
+  };
   do {
     int status = -1;
-    std::vector<std::string> ask = {"/usr/bin/xwininfo", "-display", x.Display(), "-name", title};
-    if (byClass) {
-      const std::string found = RunForOutput({"/usr/bin/xdotool", "search", "--onlyvisible", "--class",
-                                              title.substr(prefix.size())}, &status);
-      if (status != 0 || found.empty()) {
-        ::usleep(50'000);
-        continue;
-      }
-      ask = {"/usr/bin/xwininfo", "-display", x.Display(), "-id", found.substr(0, found.find('\n'))};
-    }
-    const std::string info = RunForOutput(ask, &status);
-    std::smatch m;
-    if (status == 0 && std::regex_search(info, mapped)) {
+    const std::string found = byClass ? ask({"search", "--onlyvisible", "--class", title.substr(prefix.size())}, status)
+                                      : ask({"search", "--onlyvisible", "--name", "^" + title + "$"}, status);
+    if (status == 0 && !found.empty()) {
       Window w;
-      if (std::regex_search(info, m, id)) w.id = m[1];
-      if (std::regex_search(info, m, width)) w.width = std::stoi(m[1]);
-      if (std::regex_search(info, m, height)) w.height = std::stoi(m[1]);
-      if (!w.id.empty() && w.width > 0 && w.height > 0) return w;
+      w.id = found.substr(0, found.find('\n'));
+      const std::string info = ask({"getwindowgeometry", "--shell", w.id}, status);
+      std::smatch m;
+      if (status == 0 && std::regex_search(info, m, width)) w.width = std::stoi(m[1]);
+      if (status == 0 && std::regex_search(info, m, height)) w.height = std::stoi(m[1]);
+      if (w.width > 0 && w.height > 0) return w;
     }
     ::usleep(50'000);
   } while (NowMs() < end);
