@@ -373,9 +373,15 @@ TEST(WindowOnWayland, OpensAndShowsTheTitle) {
   fs::create_directories(SHOTS_DIR);
   xtest::SavePng(std::string(SHOTS_DIR) + "/wayland_title" + (found ? "" : "_unlike") + ".png", screen);
   EXPECT_TRUE(found) << "the title, in weston's window; the program's errors: " << p.Stderr();
+  // SIGTERM ends it as it ends the terminal version, by the same signal;
+  // any other end (a crash after the title was found) fails.
   p.Signal(SIGTERM);
   const int status = p.WaitExit(kTimeoutMs);
-  ASSERT_TRUE(WIFSIGNALED(status) || WIFEXITED(status)) << status;
+  ASSERT_NE(status, -1) << "still running " << kTimeoutMs << " ms after SIGTERM";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+      << (WIFSIGNALED(status) ? std::string("killed by ") + strsignal(WTERMSIG(status))
+                              : "exited with " + std::to_string(WEXITSTATUS(status)))
+      << "; the program's errors: " << p.Stderr();
 }
 
 // A Wayland server SDL cannot serve (weston with no screen, where SDL's
