@@ -20,6 +20,7 @@
 #include "appgen/tests/application_files.h"
 #include "tests/e2e_appgen/e2e.h"
 #include "tests/pty/child.h"
+#include "tests/support/child_wait.h"
 
 namespace e2e {
 namespace {
@@ -260,7 +261,7 @@ class Tracer {
   // does not return (a read of keys that never come), or has ended.
   bool Wait(int ms = kStopMs) {
     stopped_ = false;
-    if (!pty::WaitStatus(pid_, __WALL, ms, status_)) {
+    if (!testsupport::WaitStatus(pid_, __WALL, ms, status_)) {
       why_ = errno == ETIMEDOUT ? "the program did not stop at a system call within " + std::to_string(ms) + " ms"
                                 : std::string("waitpid: ") + std::strerror(errno);
       return false;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/pty/child.h"
+#include "tests/support/child_wait.h"
 #include "tests/pty/pty_harness.h"
 #include "tests/support/temp_dir.h"
 
@@ -77,17 +78,17 @@ TEST(WaitChild, WedgedChildIsKilledWhenTheTimeIsUpWithItsGroup) {
 TEST(WaitStatus, GivesAStopAndLeavesARunningChildAlone) {
   const pid_t pid = Spawn("kill -STOP $$; exec sleep 600", true);
   int status = 0;
-  ASSERT_TRUE(pty::WaitStatus(pid, WUNTRACED, 20000, status));
+  ASSERT_TRUE(testsupport::WaitStatus(pid, WUNTRACED, 20000, status));
   EXPECT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGSTOP) << status;
   ASSERT_EQ(::kill(pid, SIGCONT), 0);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(pty::WaitStatus(pid, 0, 300, status)) << "sleep 600 has not ended";
+  EXPECT_FALSE(testsupport::WaitStatus(pid, 0, 300, status)) << "sleep 600 has not ended";
   EXPECT_EQ(errno, ETIMEDOUT);
   EXPECT_GE(MsSince(start), 300);
   EXPECT_LT(MsSince(start), 10000);
   EXPECT_TRUE(Running(pid)) << "left as it was";
   pty::KillChild(pid);
-  EXPECT_FALSE(pty::WaitStatus(pid, 0, 300, status)) << "reaped already";
+  EXPECT_FALSE(testsupport::WaitStatus(pid, 0, 300, status)) << "reaped already";
   EXPECT_EQ(errno, ECHILD);
 }
 

@@ -122,7 +122,9 @@ prove_once() {
 
 head="$(git -C "$root" rev-parse HEAD)"
 echo "proving ${head:0:12} ($(git -C "$root" log -1 --format=%s)) in $work"
-echo "what runs: ${pattern:+ctest -R $pattern}${pattern:-.ci/run}; $(nproc) cores, $cpus stress-ng workers"
+what=".ci/run"
+if [ -n "$pattern" ]; then what="ctest -R $pattern"; fi
+echo "what runs: $what; $(nproc) cores, $cpus stress-ng workers"
 if [ "$load" = 1 ] && [ "$runs" -gt 0 ]; then
   start_load
   for i in $(seq "$runs"); do
