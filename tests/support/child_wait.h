@@ -32,7 +32,13 @@ inline bool WaitStatus(pid_t pid, int flags, int timeoutMs, int& status, rusage*
   // take seconds: short naps first, growing to 2 ms.
   long long nap = 50;
   for (;;) {
+#ifdef __EMSCRIPTEN__
+    // The WebAssembly build has no wait4 (nor child processes: its waitpid fails).
+    (void)usage;
+    const pid_t r = ::waitpid(pid, &status, flags | WNOHANG);
+#else
     const pid_t r = ::wait4(pid, &status, flags | WNOHANG, usage);
+#endif
     if (r == pid) return true;
     if (r < 0 && errno != EINTR) return false;
     const long long left = end - MonotonicUs();

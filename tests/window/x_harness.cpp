@@ -337,7 +337,10 @@ void WindowProgram::Key(const std::string& keys) {
   Run(argv);
 }
 
-void WindowProgram::Type(const std::string& utf8) { Run({"xdotool", "type", "--delay", "20", utf8}); }
+// xdotool reads its text in the locale's character set: UTF-8, whatever the caller's.
+void WindowProgram::Type(const std::string& utf8) {
+  Run({"env", "LC_ALL=C.UTF-8", "xdotool", "type", "--delay", "20", utf8});
+}
 
 void WindowProgram::Resize(int width, int height) {
   Run({"xdotool", "windowsize", "--sync", window_, std::to_string(width), std::to_string(height)});

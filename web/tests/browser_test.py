@@ -747,7 +747,9 @@ class XDisplay:
             self.xvfb.kill()
             raise RuntimeError("Xvfb told no display")
         self.display = ":" + number.decode().strip()
-        self.env = dict(os.environ, DISPLAY=self.display)
+        # xdotool reads the text it types in the locale's character set: UTF-8,
+        # whatever the caller's.
+        self.env = dict(os.environ, DISPLAY=self.display, LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
