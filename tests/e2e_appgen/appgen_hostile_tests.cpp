@@ -187,8 +187,8 @@ TEST(AppgenHugeFile, SparseTwoGigabytesKeptAndNoBackupMade) {
 // up does. Either way the file ends in a whole answer.
 class Tracer {
  public:
-  explicit Tracer(pid_t pid) : pid_(pid) {
-    attached_ = ::ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) == 0;
+  explicit Tracer(pty::Session& session) : pid_(session.Pid()), session_(session) {
+    attached_ = ::ptrace(PTRACE_SEIZE, pid_, nullptr, PTRACE_O_TRACESYSGOOD) == 0;
     why_ = attached_ ? "" : std::string("ptrace: ") + std::strerror(errno);
   }
   ~Tracer() {
@@ -197,13 +197,19 @@ class Tracer {
   bool Attached() const { return attached_; }
   const std::string& Why() const { return why_; }
 
-  // Runs the tracee to the entry of its next write(2) to `file`.
-  bool ToWriteInto(const std::filesystem::path& file, int timeoutMs) {
+  // Stops the tracee where it is: keys typed then wait for it in the
+  // terminal, so its write of them cannot come before the tracer looks.
+  bool Stop() {
     if (!interrupted_) {
       ::ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr);
       if (!Wait()) return false;
       interrupted_ = true;
     }
+    return true;
+  }
+  // Runs the tracee to the entry of its next write(2) to `file`.
+  bool ToWriteInto(const std::filesystem::path& file, int timeoutMs) {
+    if (!Stop()) return false;
     const long long end = Now() + timeoutMs;
     while (Now() < end) {
       if (!Resume()) return false;
@@ -261,10 +267,19 @@ class Tracer {
   // does not return (a read of keys that never come), or has ended.
   bool Wait(int ms = kStopMs) {
     stopped_ = false;
-    if (!testsupport::WaitStatus(pid_, __WALL, ms, status_)) {
-      why_ = errno == ETIMEDOUT ? "the program did not stop at a system call within " + std::to_string(ms) + " ms"
-                                : std::string("waitpid: ") + std::strerror(errno);
-      return false;
+    const long long end = Now() + ms;
+    while (!testsupport::WaitStatus(pid_, __WALL, static_cast<int>(std::clamp(end - Now(), 0LL, 50LL)), status_)) {
+      if (errno != ETIMEDOUT) {
+        why_ = std::string("waitpid: ") + std::strerror(errno);
+        return false;
+      }
+      if (Now() >= end) {
+        why_ = "the program did not stop at a system call within " + std::to_string(ms) + " ms";
+        return false;
+      }
+      // What the program drew is read meanwhile, so a write to its terminal
+      // never waits on a full buffer.
+      session_.Pump(1);
     }
     if (!WIFSTOPPED(status_)) {
       why_ = "the program ended under the tracer, status " + std::to_string(status_);
@@ -296,6 +311,7 @@ class Tracer {
   }
 
   pid_t pid_;
+  pty::Session& session_;
   static constexpr int kStopMs = 10000;
   bool attached_ = false, interrupted_ = false, stopped_ = false;
   __ptrace_syscall_info info_{};
@@ -314,8 +330,9 @@ TEST(AppgenSignalInAWrite, FileEndsInAWholeAnswer) {
     ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return dir.Read("kvrn_an.APP") == first; },
                           kTimeoutMs));
     {
-      Tracer tracer(s.Pid());
+      Tracer tracer(s);
       ASSERT_TRUE(tracer.Attached()) << tracer.Why();
+      ASSERT_TRUE(tracer.Stop()) << tracer.Why();
       s.Type("TL" + kEnter);
       ASSERT_TRUE(tracer.ToWriteInto(std::filesystem::canonical(dir.path / "kvrn_an.APP"), kTimeoutMs))
           << tracer.Why();
