@@ -124,7 +124,11 @@ head="$(git -C "$root" rev-parse HEAD)"
 echo "proving ${head:0:12} ($(git -C "$root" log -1 --format=%s)) in $work"
 what=".ci/run"
 if [ -n "$pattern" ]; then what="ctest -R $pattern"; fi
-echo "what runs: $what; $(nproc) cores, $cpus stress-ng workers"
+if [ "$load" = 1 ]; then
+  echo "what runs: $what; $(nproc) cores, $cpus stress-ng workers"
+else
+  echo "what runs: $what; $(nproc) cores, no load of its own"
+fi
 if [ "$load" = 1 ] && [ "$runs" -gt 0 ]; then
   start_load
   for i in $(seq "$runs"); do
