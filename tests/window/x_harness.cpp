@@ -210,7 +210,7 @@ Weston::Weston(Backend backend, int width, int height) {
   while (Within(start, 30000)) {
     if (access(path.c_str(), F_OK) == 0 && Log().find("launching") != std::string::npos) {
       setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
-      if (backend == kX11Backend) TakeThePointerOff(start);
+      if (backend == kX11Backend) TakeThePointerOff(width, start);
       return;
     }
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -223,13 +223,14 @@ Weston::Weston(Backend backend, int width, int height) {
 }
 
 // Nested in X, weston draws a pointer of its own, first in the middle of its
-// output, where a client's window opens. Taken by the X pointer to the top
-// left of weston's output, over its panel, it spoils no picture a test looks
-// for in a window. A move made before weston takes pointer motion is lost,
+// output, where a client's window opens. Taken by the X pointer to the
+// middle of weston's panel (at the top, 32 rows), away from the launcher
+// icon at its left whose tooltip hangs over a window, it spoils no picture a
+// test looks for in a window. A move made before weston takes pointer motion is lost,
 // so it is made again until weston's picture below its panel (32 rows) shows
 // only its grey background: the pointer is drawn in pure black and white,
 // and an output not drawn yet is black.
-void Weston::TakeThePointerOff(std::chrono::steady_clock::time_point start) {
+void Weston::TakeThePointerOff(int width, std::chrono::steady_clock::time_point start) {
   std::string window;
   while (window.empty() && Within(start, 30000)) {
     std::istringstream ids(Run({"xdotool", "search", "--onlyvisible", "--class", "weston"}));
@@ -237,7 +238,7 @@ void Weston::TakeThePointerOff(std::chrono::steady_clock::time_point start) {
   }
   if (window.empty()) throw std::runtime_error("weston's window did not show in the X server: " + Log());
   while (Within(start, 60000)) {
-    Run({"xdotool", "mousemove", "--window", window, "8", "8"});
+    Run({"xdotool", "mousemove", "--window", window, std::to_string(width / 2), "6"});
     const Image output = ReadPpm(Run({"import", "-window", window, "-depth", "8", "ppm:-"}));
     bool pointer = output.height <= 32;
     for (std::size_t at = static_cast<std::size_t>(32) * output.width * 3; !pointer && at < output.rgb.size(); at += 3) {

@@ -68,7 +68,7 @@ class Weston {
   std::string Log() const;
 
  private:
-  void TakeThePointerOff(std::chrono::steady_clock::time_point start);
+  void TakeThePointerOff(int width, std::chrono::steady_clock::time_point start);
 
   testsupport::TempDir runtime_;
   pid_t pid_ = -1;
