@@ -109,7 +109,7 @@ TEST_P(Backup, EarlierApplicationKeptBeforeTheFileIsEmptied) {
   EXPECT_EQ(stageDone, 2u);
   EXPECT_EQ(atFirstField, "");
   EXPECT_EQ(backupThere, p.backupAfter.has_value());
-  if (p.backupAfter) EXPECT_EQ(backupAt, *p.backupAfter);
+  if (p.backupAfter) { EXPECT_EQ(backupAt, *p.backupAfter); }
   EXPECT_FALSE(Exists(other));
   EXPECT_EQ(Entries(), 1 + std::size_t{p.backupAfter.has_value()})
       << "no scratch file left";
@@ -342,7 +342,7 @@ TEST_P(HostileFolder, NothingOfTheApplicantsOrAnotherUsersIsWritten) {
     EXPECT_EQ(st.st_mode, was->second.first.st_mode) << e.path();
     EXPECT_EQ(st.st_uid, was->second.first.st_uid) << e.path();
     EXPECT_EQ(st.st_ino, was->second.first.st_ino) << e.path();
-    if (S_ISREG(st.st_mode)) EXPECT_EQ(File(e.path().filename().c_str()), was->second.second) << e.path();
+    if (S_ISREG(st.st_mode)) { EXPECT_EQ(File(e.path().filename().c_str()), was->second.second) << e.path(); }
   }
   EXPECT_EQ(entries, before.size());
 }
@@ -453,7 +453,7 @@ TEST_P(TooLong, KeptAsItIsAndNoBackupMade) {
   EXPECT_EQ(shown.consequence, At13("it is nOt an applicatiOn: it is left as it was."));
   EXPECT_TRUE(shown.menuAfter);
   EXPECT_EQ(std::filesystem::file_size(dir / "kvrn_an.APP"), static_cast<std::uintmax_t>(n.size));
-  if (!n.sparse) EXPECT_EQ(File("kvrn_an.APP"), std::string(static_cast<std::size_t>(n.size), 'L'));
+  if (!n.sparse) { EXPECT_EQ(File("kvrn_an.APP"), std::string(static_cast<std::size_t>(n.size), 'L')); }
   EXPECT_EQ(File("kvrn_an.BAK"), "an older backup");
   EXPECT_EQ(Entries(), 2u);
   EXPECT_FALSE(HeldOpen("kvrn_an.APP"));

@@ -48,7 +48,7 @@ class AsUnprivileged {
 };
 
 void MakeReadOnly(AppgenTest& t) {
-  if (::geteuid() == 0) ASSERT_EQ(::chown(t.dir.c_str(), kNobody, kNobody), 0);
+  if (::geteuid() == 0) { ASSERT_EQ(::chown(t.dir.c_str(), kNobody, kNobody), 0); }
   std::filesystem::permissions(t.dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
 }
 

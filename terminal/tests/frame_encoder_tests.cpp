@@ -229,14 +229,14 @@ TEST(FrameEncoder, TheCellUnderTheCursorHasTheCardsCursorColour) {
       EXPECT_EQ(vt.At(step.column, step.row).fg, step.ink) << step.column << "," << step.row;
       EXPECT_EQ(vt.At(step.column, step.row).glyph, U' ');
       EXPECT_EQ(bytes.find("\x1b]12;") != std::string::npos, osc12 && step.osc != nullptr) << bytes;
-      if (osc12 && step.osc) EXPECT_NE(bytes.find(step.osc), std::string::npos) << bytes;
+      if (osc12 && step.osc) { EXPECT_NE(bytes.find(step.osc), std::string::npos) << bytes; }
     }
     // A fade step of the colour under the cursor: the cursor fades with it.
     SetDac(pc, 0x3F, 32, 32, 32);  // colour 15 at half
     const std::string bytes = encoder.Encode(Snapshot(pc));
     vt.Feed(bytes);
     EXPECT_EQ(vt.At(3, 20).fg, (pty::Rgb{130, 130, 130}));
-    if (osc12) EXPECT_NE(bytes.find("\x1b]12;#828282\x1b\\"), std::string::npos) << bytes;
+    if (osc12) { EXPECT_NE(bytes.find("\x1b]12;#828282\x1b\\"), std::string::npos) << bytes; }
     // The cursor leaves the blank: nothing to redraw there.
     pc.SetCursorColumn(30);
     pc.SetCursorRow(12);

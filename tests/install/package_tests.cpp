@@ -107,11 +107,26 @@ TEST_F(Package, LintianFindsNoError) {
 }
 
 // What `apt install ./kavren_*.deb` would do, only simulated: the machine
-// is left as it is.
+// is left as it is, with the package installed (as the README has users do)
+// or not. Installed, apt puts the version there in brackets, or says there
+// is nothing to do when the same file is in already; in the C locale, so
+// its words are these.
 TEST_F(Package, AptWouldInstallIt) {
-  const Ran r = RunCommand({"apt-get", "install", "--simulate", "--no-install-recommends", Deb()});
+  const Ran installed = RunCommand({"dpkg-query", "-W", "-f", "${db:Status-Abbrev}${Version}", "kavren"});
+  const bool in = installed.status == 0 && installed.out.starts_with("ii ");
+  const Ran r = RunCommand({"env", "LC_ALL=C", "LANGUAGE=", "apt-get", "install", "--simulate",
+                            "--no-install-recommends", Deb()});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("Inst kavren (" KAVREN_VERSION " "), std::string::npos) << r.out << r.err;
+  if (!in) {
+    EXPECT_NE(r.out.find("\nInst kavren (" KAVREN_VERSION " "), std::string::npos) << r.out << r.err;
+    return;
+  }
+  const std::string there = installed.out.substr(3);
+  SCOPED_TRACE("kavren " + there + " installed");
+  const bool replaced = r.out.find("\nInst kavren [" + there + "] (" KAVREN_VERSION " ") != std::string::npos;
+  const bool same = there == KAVREN_VERSION &&
+                    r.out.find("\nkavren is already the newest version (" KAVREN_VERSION ").") != std::string::npos;
+  EXPECT_TRUE(replaced || same) << r.out << r.err;
 }
 
 TEST_F(Package, UnpackedItsProgramsRun) {

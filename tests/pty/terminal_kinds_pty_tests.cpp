@@ -306,7 +306,7 @@ TEST(TerminalKinds, CursorColourSetWhereKnownAndGivenBackOnEveryWayOut) {
     const std::size_t set = out.rfind("\x1b]12;#"), reset = out.rfind("\x1b]112\x1b\\");
     EXPECT_EQ(set != std::string::npos, c.known);
     EXPECT_EQ(reset != std::string::npos, c.known);
-    if (c.known && set != std::string::npos && reset != std::string::npos) EXPECT_GT(reset, set);
+    if (c.known && set != std::string::npos && reset != std::string::npos) { EXPECT_GT(reset, set); }
   }
 }
 

@@ -92,7 +92,7 @@ TEST(TerminalHost, ShowsTheScreenReadsKeysAndHandsTheTerminalBack) {
   for (const auto& c : cells) {
     const pty::Cell got = t.At(c.column, c.row);
     EXPECT_EQ(got.glyph, c.glyph) << c.column << "," << c.row;
-    if (c.glyph != U' ') EXPECT_EQ(got.fg, c.fg) << c.column << "," << c.row;
+    if (c.glyph != U' ') { EXPECT_EQ(got.fg, c.fg) << c.column << "," << c.row; }
     EXPECT_EQ(got.bg, c.bg) << c.column << "," << c.row;
     EXPECT_FALSE(got.defaultBg) << c.column << "," << c.row;
   }

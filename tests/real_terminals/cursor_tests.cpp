@@ -1,19 +1,21 @@
 // The cursor where the card shows it, in a terminal that draws its cursor in
 // the foreground of the cell under it: xfce4-terminal (VTE), in text, at
 // appgen's menu. The card draws it in that cell's attribute colour; the
-// terminal must show it lit, in one of the screenshots of a second of its
-// blinking.
+// terminal must show it lit, in one of the screenshots taken while it blinks.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "appgen/appgen.h"
 #include "display/runtime.h"
 #include "headless/headless_host.h"
+#include "tests/e2e_appgen/e2e.h"
+#include "tests/pty/pty_harness.h"
 #include "tests/real_terminals/processes.h"
 #include "tests/real_terminals/x_server.h"
 #include "tests/support/temp_dir.h"
@@ -27,7 +29,6 @@ constexpr int kTimeoutMs = 60000;
 
 struct AtMenu {
   int column = -1, row = -1;  // the card's cursor
-  std::uint64_t ms = 0;       // the program's waits before the menu
 };
 
 AtMenu CardAtTheMenu() {
@@ -38,7 +39,6 @@ AtMenu CardAtTheMenu() {
     if (at.row >= 0) return;
     at.column = pc.CursorColumn();
     at.row = pc.CursorRow();
-    at.ms = host.TotalDelayMs();
   };
   try {
     dos::RunProgram(pc, host, appgen::StartupSequence);
@@ -79,15 +79,46 @@ int LitPixels(const Image& shot, const Cells& cells, int column, int row) {
   return lit;
 }
 
+// Whether script(1)'s copy of appgen's output, as a terminal shows it,
+// reaches the menu within `timeoutMs`.
+bool MenuInTypescript(const fs::path& typescript, int timeoutMs) {
+  pty::VirtualTerminal screen;
+  std::size_t fed = 0;
+  bool header = true;  // script's own first line, "Script started on ..."
+  for (const long long end = NowMs() + timeoutMs; NowMs() < end; ::usleep(100'000)) {
+    std::ifstream in(typescript, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (bytes.size() <= fed) continue;
+    std::string more = bytes.substr(fed);
+    fed = bytes.size();
+    if (header) {
+      const std::size_t line = more.find('\n');
+      if (line == std::string::npos) {
+        fed -= more.size();
+        continue;
+      }
+      more.erase(0, line + 1);
+      header = false;
+    }
+    screen.Feed(more);
+    if (e2e::MenuShown(screen)) return true;
+  }
+  return false;
+}
+
 TEST(TerminalCursor, LitAtTheMenuInXfce4Terminal) {
   const AtMenu card = CardAtTheMenu();
   ASSERT_GE(card.row, 0);
   XServer x;
   testsupport::TempDir dir;
   const std::string title = "kavren cursor " + std::to_string(::getpid());
+  // script(1) between the terminal and appgen passes every byte both ways
+  // and keeps a copy, which tells the test when the menu is drawn.
+  const fs::path typescript = dir.path / "typescript";
   std::ofstream(dir.path / "run.sh") << "printf '\\033[H\\033[2J\\033[48;2;255;0;255m \\033[0m'\n"
                                      << "cd '" << dir.path.string() << "' && while [ ! -e go ]; do sleep 0.05; done\n"
-                                     << "'" << APPGEN_BINARY << "'\nexec sleep 600\n";
+                                     << "/usr/bin/script -q -f -c \"'" << APPGEN_BINARY << "'\" '"
+                                     << typescript.string() << "'\nexec sleep 600\n";
   const pid_t pid = Start({"/usr/bin/xfce4-terminal", "--disable-server", "--geometry=80x25+0+0", "--hide-menubar",
                            "--hide-toolbar", "--hide-scrollbar", "-T", title, "-x", "/bin/bash",
                            (dir.path / "run.sh").string()},
@@ -101,13 +132,14 @@ TEST(TerminalCursor, LitAtTheMenuInXfce4Terminal) {
   ASSERT_GE(cells.x, 0) << "where the cells start in the window";
   ASSERT_GE(cells.width, 5);
   std::ofstream(dir.path / "go").put('\n');
-  // At the menu by now, with room for a slow machine: the cursor then blinks
-  // on a blank cell and nothing else draws there.
-  ::usleep(static_cast<useconds_t>((card.ms + 3000) * 1000));
+  ASSERT_TRUE(MenuInTypescript(typescript, kTimeoutMs)) << "appgen's menu, in what it sent the terminal";
+  // At the menu the cursor blinks on a blank cell and nothing else draws
+  // there; the terminal shows it lit within a blink once it has drawn what it
+  // was sent, which a busy machine may delay.
   const fs::path png = fs::path(ARTIFACT_DIR) / "cursor_xfce4_terminal_menu.png";
   fs::create_directories(png.parent_path());
   int most = 0;
-  for (const long long end = NowMs() + 1200; NowMs() < end; ::usleep(120'000)) {
+  for (const long long end = NowMs() + kTimeoutMs; NowMs() < end; ::usleep(120'000)) {
     const Image shot = Screenshot(x, w, png.string());
     const int lit = LitPixels(shot, cells, card.column, card.row);
     most = std::max(most, lit);

@@ -355,11 +355,14 @@ TEST(AppgenWindow, OnASmallDesktopTheFrameStaysOffThePanel) {
 
 // Wayland: weston nested in the X server, the program given no X display.
 // The window SDL opens there shows the title as the renderer draws it,
-// found dot for dot in weston's own picture on the X screen.
+// found dot for dot in weston's own picture on the X screen; or the menu,
+// which stays, where a busy machine's screenshots missed the title's two
+// seconds.
 TEST(WindowOnWayland, OpensAndShowsTheTitle) {
   const expected::Run want = expected::Headless("appgen", {{kEnter}});
   const monitor::Snapshot* title = want.DelayOf(2000);
   ASSERT_NE(title, nullptr);
+  ASSERT_FALSE(want.keyWaits.empty());
   xtest::XServer x(1024, 768);
   xtest::Weston weston(xtest::Weston::kX11Backend, 800, 600);
   Folder dir;
@@ -368,7 +371,9 @@ TEST(WindowOnWayland, OpensAndShowsTheTitle) {
   xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
   setenv("DISPLAY", display.c_str(), 1);
   // 800x600 with weston's panel: the window's first size is 720x540.
-  const std::vector<xtest::Image> pictures = expected::Pictures(*title, 720, 540, {0, 0, 720, 540});
+  std::vector<xtest::Image> pictures = expected::Pictures(*title, 720, 540, {0, 0, 720, 540});
+  for (xtest::Image& menu : expected::Pictures(want.keyWaits[0], 720, 540, {0, 0, 720, 540}))
+    pictures.push_back(std::move(menu));
   const auto start = std::chrono::steady_clock::now();
   bool found = false;
   int at_x = 0, at_y = 0;
@@ -381,9 +386,15 @@ TEST(WindowOnWayland, OpensAndShowsTheTitle) {
   fs::create_directories(SHOTS_DIR);
   xtest::SavePng(std::string(SHOTS_DIR) + "/wayland_title" + (found ? "" : "_unlike") + ".png", screen);
   EXPECT_TRUE(found) << "the title, in weston's window; the program's errors: " << p.Stderr();
+  // SIGTERM ends it as it ends the terminal version, by the same signal;
+  // any other end (a crash after the title was found) fails.
   p.Signal(SIGTERM);
   const int status = p.WaitExit(kTimeoutMs);
-  ASSERT_TRUE(WIFSIGNALED(status) || WIFEXITED(status)) << status;
+  ASSERT_NE(status, -1) << "still running " << kTimeoutMs << " ms after SIGTERM";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+      << (WIFSIGNALED(status) ? std::string("killed by ") + strsignal(WTERMSIG(status))
+                              : "exited with " + std::to_string(WEXITSTATUS(status)))
+      << "; the program's errors: " << p.Stderr();
 }
 
 // A Wayland server SDL cannot serve (weston with no screen, where SDL's

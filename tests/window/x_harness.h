@@ -14,6 +14,7 @@
 //   p.Close();  int status = p.WaitExit(kTimeoutMs);   // wait(2) status
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,6 +68,8 @@ class Weston {
   std::string Log() const;
 
  private:
+  void TakeThePointerOff(int width, std::chrono::steady_clock::time_point start);
+
   testsupport::TempDir runtime_;
   pid_t pid_ = -1;
   std::string runtimeDir_;
