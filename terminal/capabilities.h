@@ -40,6 +40,7 @@ struct Capabilities {
   std::string cursorShape;  // asks for a blinking underline cursor
   std::string cursorReset;  // gives the terminal its own cursor back
   bool cursorColour = false;  // OSC 12 sets the cursor's colour (a terminal known to take it)
+  bool textOnly = false;  // text cells whatever KAVREN_GRAPHICS says (a door: the caller's terminal is remote)
   // Where the terminal's cursor stood at start (from 0); -1 when it did not say.
   int startColumn = -1, startRow = -1;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "terminal/cterm_wrap.h"
 #include "terminal/display.h"
 #include "terminal/terminal_host.h"
 
@@ -29,8 +30,8 @@ std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
   settingWarning_ = parsed.warning;
   if (!::isatty(STDERR_FILENO)) TellSettingWarning();
   const bool multiplexer = InsideMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
-  const bool pictures =
-      parsed.setting != GraphicsSetting::kText && !(parsed.setting == GraphicsSetting::kAuto && multiplexer);
+  const bool pictures = !caps_.textOnly && parsed.setting != GraphicsSetting::kText &&
+                        !(parsed.setting == GraphicsSetting::kAuto && multiplexer);
 
   // One round for everything: where the cursor is, what the terminal is,
   // and, when pictures may be shown, what it shows.
@@ -51,6 +52,7 @@ std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
   const StartChoice choice = ChooseAtStart(parsed.setting, multiplexer, answers, caps_.repeat, ws.ws_col,
                                            ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
   caps_.repeat = choice.repeat;
+  if (answers.cterm) HoldWrap(caps_);  // whatever TERM the board gave
   caps_.cursorColour = choice.traits.cursorColour && caps_.depth != ColourDepth::kMono;
   const TerminalOutput output = OutputFor(caps_);  // as the round found the terminal
   if (choice.drawing.drawing == Drawing::kText) return std::make_unique<TextDisplay>(*this, output);

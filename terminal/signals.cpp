@@ -79,8 +79,9 @@ void OnResize(int) { resized = 1; }
 
 void SetLeavingBytes(const std::string& atExit, const std::string& bySignal) {
   const int next = 1 - current.load();
-  leaving[next].atExit = atExit;
-  leaving[next].bySignal = bySignal;
+  // A handler writes them as they stand: a link's encoding is done here.
+  leaving[next].atExit = OnTheWire(atExit);
+  leaving[next].bySignal = OnTheWire(bySignal);
   current.store(next);
 }
 

@@ -90,7 +90,7 @@ void TerminalHost::WriteStdout(const char* data, std::size_t size) {
   dos::WriteAll(STDOUT_FILENO, data, size);
 }
 
-void TerminalHost::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.data(), bytes.size()); }
+void TerminalHost::Send(const std::string& bytes) { WriteTerminal(tty_, bytes); }
 
 void TerminalHost::UpdateLeavingBytes(bool now) {
   // In text they change with the size and the cursor alone; over pixels they
@@ -200,6 +200,7 @@ void TerminalHost::Start() {
 }
 
 void TerminalHost::Deliver() {
+  if (limit_ && !codes_.empty()) limit_->Key(clock_.NowNs());
   // Keys typed while the picture is not shown would act unseen: they are dropped.
   if (!sizeOk_ || background_) return;
   for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
@@ -263,6 +264,7 @@ bool TerminalHost::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
     }
     std::int64_t waitNs = endless ? -1 : deadlineNs - now;
     if (!endless && waitNs <= 0) return false;
+    CheckTimeLimit(waitNs);
     if (InputPending()) {
       const std::int64_t escNs = escapeDeadlineNs_ - now;
       if (waitNs < 0 || escNs < waitNs) waitNs = escNs;

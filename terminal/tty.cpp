@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+#include "display/write_all.h"
+
 namespace terminal {
 namespace {
 int savedFd = -1;
@@ -15,7 +17,21 @@ volatile std::sig_atomic_t held = 0;
 // Bytes at the front of the terminal's input queue that came while its
 // modes were the saved ones, and went through their input translation.
 volatile std::sig_atomic_t cookedBytes = 0;
+Link* link = nullptr;
+Size untold;
 }  // namespace
+
+void AssumeSizeWhenUntold(Size size) { untold = size; }
+
+void UseLink(Link* l) { link = l; }
+bool HasLink() { return link != nullptr; }
+
+std::string OnTheWire(const std::string& bytes) { return link ? link->Outgoing(bytes) : bytes; }
+
+bool WriteTerminal(int fd, const std::string& bytes) {
+  if (link) return link->Write(fd, bytes);
+  return dos::WriteAll(fd, bytes.data(), bytes.size());
+}
 
 int OpenTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
 
@@ -65,6 +81,7 @@ void RestoreModes() {
 }
 
 ssize_t ReadTerminal(int fd, char* buffer, std::size_t size) {
+  if (link) return link->Read(fd, buffer, size);
   const ssize_t n = ::read(fd, buffer, size);
   if (n <= 0 || cookedBytes <= 0 || savedFd < 0) return n;
   const ssize_t cooked = n < cookedBytes ? n : static_cast<ssize_t>(cookedBytes);
@@ -81,6 +98,9 @@ ssize_t ReadTerminal(int fd, char* buffer, std::size_t size) {
 }
 
 bool SignalInput(int fd) {
+  // A link's descriptor is shared with the board that handed it over: its
+  // flags stay as the board set them, and the waits poll it.
+  if (link) return false;
   sigset_t io;
   sigemptyset(&io);
   sigaddset(&io, SIGIO);
@@ -92,8 +112,9 @@ bool SignalInput(int fd) {
 }
 
 Size SizeOf(int fd) {
+  if (link) return link->WindowSize();
   winsize ws{};
-  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0) return {};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || (ws.ws_col == 0 && ws.ws_row == 0)) return untold;
   return {ws.ws_col, ws.ws_row};
 }
 

@@ -122,6 +122,13 @@ void ReplySorter::Reply(const std::string& seq) {
     answers_.cursorColumn = std::max(v[1], 1) - 1;
     return;
   }
+  if (final == 'c' && !params.empty() && params[0] == '=') {
+    // CTerm (SyncTERM) answers the primary attributes as CSI = followed by
+    // the codes of "CTerm" and its version: the round is over all the same.
+    answers_.attributes = true;
+    answers_.cterm = params.rfind("=67;84;101;114;109", 0) == 0;
+    return;
+  }
   if (final == 'c' && !params.empty() && params[0] == '?') {
     answers_.attributes = true;
     const std::vector<int> attrs = Numbers(params.substr(1));

@@ -12,6 +12,7 @@
 //   CSI 14 t                                      text area: CSI 4 ; h ; w t
 // then
 //   CSI c                                         CSI ? a ; b ; ... c, 4 = sixel
+//                                                 (CTerm: CSI = 67;84;101;114;109;... c)
 // A terminal that does not answer within the time gets the text picture.
 // Replies are never keys: they are taken out of the input for the whole run,
 // so one that comes late is dropped when it comes instead of being typed.
@@ -35,6 +36,7 @@ struct TerminalAnswers {
   bool kitty = false;       // the graphics query was answered OK
   bool sixel = false;       // attribute 4 among the device attributes
   bool attributes = false;  // the device attributes came: every other answer is in
+  bool cterm = false;       // they came as CTerm's (CSI = 67;84;101;114;109;... c)
   int cellWidth = 0, cellHeight = 0;  // pixels, 0 when not told
   int areaWidth = 0, areaHeight = 0;  // the text area in pixels, 0 when not told
   std::string version;                // XTVERSION's name and version; empty when not told
