@@ -118,7 +118,7 @@ void ReadDoor32(Reader& r, DropFile& f) {
   f.realName = r.Text(6);
   f.alias = r.Text(7);
   r.Num(8, 0, LONG_MAX / 16, "a security level");
-  f.minutesLeft = static_cast<int>(r.Num(9, 0, kMostMinutes, "minutes"));
+  f.secondsLeft = 60 * r.Num(9, 0, kMostMinutes, "minutes");
   const long emulation = r.Num(10, 0, 4, "an emulation");
   f.node = static_cast<int>(r.Num(11, 1, kMostNode, "a node number"));
   // A serial line is the board's to serve; it reaches a door on Unix as the
@@ -138,7 +138,8 @@ void ReadDoorSys(Reader& r, DropFile& f) {
   f.connection = port.value_or(0) == 0 ? Connection::kLocal : Connection::kStdio;
   f.node = static_cast<int>(r.Num(4, 1, kMostNode, "a node number"));
   f.realName = r.Text(10);
-  f.minutesLeft = static_cast<int>(r.Num(19, 0, kMostMinutes, "minutes"));
+  f.secondsLeft = r.Num(18, 0, kMostMinutes * 60, "seconds");
+  r.Num(19, 0, kMostMinutes, "minutes");
   const std::string graphics = Lower(r.Text(20));
   if (graphics != "gr" && graphics != "ng" && graphics != "7e" && !r.failed())
     r.Fail(20, "is not a graphics mode (GR, NG or 7E): '" + Reader::Printable(r.Text(20)) + "'");
@@ -162,7 +163,7 @@ void ReadChainTxt(Reader& r, DropFile& f) {
   const std::optional<long> s = Number(whole, 0, kMostMinutes * 60);
   if (!s || !fractionOk) r.Fail(16, "is not seconds (0-" + std::to_string(kMostMinutes * 60) + "): '" +
                                         Reader::Printable(seconds) + "'");
-  f.minutesLeft = static_cast<int>(s.value_or(0) / 60);
+  f.secondsLeft = s.value_or(0);
   f.connection = Connection::kStdio;
 }
 
@@ -175,7 +176,7 @@ void ReadDorinfo(Reader& r, DropFile& f) {
   f.alias = f.realName;
   f.ansi = r.Num(10, 0, 2, "an emulation") != 0;
   r.Num(11, 0, LONG_MAX / 16, "a security level");
-  f.minutesLeft = static_cast<int>(r.Num(12, 0, kMostMinutes, "minutes"));
+  f.secondsLeft = 60 * r.Num(12, 0, kMostMinutes, "minutes");
 }
 
 }  // namespace

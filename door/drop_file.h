@@ -38,7 +38,7 @@ struct DropFile {
   // The board's number for the caller; 0 when the format has none (DORINFO).
   long userNumber = 0;
   std::string alias, realName;
-  int minutesLeft = 0;
+  long secondsLeft = 0;  // the caller's time left on the board
   bool ansi = false;  // the caller's terminal takes ANSI (or more)
   int node = 0;       // 0 when not told
 };

@@ -149,12 +149,12 @@ Arguments TakeDoorArguments(int argc, char** argv) {
   } else {
     s.caller.ansi = true;
     s.caller.connection = socket ? Connection::kSocket : Connection::kStdio;
-    s.minutesLimited = minutes.has_value();
+    s.timeLimited = minutes.has_value();
   }
   // The command line names what the file lacks or mends it.
   if (user) s.caller.userNumber = *user;
   if (node) s.caller.node = static_cast<int>(*node);
-  if (minutes) s.caller.minutesLeft = static_cast<int>(*minutes);
+  if (minutes) s.caller.secondsLeft = 60 * *minutes;
   if (socket) {
     s.caller.connection = Connection::kSocket;
     s.caller.socket = static_cast<int>(*socket);

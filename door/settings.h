@@ -25,7 +25,7 @@ struct Settings {
   std::string dropPath;  // empty without a drop file
   std::string dataDir;
   int idleMinutes = 10;  // 0: no idle limit
-  bool minutesLimited = true;
+  bool timeLimited = true;  // the caller's time is told (by the drop file or --door-minutes)
   bool utf8 = false;
 };
 

@@ -99,7 +99,7 @@ int DoorMain(const char* name, void (*entry)(), const door::Settings& s) {
     ::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL);  // a command, not data: not escaped
   }
   AssumeSizeWhenUntold({80, 25});
-  const RunLimits limits{s.minutesLimited ? s.caller.minutesLeft * kNsPerMinute : -1,
+  const RunLimits limits{s.timeLimited ? s.caller.secondsLeft * 1'000'000'000LL : -1,
                          s.idleMinutes > 0 ? s.idleMinutes * kNsPerMinute : -1};
   const int status = Run(name, entry, fd, CallerCapabilities(s.utf8), &limits);
   folder.RemoveIfEmpty();

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const door::DropResult r = door::ParseDropFile(kind, text, 0);
     if (r.file) {
       Check(r.error.reason.empty());
-      Check(r.file->minutesLeft >= 0);
+      Check(r.file->secondsLeft >= 0);
       Check(kind == door::DropKind::kDorinfo ? r.file->userNumber == 0 : r.file->userNumber >= 1);
       Check(r.file->connection != door::Connection::kSocket || r.file->socket >= 0);
     } else {

@@ -24,6 +24,7 @@ std::vector<std::string> DoorSys(int lines) {
   v[0] = "COM1:";
   v[3] = "4";
   v[9] = "Rick Greer";
+  v[17] = "7560";
   v[18] = "126";
   v[19] = "GR";
   v[25] = "12";
@@ -53,23 +54,24 @@ TEST(DropFile, ReadsWhatEachFormatGives) {
     long user;
     const char* alias;
     const char* real;
-    int minutes, node;
+    long seconds;
+    int node;
     bool ansi;
     Connection connection;
     int socket;
   };
   const Case cases[] = {
-      {"door32", DropKind::kDoor32, Join(kDoor32), 0, 27, "EDITOR", "Bob Marx", 45, 3, true, Connection::kSocket, 7},
+      {"door32", DropKind::kDoor32, Join(kDoor32), 0, 27, "EDITOR", "Bob Marx", 2700, 3, true, Connection::kSocket, 7},
       {"door32 with LF ends and an EOF byte", DropKind::kDoor32, Join(kDoor32, "\n") + "\x1a", 0, 27, "EDITOR",
-       "Bob Marx", 45, 3, true, Connection::kSocket, 7},
-      {"door.sys 52 lines", DropKind::kDoorSys, Join(DoorSys(52)), 0, 12, "RICKG", "Rick Greer", 126, 4, true,
+       "Bob Marx", 2700, 3, true, Connection::kSocket, 7},
+      {"door.sys 52 lines", DropKind::kDoorSys, Join(DoorSys(52)), 0, 12, "RICKG", "Rick Greer", 7560, 4, true,
        Connection::kStdio, -1},
       {"door.sys 31 lines: the alias is the name", DropKind::kDoorSys, Join(DoorSys(31)), 0, 12, "Rick Greer",
-       "Rick Greer", 126, 4, true, Connection::kStdio, -1},
-      {"chain.txt: seconds to minutes", DropKind::kChainTxt, Join(Chain()), 0, 27, "EDITOR", "Bob Marx", 1437, 0,
+       "Rick Greer", 7560, 4, true, Connection::kStdio, -1},
+      {"chain.txt: seconds", DropKind::kChainTxt, Join(Chain()), 0, 27, "EDITOR", "Bob Marx", 86220, 0,
        true, Connection::kStdio, -1},
       {"dorinfo: node from its name, no user number", DropKind::kDorinfo, Join(kDorinfo), 5, 0, "BOB MARX",
-       "BOB MARX", 58, 5, true, Connection::kStdio, -1},
+       "BOB MARX", 3480, 5, true, Connection::kStdio, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,7 +80,7 @@ TEST(DropFile, ReadsWhatEachFormatGives) {
     EXPECT_EQ(r.file->userNumber, c.user);
     EXPECT_EQ(r.file->alias, c.alias);
     EXPECT_EQ(r.file->realName, c.real);
-    EXPECT_EQ(r.file->minutesLeft, c.minutes);
+    EXPECT_EQ(r.file->secondsLeft, c.seconds);
     EXPECT_EQ(r.file->node, c.node);
     EXPECT_EQ(r.file->ansi, c.ansi);
     EXPECT_EQ(r.file->connection, c.connection);

@@ -40,7 +40,7 @@ TEST(DoorSettings, FromADropFile) {
   EXPECT_EQ(a.rest.size(), 1u);
   EXPECT_EQ(a.door->caller.userNumber, 27);
   EXPECT_EQ(a.door->caller.node, 3);
-  EXPECT_EQ(a.door->caller.minutesLeft, 45);
+  EXPECT_EQ(a.door->caller.secondsLeft, 2700);
   EXPECT_EQ(a.door->caller.connection, Connection::kSocket);
   EXPECT_EQ(a.door->idleMinutes, 5);
   EXPECT_FALSE(a.door->utf8);
@@ -52,7 +52,7 @@ TEST(DoorSettings, WithoutADropFile) {
   ASSERT_TRUE(a.door) << a.error;
   EXPECT_EQ(a.door->caller.userNumber, 9);
   EXPECT_EQ(a.door->caller.node, 2);
-  EXPECT_FALSE(a.door->minutesLimited);
+  EXPECT_FALSE(a.door->timeLimited);
   EXPECT_EQ(a.door->caller.connection, Connection::kStdio);
   EXPECT_TRUE(a.door->utf8);
 }
