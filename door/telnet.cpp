@@ -13,6 +13,10 @@ std::string TelnetEscape(const char* bytes, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     out += bytes[i];
     if (static_cast<unsigned char>(bytes[i]) == kIac) out += bytes[i];
+    // A CR on its own goes as CR NUL, which a client that is not in binary
+    // mode must have (it takes the byte after a CR as part of it) and
+    // every terminal passes over.
+    if (bytes[i] == '\r' && (i + 1 == size || bytes[i + 1] != '\n')) out += '\0';
   }
   return out;
 }

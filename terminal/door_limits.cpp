@@ -35,8 +35,9 @@ void TerminalHost::CheckTimeLimit(std::int64_t& waitNs) {
   if (step == Step::kWarnStay || step == Step::kWarnIdle) {
     Send("\x1b[0m\x1b[" + std::to_string(Screen::kRows) + ";1H\x1b[1;37;41m " + door::TimeLimit::Text(step) +
          " \x1b[0m\x1b[K\a");
+    // The frames meanwhile change only the cells the program changes; then
+    // the picture goes out whole.
     warningUntilNs_ = now + kWarningShownNs;
-    display_->Resized(SizeOf(tty_));
   } else if (step == Step::kEndStay || step == Step::kEndIdle) {
     limit_.reset();
     sizeOk_ = false;  // the picture is gone from the screen: nothing more is drawn

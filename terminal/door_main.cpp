@@ -41,7 +41,7 @@ Capabilities CallerCapabilities(bool utf8) {
     c.charset = Charset::kUtf8;
     c.codeset = "UTF-8";
   }
-  c.textOnly = true;
+  c.door = true;
   HoldWrap(c);
   return c;
 }

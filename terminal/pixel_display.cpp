@@ -30,7 +30,7 @@ std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
   settingWarning_ = parsed.warning;
   if (!::isatty(STDERR_FILENO)) TellSettingWarning();
   const bool multiplexer = InsideMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
-  const bool pictures = !caps_.textOnly && parsed.setting != GraphicsSetting::kText &&
+  const bool pictures = !caps_.door && parsed.setting != GraphicsSetting::kText &&
                         !(parsed.setting == GraphicsSetting::kAuto && multiplexer);
 
   // One round for everything: where the cursor is, what the terminal is,
@@ -38,7 +38,7 @@ std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
   Probe probe = AskTerminal(tty_, pictures, startKeys_);
   replies_ = probe.Sorter();
   const TerminalAnswers& answers = probe.Answers();
-  if (answers.cursorRow >= 0) {
+  if (answers.cursorRow >= 0 && !caps_.door) {
     // A terminal's cursor is on its screen: an answer beyond it (a broken or
     // forged one) stands for the last row or column.
     int column = answers.cursorColumn + 1, row = answers.cursorRow + 1;

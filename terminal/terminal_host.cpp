@@ -72,7 +72,11 @@ TerminalOutput TerminalHost::OutputFor(const Capabilities& caps) {
 }
 
 TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Capabilities& caps)
-    : core_(pc, clock_), pc_(pc), tty_(tty), caps_(caps), stdoutIsScreen_(host::StdoutIsScreen(STDOUT_FILENO)) {
+    : core_(pc, clock_),
+      pc_(pc),
+      tty_(tty),
+      caps_(caps),
+      stdoutIsScreen_(caps.door || host::StdoutIsScreen(STDOUT_FILENO)) {
   decoder_.SetCharset(caps.charset, caps.codeset);
 }
 

@@ -206,8 +206,15 @@ TEST(StdioDoor, TimeUpWarnsThenEndsKeepingTheAnswers) {
   pty::Session s({APPGEN_BINARY, "--door", drop, "--door-data", b.data.string(), "--door-node", "3"}, b.Options());
   ASSERT_TRUE(s.WaitFor(e2e::MenuShown, kTimeoutMs));
   s.Type(e2e::kEnter + "Tallow\r");
-  ASSERT_TRUE(s.WaitForText("One minute of your time on the board is left.", kTimeoutMs)) << s.Screen().Text(24);
-  EXPECT_EQ(s.Screen().Bells(), 1);
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+    const auto runs = doortest::RunsOf(b.data, 27);
+    return runs.size() == 1 && Read(runs[0] / "kvrn_an.APP").find("Tallow") != std::string::npos;
+  }, kTimeoutMs));
+  // The warning goes on the last row with a bell (the loading screen's
+  // frames may paint over it before it is looked at).
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) {
+    return s.Output().find("One minute of your time on the board is left.") != std::string::npos && t.Bells() == 1;
+  }, kTimeoutMs));
   const int status = s.WaitExit(90000);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 3);

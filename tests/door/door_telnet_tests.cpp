@@ -1,1 +1,149 @@
-// later
+// appgen as a socket door: the tests' board takes telnet callers on
+// 127.0.0.1 and hands each door its caller's socket (DOOR32.SYS kind 2, no
+// terminal); each caller is Debian's own telnet client in a terminal that
+// shows code page 437.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "appgen/tests/application_files.h"
+#include "tests/door/board.h"
+#include "tests/door/door_test_support.h"
+#include "tests/e2e_appgen/e2e.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+constexpr int kTimeoutMs = 60000;
+const char kTelnet[] = "/usr/bin/inetutils-telnet";
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct TelnetBoard {
+  TempDir dir;
+  fs::path data = dir.path / "data";
+  std::unique_ptr<board::SocketBoard> board;
+  explicit TelnetBoard(const char* door = APPGEN_BINARY) {
+    fs::create_directories(data);
+    board = std::make_unique<board::SocketBoard>(
+        std::vector<std::string>{door, "--door-data", data.string()}, dir.path.string());
+  }
+  // A caller dialling in: the real telnet client, 8-bit, no escape key.
+  std::unique_ptr<pty::Session> Dial(int columns = 80, int rows = 25) {
+    pty::Session::Options o;
+    o.columns = columns;
+    o.rows = rows;
+    o.term = "ansi";
+    o.colorterm = "";
+    o.charset = "IBM437";
+    o.workingDirectory = dir.path.string();
+    return std::make_unique<pty::Session>(
+        std::vector<std::string>{kTelnet, "-8", "-E", "-c", "127.0.0.1", std::to_string(board->Port())}, o);
+  }
+  // The application of the caller on `node` (the board numbers its callers
+  // 100 + node); empty path while there is none.
+  fs::path AppOf(int node) const {
+    const auto runs = doortest::RunsOf(data, 100 + node);
+    return runs.size() == 1 ? runs[0] / "kvrn_an.APP" : fs::path();
+  }
+  bool DoorsEnded(std::size_t n, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+      if (board->Statuses().size() >= n) return true;
+      ::usleep(20'000);
+    }
+    return false;
+  }
+};
+
+TEST(SocketDoor, ArtistFormOverTelnet) {
+  if (!fs::exists(kTelnet)) GTEST_SKIP() << "inetutils-telnet is not installed";
+  TelnetBoard b;
+  auto caller = b.Dial();
+  ASSERT_TRUE(caller->WaitFor(e2e::MenuShown, kTimeoutMs)) << caller->Screen().Text(20);
+  caller->Type(e2e::kEnter + doortest::ArtistTyping());
+  ASSERT_TRUE(caller->WaitFor([&](const pty::VirtualTerminal&) {
+    return Read(b.AppOf(1)) == appgen_files::kArtistFile;
+  }, kTimeoutMs)) << Read(b.AppOf(1));
+  ASSERT_TRUE(caller->WaitFor([](const pty::VirtualTerminal& t) {
+    return t.Text(17).find("kvrn_an dot app") != std::string::npos;
+  }, kTimeoutMs)) << [&] {  // the whole screen, to see what came instead std::string r; for (int i = 0; i < 25; ++i) r += caller->Screen().Text(i) + "|\n"; return r; }();
+  caller->Pump(300);
+  // What the client passed on is what CTerm would show, unscrolled: the
+  // telnet commands were the client's to take out, and none was cut.
+  cterm::Model model;
+  const std::string& out = caller->Output();
+  model.Feed(out.substr(out.find('\x1b')));  // after the client's own "Trying..." lines
+  EXPECT_EQ(model.Scrolls(), 0);
+  EXPECT_EQ(doortest::Differences(model, caller->Screen()), "");
+
+  caller->Type(e2e::kDown);
+  ASSERT_TRUE(caller->WaitFor([](const pty::VirtualTerminal& t) { return e2e::MenuWith(1, t); }, kTimeoutMs));
+  caller->Type(e2e::kUp + e2e::kEnter);
+  // The door ends, the board's side of the line closes, the client leaves.
+  ASSERT_TRUE(b.DoorsEnded(1, kTimeoutMs));
+  const int door = b.board->Statuses()[0];
+  EXPECT_TRUE(WIFEXITED(door) && WEXITSTATUS(door) == 0) << door;
+  EXPECT_NE(caller->WaitExit(kTimeoutMs), -1);
+}
+
+// The caller's client dies: the socket closes under the door, which ends as
+// a hang-up does, with every confirmed answer in the file.
+TEST(SocketDoor, LineDroppedMidForm) {
+  if (!fs::exists(kTelnet)) GTEST_SKIP() << "inetutils-telnet is not installed";
+  TelnetBoard b;
+  auto caller = b.Dial();
+  ASSERT_TRUE(caller->WaitFor(e2e::MenuShown, kTimeoutMs));
+  caller->Type(e2e::kEnter + "Tallow\r");
+  ASSERT_TRUE(caller->WaitFor([&](const pty::VirtualTerminal&) {
+    return Read(b.AppOf(1)).find("yOur handle: Tallow\r\n") != std::string::npos;
+  }, kTimeoutMs));
+  caller->Signal(SIGKILL);
+  ASSERT_TRUE(b.DoorsEnded(1, kTimeoutMs));
+  const int door = b.board->Statuses()[0];
+  EXPECT_TRUE(WIFEXITED(door) && WEXITSTATUS(door) == 129) << door;
+  EXPECT_EQ(Read(b.AppOf(1)), appgen_files::kArtistHeader + "yOur handle: Tallow\r\n");
+}
+
+// Many callers at once, each typing a whole artist form: as many separate,
+// whole applications, each in its caller's folder. KAVREN_DOOR_CALLERS sets
+// how many (20 unless told).
+TEST(SocketDoor, TwentyCallersAtOnce) {
+  if (!fs::exists(kTelnet)) GTEST_SKIP() << "inetutils-telnet is not installed";
+  const char* told = std::getenv("KAVREN_DOOR_CALLERS");
+  const int n = told && std::atoi(told) > 0 ? std::atoi(told) : 20;
+  TelnetBoard b;
+  std::vector<std::unique_ptr<pty::Session>> callers;
+  for (int i = 0; i < n; ++i) callers.push_back(b.Dial());
+  for (int i = 0; i < n; ++i)
+    ASSERT_TRUE(callers[static_cast<std::size_t>(i)]->WaitFor(e2e::MenuShown, kTimeoutMs)) << "caller " << i + 1;
+  for (auto& c : callers) c->Type(e2e::kEnter + doortest::ArtistTyping());
+  for (int i = 0; i < n; ++i) {
+    // The board numbers nodes in the order it took the calls, each caller's
+    // client pumped in turn while the others' output waits in their ptys.
+    const int node = i + 1;
+    EXPECT_TRUE(callers[static_cast<std::size_t>(i)]->WaitFor([&](const pty::VirtualTerminal&) {
+      return Read(b.AppOf(node)) == appgen_files::kArtistFile;
+    }, kTimeoutMs)) << "node " << node << ": " << Read(b.AppOf(node));
+  }
+  for (int node = 1; node <= n; ++node) {
+    EXPECT_EQ(Read(b.AppOf(node)), appgen_files::kArtistFile) << "node " << node;
+    EXPECT_EQ(doortest::RunsOf(b.data, 100 + node).size(), 1u) << "node " << node;
+  }
+  for (auto& c : callers) c->Type(e2e::kDown + e2e::kUp + e2e::kEnter);
+  EXPECT_TRUE(b.DoorsEnded(static_cast<std::size_t>(n), kTimeoutMs));
+  for (int status : b.board->Statuses()) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
