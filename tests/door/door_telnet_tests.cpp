@@ -76,9 +76,11 @@ TEST(SocketDoor, ArtistFormOverTelnet) {
   ASSERT_TRUE(caller->WaitFor([&](const pty::VirtualTerminal&) {
     return Read(b.AppOf(1)) == appgen_files::kArtistFile;
   }, kTimeoutMs)) << Read(b.AppOf(1));
+  // The name comes through the program's standard output, which in a door
+  // is the caller's screen.
   ASSERT_TRUE(caller->WaitFor([](const pty::VirtualTerminal& t) {
     return t.Text(17).find("kvrn_an dot app") != std::string::npos;
-  }, kTimeoutMs)) << [&] {  // the whole screen, to see what came instead std::string r; for (int i = 0; i < 25; ++i) r += caller->Screen().Text(i) + "|\n"; return r; }();
+  }, kTimeoutMs)) << caller->Screen().Text(17);
   caller->Pump(300);
   // What the client passed on is what CTerm would show, unscrolled: the
   // telnet commands were the client's to take out, and none was cut.
