@@ -8,8 +8,9 @@
 //                 name, alias, security level, minutes left, emulation
 //                 (0 ASCII, 1 ANSI, 2 Avatar, 3 RIP, 4 max graphics), node
 //   DOOR.SYS      31 or 52 lines: the COM port (COM0: local) on line 1, node
-//                 on 4, full name on 10, minutes left on 19, GR/NG graphics on
-//                 20, the user's record number on 26, the alias on 36 (52 only)
+//                 on 4, full name on 10, seconds and minutes left on 18 and 19,
+//                 GR/NG graphics on 20, the user's record number on 26, the
+//                 alias on 36 (52 only)
 //   CHAIN.TXT     user number, alias, real name on lines 1-3, ANSI on 14,
 //                 seconds allowed on 16
 //   DORINFOn.DEF  13 lines: the COM port (COM0 local) on line 4, the caller's
