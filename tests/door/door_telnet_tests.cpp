@@ -2,8 +2,12 @@
 // 127.0.0.1 and hands each door its caller's socket (DOOR32.SYS kind 2, no
 // terminal); each caller is Debian's own telnet client in a terminal that
 // shows code page 437.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +150,108 @@ TEST(SocketDoor, TwentyCallersAtOnce) {
   for (auto& c : callers) c->Type(e2e::kDown + e2e::kUp + e2e::kEnter);
   EXPECT_TRUE(b.DoorsEnded(static_cast<std::size_t>(n), kTimeoutMs));
   for (int status : b.board->Statuses()) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Debian's telnet daemon behind socat on 127.0.0.1, running a launcher of
+// the test's own for every caller instead of login: the launcher does what a
+// board does for a native door in a pty (DOOR32.SYS in the node's folder,
+// TERM=pc3, SBBSNODE), so the door's connection is telnetd's pty.
+struct Telnetd {
+  TempDir dir;
+  fs::path data = dir.path / "data";
+  fs::path node = dir.path / "node1";
+  pid_t socat = -1;
+  int port = 0;
+
+  Telnetd() {
+    fs::create_directories(data);
+    fs::create_directories(node);
+    board::Caller c;
+    c.handle = 999;  // a socket the pty door does not have
+    c.user = 31;
+    std::ofstream(node / "door32.sys", std::ios::binary) << board::Door32(c);
+    const fs::path launcher = dir.path / "launch.sh";
+    std::ofstream(launcher) << "#!/bin/sh\nexport TERM=pc3 SBBSNODE=" << node.string() << "/\ncd " << node.string()
+                            << "\nexec " << APPGEN_BINARY << " --door " << (node / "door32.sys").string()
+                            << " --door-data " << data.string() << "\n";
+    fs::permissions(launcher, fs::perms::owner_all);
+    port = FreePort();
+    const std::string listen = "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork";
+    const std::string exec = "EXEC:/usr/sbin/telnetd -h -E " + launcher.string();
+    socat = ::fork();
+    if (socat == 0) {
+      ::setpgid(0, 0);  // its telnetds and doors go with it at the end
+      ::execlp("socat", "socat", listen.c_str(), exec.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~Telnetd() {
+    ::kill(-socat, SIGKILL);
+    ::waitpid(socat, nullptr, 0);
+  }
+  static int FreePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
+    ::close(s);
+    return ntohs(a.sin_port);
+  }
+  // socat listens once it has started: connecting tells.
+  bool Listening(int timeoutMs) const {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+      const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = htons(static_cast<std::uint16_t>(port));
+      const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+      ::close(s);
+      if (ok) return true;
+      ::usleep(20'000);
+    }
+    return false;
+  }
+};
+
+TEST(TelnetdDoor, ArtistFormThroughInetutilsTelnetd) {
+  if (!fs::exists(kTelnet) || !fs::exists("/usr/sbin/telnetd") || ::system("command -v socat >/dev/null") != 0)
+    GTEST_SKIP() << "inetutils-telnet, inetutils-telnetd or socat is not installed";
+  Telnetd d;
+  // The connection that finds socat listening is a caller of its own, gone
+  // at once: its door, if telnetd started one, writes nothing.
+  ASSERT_TRUE(d.Listening(kTimeoutMs));
+  pty::Session::Options o;
+  o.term = "ansi";
+  o.colorterm = "";
+  o.charset = "IBM437";
+  o.workingDirectory = d.dir.path.string();
+  pty::Session caller({kTelnet, "-8", "-E", "-c", "127.0.0.1", std::to_string(d.port)}, o);
+  ASSERT_TRUE(caller.WaitFor(e2e::MenuShown, kTimeoutMs)) << caller.Screen().Text(20);
+  EXPECT_EQ(caller.Output().find("\xe2\x96"), std::string::npos) << "UTF-8 on the wire";
+  caller.Type(e2e::kEnter + doortest::ArtistTyping());
+  fs::path app;
+  ASSERT_TRUE(caller.WaitFor([&](const pty::VirtualTerminal&) {
+    for (const fs::path& run : doortest::RunsOf(d.data, 31))
+      if (Read(run / "kvrn_an.APP") == appgen_files::kArtistFile) return true;
+    return false;
+  }, kTimeoutMs));
+  ASSERT_TRUE(caller.WaitFor([](const pty::VirtualTerminal& t) {
+    return t.Text(17).find("kvrn_an dot app") != std::string::npos;
+  }, kTimeoutMs)) << caller.Screen().Text(17);
+  cterm::Model model;
+  const std::string& out = caller.Output();
+  model.Feed(out.substr(out.find('\x1b')));
+  EXPECT_EQ(model.Scrolls(), 0);
+  EXPECT_EQ(doortest::Differences(model, caller.Screen()), "");
+  // The caller hangs up at the thank-you prompt: telnetd closes its pty
+  // and the door's hang-up leaves the application as it was.
+  caller.Signal(SIGKILL);
+  caller.WaitExit(kTimeoutMs);
+  EXPECT_EQ(Read(doortest::RunsOf(d.data, 31).back() / "kvrn_an.APP"), appgen_files::kArtistFile);
 }
 
 }  // namespace
