@@ -131,6 +131,23 @@ TEST(StdioDoor, AnyTermOfTheBoardGivesTheCallerCodePage437) {
   }
 }
 
+// The loader as a log-on advertisement: the whole run in code page 437, the
+// signature left, no key needed, no file and no run folder.
+TEST(StdioDoor, LoaderAsALogOnAdvertisement) {
+  Board b;
+  pty::Session s({LOADER_BINARY, "--door", b.Drop(Caller27()), "--door-data", b.data.string()}, b.Options());
+  ASSERT_TRUE(s.WaitForText("THE BRASS LANTERN", kTimeoutMs)) << s.Screen().Text(17);
+  const int status = s.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(s.Screen().Contains("TBL loader 06/96 by Tallow/KVRN"));
+  EXPECT_EQ(s.Output().find("\xe2\x96"), std::string::npos);
+  cterm::Model model;
+  model.Feed(s.Output());
+  EXPECT_TRUE(model.Autowrap());
+  EXPECT_TRUE(doortest::RunsOf(b.data, 27).empty());
+}
+
 // The caller hangs up mid-form: the board's SIGHUP ends the door at once,
 // every confirmed answer in the file.
 TEST(StdioDoor, HangUpMidFormKeepsEveryAnswer) {
