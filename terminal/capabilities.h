@@ -46,6 +46,10 @@ struct Capabilities {
   // program's standard output that screen, wherever the board sent the
   // process's own.
   bool door = false;
+  // CTerm said (CSI < c) that it loads and selects fonts, or sets its palette
+  // (cterm_look.h): the card's font goes to it, and the palette follows the
+  // DAC (ColourDepth::kLinuxPalette, in CTerm's OSC 4).
+  bool ctermFonts = false, ctermPalette = false;
   // Where the terminal's cursor stood at start (from 0); -1 when it did not say.
   int startColumn = -1, startRow = -1;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "terminal/cterm_look.h"
 #include "terminal/cterm_wrap.h"
 #include "terminal/display.h"
 #include "terminal/terminal_host.h"
@@ -35,7 +36,7 @@ std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
 
   // One round for everything: where the cursor is, what the terminal is,
   // and, when pictures may be shown, what it shows.
-  Probe probe = AskTerminal(tty_, pictures, startKeys_);
+  Probe probe = AskTerminal(tty_, pictures, startKeys_, caps_.door);
   replies_ = probe.Sorter();
   const TerminalAnswers& answers = probe.Answers();
   if (answers.cursorRow >= 0 && !caps_.door) {
@@ -53,6 +54,14 @@ std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
                                            ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
   caps_.repeat = choice.repeat;
   if (answers.cterm) HoldWrap(caps_);  // whatever TERM the board gave
+  if (answers.ctermPalette && caps_.depth == ColourDepth::k16) {
+    caps_.depth = ColourDepth::kLinuxPalette;
+    caps_.ctermPalette = true;
+  }
+  if (answers.ctermFonts && !caps_.ctermFonts) {
+    caps_.ctermFonts = true;
+    caps_.cursorReset += kCtermFontReset;
+  }
   caps_.cursorColour = choice.traits.cursorColour && caps_.depth != ColourDepth::kMono;
   const TerminalOutput output = OutputFor(caps_);  // as the round found the terminal
   if (choice.drawing.drawing == Drawing::kText) return std::make_unique<TextDisplay>(*this, output);

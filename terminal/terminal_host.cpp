@@ -41,6 +41,7 @@
 #include "display/textfile.h"
 #include "display/write_all.h"
 #include "monitor/refresh.h"
+#include "terminal/cterm_look.h"
 #include "terminal/signals.h"
 #include "terminal/tty.h"
 
@@ -68,6 +69,7 @@ TerminalOutput TerminalHost::OutputFor(const Capabilities& caps) {
   o.repeat = caps.repeat;
   o.erase = caps.erase;
   o.cursorColour = caps.cursorColour;
+  o.ctermPalette = caps.ctermPalette;
   return o;
 }
 
@@ -116,7 +118,7 @@ void TerminalHost::UpdateLeavingBytes(bool now) {
   leavingStale_ = false;
   const std::string picture = display_->LeavingPicture();
   std::string reset = "\x1b[0m";
-  if (caps_.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
+  if (caps_.depth == ColourDepth::kLinuxPalette) reset += caps_.ctermPalette ? kCtermPaletteReset : kLinuxPaletteReset;
   reset += caps_.cursorReset;
   if (caps_.cursorColour) reset += kCursorColourReset;
   reset += "\x1b[?25h";

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "appgen/tests/application_files.h"
+#include "appgen_assets.h"
 #include "tests/door/board.h"
 #include "tests/door/door_test_support.h"
 #include "tests/e2e_appgen/e2e.h"
@@ -239,6 +240,110 @@ TEST(StdioDoor, TimeUpWarnsThenEndsKeepingTheAnswers) {
   const auto runs = doortest::RunsOf(b.data, 27);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(Read(runs[0] / "kvrn_an.APP"), appgen_files::kArtistHeader + "yOur handle: Tallow\r\n");
+}
+
+// CTerm's font and palette sequences as its documentation gives them:
+// DCS CTerm:Font:slot:base64 ST loads a font, CSI Ps1 ; Ps2 SP D selects
+// one, OSC 4 ; n ; rgb:rr/gg/bb ST sets palette entry n, OSC 104 resets it.
+struct CtermLook {
+  std::string font;          // the last font loaded, decoded
+  int loadedSlot = -1, selectedSlot = -1;
+  std::string palette[16];   // "rrggbb" of the entries as last set
+  int entriesSet = 0;
+  bool paletteReset = false;
+
+  static std::string Unbase64(const std::string& in) {
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned v = 0;
+    int bits = 0;
+    for (char c : in) {
+      const std::size_t d = digits.find(c);
+      if (d == std::string::npos) continue;  // '=' and line breaks
+      v = v << 6 | static_cast<unsigned>(d);
+      bits += 6;
+      if (bits >= 8) {
+        bits -= 8;
+        out += static_cast<char>(v >> bits & 0xFF);
+      }
+    }
+    return out;
+  }
+
+  explicit CtermLook(const std::string& out) {
+    for (std::size_t at = 0; (at = out.find('\x1b', at)) != std::string::npos; ++at) {
+      if (out.compare(at, 13, "\x1bPCTerm:Font:") == 0) {
+        const std::size_t colon = out.find(':', at + 13), end = out.find("\x1b\\", at);
+        loadedSlot = std::stoi(out.substr(at + 13, colon - at - 13));
+        font = Unbase64(out.substr(colon + 1, end - colon - 1));
+      } else if (out.compare(at, 4, "\x1b]4;") == 0) {
+        const std::size_t semi = out.find(';', at + 4), end = out.find("\x1b\\", at);
+        const int n = std::stoi(out.substr(at + 4, semi - at - 4));
+        const std::string rgb = out.substr(semi + 5, end - semi - 5);  // rr/gg/bb
+        palette[n & 15] = rgb.substr(0, 2) + rgb.substr(3, 2) + rgb.substr(6, 2);
+        ++entriesSet;
+      } else if (out.compare(at, 7, "\x1b]104\x1b\\") == 0) {
+        paletteReset = true;
+      } else if (out.compare(at, 2, "\x1b[") == 0) {
+        const std::size_t end = out.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~",
+                                                  at + 2);
+        if (end != std::string::npos && out[end] == 'D' && out[end - 1] == ' ') {
+          const std::string params = out.substr(at + 2, end - 1 - at - 2);
+          const std::size_t semi = params.find(';');
+          if (semi != std::string::npos && std::stoi(params.substr(0, semi)) == 0)
+            selectedSlot = std::stoi(params.substr(semi + 1));
+        }
+      }
+    }
+  }
+};
+
+// A caller in SyncTERM: the terminal answers as CTerm does (played here,
+// the terminal under test answering nothing itself), and the program's own
+// font and its fades reach it.
+TEST(CtermDoor, TheProgramsFontAndPaletteWhereCtermSaysItCan) {
+  Board b;
+  pty::Session::Options o = b.Options("syncterm");
+  o.answers = false;
+  pty::Session s({APPGEN_BINARY, "--door", b.Drop(Caller27()), "--door-data", b.data.string()}, o);
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return s.Output().find("\x1b[<c\x1b[c") != std::string::npos; },
+                        kTimeoutMs));
+  s.Type("\x1b[1;1R\x1b[<1;2;3;4;5;6;7c\x1b[=67;84;101;114;109;1;316c");
+  ASSERT_TRUE(s.WaitFor(e2e::MenuShown, kTimeoutMs)) << s.Screen().Text(20);
+  s.Type(e2e::kEnter);
+  // The form is shown in the group's font: the one CTerm was sent last.
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+    std::string expected;
+    for (int code = 0; code < 256; ++code)
+      for (int line = 0; line < 16; ++line) expected += static_cast<char>(appgen::appgenFont.bytes[code * 32 + line]);
+    return CtermLook(s.Output()).font == expected;
+  }, kTimeoutMs));
+  s.Pump(500);
+  const CtermLook look(s.Output());
+  EXPECT_EQ(look.loadedSlot, 43);
+  EXPECT_EQ(look.selectedSlot, 43);
+  // The fades went entry by entry; faded in, the entries are the card's 16
+  // colours, by ANSI number: black, red, green, brown, blue, magenta, cyan,
+  // light grey, then the bright ones.
+  EXPECT_GT(look.entriesSet, 16 * 4);
+  const char* const kCard[16] = {"000000", "aa0000", "00aa00", "aa5500", "0000aa", "aa00aa", "00aaaa", "aaaaaa",
+                                 "555555", "ff5555", "55ff55", "ffff55", "5555ff", "ff55ff", "55ffff", "ffffff"};
+  for (int n = 0; n < 16; ++n) EXPECT_EQ(look.palette[n], kCard[n]) << "entry " << n;
+  // On the way out the terminal's own font and palette come back.
+  s.Signal(SIGHUP);
+  s.WaitExit(kTimeoutMs);
+  const CtermLook after(s.Output());
+  EXPECT_TRUE(after.paletteReset);
+  EXPECT_EQ(after.selectedSlot, 0);
+}
+
+// Where CTerm's attributes say nothing of fonts and palette, neither is sent.
+TEST(CtermDoor, NoFontOrPaletteWhereNotSaid) {
+  Board b;
+  pty::Session s({APPGEN_BINARY, "--door", b.Drop(Caller27()), "--door-data", b.data.string()}, b.Options());
+  ASSERT_TRUE(s.WaitFor(e2e::MenuShown, kTimeoutMs));
+  EXPECT_EQ(s.Output().find("CTerm:Font"), std::string::npos);
+  EXPECT_EQ(s.Output().find("\x1b]4;"), std::string::npos);
 }
 
 }  // namespace
