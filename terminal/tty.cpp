@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include "display/write_all.h"
@@ -28,6 +30,18 @@ bool HasLink() { return link != nullptr; }
 
 std::string OnTheWire(const std::string& bytes) { return link ? link->Outgoing(bytes) : bytes; }
 
+bool WriteWire(int fd, const char* data, std::size_t size) {
+  if (!link) return dos::WriteAll(fd, data, size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::send(fd, data + done, size - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 bool WriteTerminal(int fd, const std::string& bytes) {
   if (link) return link->Write(fd, bytes);
   return dos::WriteAll(fd, bytes.data(), bytes.size());
@@ -48,6 +62,12 @@ termios RawModes(const termios& cooked) {
 }
 
 bool EnterRawMode(int fd) {
+  // A link has no modes to set: holding it means only that the leaving
+  // bytes are still to be sent.
+  if (link) {
+    held = 1;
+    return true;
+  }
   if (savedFd < 0) {
     if (::tcgetattr(fd, &saved) != 0) return false;
     savedFd = fd;

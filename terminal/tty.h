@@ -70,6 +70,9 @@ bool HasLink();
 bool WriteTerminal(int fd, const std::string& bytes);
 // `bytes` as they go on the wire: through the link's encoding when there is one.
 std::string OnTheWire(const std::string& bytes);
+// Bytes already in the wire's terms (OnTheWire); async-signal-safe. On a
+// link no SIGPIPE comes of a caller gone.
+bool WriteWire(int fd, const char* data, std::size_t size);
 // A place on the terminal's screen, counted from 1, moved onto its last row
 // and column where it lies beyond them; unchanged when the size is unknown.
 void ClampToScreen(int fd, int& column, int& row);

@@ -102,6 +102,10 @@ TEST(SocketDoor, ArtistFormOverTelnet) {
   const int door = b.board->Statuses()[0];
   EXPECT_TRUE(WIFEXITED(door) && WEXITSTATUS(door) == 0) << door;
   EXPECT_NE(caller->WaitExit(kTimeoutMs), -1);
+  // The way out over the socket too gives the caller's autowrap back.
+  cterm::Model after;
+  after.Feed(caller->Output().substr(caller->Output().find('\x1b')));
+  EXPECT_TRUE(after.Autowrap());
 }
 
 // The caller's client dies: the socket closes under the door, which ends as
