@@ -132,6 +132,16 @@ TEST(StdioDoor, AnyTermOfTheBoardGivesTheCallerCodePage437) {
   }
 }
 
+// A board that converts for its UTF-8 callers asks for UTF-8 itself.
+TEST(StdioDoor, Utf8OnlyWhereTheSysopAsks) {
+  Board b;
+  pty::Session::Options o = b.Options();
+  o.charset.clear();  // the terminal decodes UTF-8
+  pty::Session s({APPGEN_BINARY, "--door", b.Drop(Caller27()), "--door-data", b.data.string(), "--door-utf8"}, o);
+  ASSERT_TRUE(s.WaitFor(e2e::MenuShown, kTimeoutMs)) << s.Screen().Text(20);
+  EXPECT_NE(s.Output().find("\xe2\x96"), std::string::npos);
+}
+
 // The loader as a log-on advertisement: the whole run in code page 437, the
 // signature left, no key needed, no file and no run folder.
 TEST(StdioDoor, LoaderAsALogOnAdvertisement) {
