@@ -88,7 +88,9 @@ const Program kAppgen = {
     "\n" KAVREN_TERMINAL_ENVIRONMENT
     "\n"
     "exit status:\n"
-    "  0     left through the menu's last item\n" KAVREN_TERMINAL_STATUS KAVREN_DOOR_STATUS
+    "  0     left through the menu's last item\n"
+    "  1     left so after a form that lost answers (a write that failed, its\n"
+    "        file removed from outside): its fault screen told why\n" KAVREN_TERMINAL_STATUS KAVREN_DOOR_STATUS
     "\n"
     "See kavren-appgen(1); kavren-appgen-window shows the same in a desktop window.\n",
     false};
@@ -126,7 +128,9 @@ const Program kAppgenWindow = {
     "\n" KAVREN_WINDOW_ENVIRONMENT
     "\n"
     "exit status:\n"
-    "  0     left through the menu's last item\n" KAVREN_WINDOW_STATUS
+    "  0     left through the menu's last item\n"
+    "  1     left so after a form that lost answers (a write that failed, its\n"
+    "        file removed from outside): its fault screen told why\n" KAVREN_WINDOW_STATUS
     "\n"
     "See kavren-appgen-window(1); kavren-appgen is the same in a terminal.\n",
     false};

@@ -225,7 +225,16 @@ void TerminalHost::TakeKeys(const char* data, std::size_t size) {
   if (InputPending()) {
     const bool begun = decoder_.HoldsBegunSequence() || (replies_ && replies_->HoldsBegunSequence());
     const std::int64_t waitNs = decoder_.HoldsLetter() ? kAccentWaitNs : begun ? kSequenceWaitNs : kEscapeWaitNs;
-    escapeDeadlineNs_ = clock_.NowNs() + waitNs;
+    const std::int64_t now = clock_.NowNs();
+    escapeDeadlineNs_ = now + waitNs;
+    // A terminal's string comes in one burst: keys typed fast after an Alt
+    // key that opens one must not keep it open.
+    const bool string = decoder_.HoldsString() || (replies_ && replies_->HoldsString());
+    if (string && !stringHeld_) stringSinceNs_ = now;
+    stringHeld_ = string;
+    if (string) escapeDeadlineNs_ = std::min(escapeDeadlineNs_, stringSinceNs_ + kSequenceWaitNs);
+  } else {
+    stringHeld_ = false;
   }
 }
 
@@ -265,6 +274,7 @@ bool TerminalHost::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
         decoder_.Feed(keys, codes_);
       }
       decoder_.Timeout(codes_);
+      stringHeld_ = false;
       Deliver();
       continue;
     }

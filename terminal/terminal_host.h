@@ -98,6 +98,8 @@ class TerminalHost : public dos::Host {
   int rows_ = Screen::kRows;  // the terminal's height
   KeyDecoder decoder_;
   std::int64_t escapeDeadlineNs_ = 0;
+  bool stringHeld_ = false;      // a control string has been held since
+  std::int64_t stringSinceNs_ = 0;
   std::vector<std::uint8_t> codes_;
   std::string startKeys_;  // typed while the start-up round was out
 

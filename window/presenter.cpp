@@ -1,4 +1,5 @@
 #include "window/presenter.h"
+#include "window/x_connection.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -253,6 +254,8 @@ int Presenter::EventFd() const {
   if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
   return ConnectionNumber(info.info.x11.display);
 }
+
+void Presenter::WatchWindowSystem() { WatchX(window_); }
 
 void Presenter::ToggleFullScreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;

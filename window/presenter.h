@@ -36,6 +36,8 @@ class Presenter {
   // The window system's connection, to sleep on until an event comes (a
   // file descriptor); -1 where SDL's own event wait must do.
   int EventFd() const;
+  // The window's end from outside is watched for (WatchX).
+  void WatchWindowSystem();
 
  private:
   explicit Presenter(SDL_Window* window) : window_(window) {}

@@ -50,7 +50,8 @@ struct TerminalAnswers {
 
 // Splits terminal input into replies (escape strings: APC, DCS, OSC; CSI
 // reports: a private marker, or the final byte c, t or n) and everything
-// else, which is keys. A reply cut by a read waits for the rest.
+// else, which is keys. A reply cut by a read waits for the rest; a string
+// that proves to be none (ScanString) is keys.
 class ReplySorter {
  public:
   // Appends the bytes that are keys to `keys`; replies update the answers.
@@ -60,10 +61,17 @@ class ReplySorter {
   // What is held is a sequence begun past doubt (BegunSequence), whose rest
   // is worth a longer wait.
   bool HoldsBegunSequence() const;
-  // Nothing more came for a while: a held lone Escape is the key; a held
-  // sequence was cut by the line and is dropped, and so is its rest when it
-  // comes.
+  // A control string is held (ScanString): it is given its moment from its
+  // opener on.
+  bool HoldsString() const;
+  // Nothing more came for a while, or a held string's moment is over: a
+  // held lone Escape is the key; a held CSI was cut by the line and is
+  // dropped, and so is its rest when it comes; a held string is given back
+  // as keys, since an answer comes whole.
   void Flush(std::string& keys);
+  // The start-up round is answered: from now on no answer is awaited, and a
+  // string held now is one its close cut short, dropped.
+  void AnswersIn();
   const TerminalAnswers& Answers() const { return answers_; }
   // Where the cursor is was asked: the next cursor report (CSI row ; column
   // R) is its answer, never a key (it reads as Shift+F3 with a modifier).
@@ -74,8 +82,9 @@ class ReplySorter {
   void Reply(const std::string& sequence);
   // Skips what is left of a sequence cut by a flush; returns the bytes skipped.
   std::size_t SkipRest(const char* data, std::size_t size);
-  enum class Skip { kNone, kAfterEscape, kToFinal, kToStringEnd, kStringEscape };
+  enum class Skip { kNone, kAfterEscape, kToFinal };
   Skip skip_ = Skip::kNone;
+  bool answersAwaited_ = true;  // the start-up round is out
   std::string held_;
   TerminalAnswers answers_;
   bool cursorAwaited_ = false;

@@ -198,7 +198,9 @@ TEST(Probe, ClosesAtTheDeadlineAndNotBefore) {
 }
 
 // Input that stops in the middle of a sequence, then (after the host's wait
-// for the rest, a Flush) goes on: keys stay keys, no piece of a reply is one.
+// for the rest, a Flush) goes on: keys stay keys, no piece of a CSI reply is
+// one. A string is an answer only when it comes whole in its moment: one
+// cut by the wait was typed, and is given back as keys with what follows.
 struct CutCase {
   const char* name;
   std::string before, after;
@@ -207,11 +209,12 @@ struct CutCase {
 
 const CutCase kCuts[] = {
     {"lone Escape is the key", "x\x1b", "y", "x\x1by"},
-    {"graphics answer cut", "\x1b_Gi=31;O", "K\x1b\\q", "q"},
-    {"graphics answer cut in its terminator", "\x1b_Gi=31;OK\x1b", "\\q", "q"},
+    {"graphics string cut", "\x1b_Gi=31;O", "K\x1b\\q", "\x1b_Gi=31;OK\x1b\\q"},
+    {"graphics string cut in its terminator", "\x1b_Gi=31;OK\x1b", "\\q", "\x1b_Gi=31;OK\x1b\\q"},
+    {"Alt+] then keys one by one", "\x1b]a", "b\rc", "\x1b]ab\rc"},
     {"size report cut", "\x1b[4;500;", "800t\x1b[?62;4cq", "q"},
     {"size report cut after CSI", "\x1b[", "6;20;10tq", "q"},
-    {"reply cut after its Escape", "\x1b", "_Gi=31;OK\x1b\\q", "\x1bq"},
+    {"Escape, then a string's opener", "\x1b", "_Gi=31;OK\x1b\\q", "\x1b_Gi=31;OK\x1b\\q"},
     {"attributes cut after their Escape", "\x1b", "[?62;4cq", "\x1bq"},
     {"a key after a flushed Escape", "\x1b", "\x1b[A", "\x1b\x1b[A"},
 };

@@ -10,11 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "appgen/tests/application_files.h"
 #include "tests/e2e_appgen/e2e.h"
@@ -196,6 +199,11 @@ class Tracer {
 
   // Runs the tracee to the entry of its next write(2) to `file`.
   bool ToWriteInto(const std::filesystem::path& file, int timeoutMs) {
+    return ToCallOn({SYS_write}, {file}, timeoutMs);
+  }
+  // Runs the tracee to the entry of its next call among `calls` whose first
+  // argument is a descriptor of one of `files`; Call() and On() tell which.
+  bool ToCallOn(const std::vector<long>& calls, const std::vector<std::filesystem::path>& files, int timeoutMs) {
     if (!interrupted_) {
       ::ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr);
       if (!Wait()) return false;
@@ -207,14 +215,21 @@ class Tracer {
         return false;
       pending_ = 0;
       if (!Wait()) return false;
-      if (Syscall() != PTRACE_SYSCALL_INFO_ENTRY || info_.entry.nr != SYS_write) continue;
+      if (Syscall() != PTRACE_SYSCALL_INFO_ENTRY) continue;
+      if (std::find(calls.begin(), calls.end(), static_cast<long>(info_.entry.nr)) == calls.end()) continue;
       std::error_code ec;
       const auto target = std::filesystem::read_symlink(
           "/proc/" + std::to_string(pid_) + "/fd/" + std::to_string(info_.entry.args[0]), ec);
-      if (!ec && target == file) return true;
+      if (ec || std::find(files.begin(), files.end(), target) == files.end()) continue;
+      on_ = target;
+      return true;
     }
     return false;
   }
+  long Call() const { return static_cast<long>(info_.entry.nr); }
+  // Called while the tracee runs between two stops (a terminal to read).
+  void WhileRunning(std::function<void()> idle) { idle_ = std::move(idle); }
+  const std::filesystem::path& On() const { return on_; }
   // At a write's entry: the kernel takes only `bytes` of it.
   void Shorten(unsigned long long bytes) {
     user_regs_struct r{};
@@ -252,7 +267,16 @@ class Tracer {
     return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
   }
   bool Wait() {
-    if (::waitpid(pid_, &status_, __WALL) != pid_ || !WIFSTOPPED(status_)) return false;
+    if (idle_) {
+      // The tracee may be blocked in a write to its terminal, which only
+      // the test's reading frees: read while waiting, for 20 s at most.
+      const long long end = Now() + 20000;
+      pid_t got = 0;
+      while ((got = ::waitpid(pid_, &status_, __WALL | WNOHANG)) == 0 && Now() < end) idle_();
+      if (got != pid_ || !WIFSTOPPED(status_)) return false;
+    } else if (::waitpid(pid_, &status_, __WALL) != pid_ || !WIFSTOPPED(status_)) {
+      return false;
+    }
     // A signal for the tracee, not a stop of ptrace's own: handed on.
     const int sig = WSTOPSIG(status_);
     if (sig != (SIGTRAP | 0x80) && (status_ >> 16) == 0 && sig != SIGTRAP) pending_ = sig;
@@ -271,6 +295,8 @@ class Tracer {
   __ptrace_syscall_info info_{};
   int status_ = 0, pending_ = 0;
   std::string why_;
+  std::filesystem::path on_;
+  std::function<void()> idle_;
 };
 
 TEST(AppgenSignalInAWrite, FileEndsInAWholeAnswer) {
@@ -302,6 +328,40 @@ TEST(AppgenSignalInAWrite, FileEndsInAWholeAnswer) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(dir.Read("kvrn_an.APP"), shortWrite ? first : first + "yOur alias abb: TL\r\n");
   }
+}
+
+// Every confirmed answer is on the disk itself before the next field is
+// drawn: its write into the file is followed by fdatasync(2) of the file,
+// with no byte to the terminal between; the new file's name is synced into
+// its folder (fsync of the folder) before the form shows.
+TEST(AppgenSync, EachAnswerSyncedBeforeTheNextFieldIsDrawn) {
+  TempDir dir;
+  pty::Session s({APPGEN_BINARY}, In(dir));
+  ASSERT_TRUE(s.WaitFor(MenuShown, kTimeoutMs));
+  const std::filesystem::path folder = std::filesystem::canonical(dir.path);
+  const std::filesystem::path file = folder / "kvrn_an.APP";
+  std::error_code ec;
+  const std::filesystem::path tty = std::filesystem::read_symlink("/proc/" + std::to_string(s.Pid()) + "/fd/0", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  Tracer tracer(s.Pid());
+  ASSERT_TRUE(tracer.Attached()) << tracer.Why();
+  tracer.WhileRunning([&s] { s.Pump(5); });
+  s.Type(kEnter);
+  ASSERT_TRUE(tracer.ToCallOn({SYS_fsync, SYS_fdatasync}, {folder}, kTimeoutMs)) << "the folder synced";
+  EXPECT_EQ(tracer.Call(), SYS_fsync);
+  for (const char* answer : {"Tallow", "TL", "Jon"}) {
+    SCOPED_TRACE(answer);
+    s.Type(answer + kEnter);
+    ASSERT_TRUE(tracer.ToWriteInto(file, kTimeoutMs));
+    ASSERT_TRUE(tracer.Step());
+    ASSERT_TRUE(tracer.ToCallOn({SYS_write, SYS_writev, SYS_fsync, SYS_fdatasync}, {file, tty}, kTimeoutMs));
+    EXPECT_EQ(tracer.Call(), SYS_fdatasync) << "call " << tracer.Call() << " on " << tracer.On();
+    EXPECT_EQ(tracer.On(), file);
+  }
+  tracer.Detach();
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+    return dir.Read("kvrn_an.APP") == kArtistHeader + "yOur handle: Tallow\r\nyOur alias abb: TL\r\nyOur real name: Jon\r\n";
+  }, kTimeoutMs));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The terminal host seen from a real terminal: the demo program runs on a
 // pseudo-terminal and libvterm shows what a user would see.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -372,20 +374,33 @@ TEST(TerminalHost, WithoutATerminalRefusesAndCreatesNothing) {
 }
 
 // A terminal that cannot place its cursor gets one line and status 2, as no
-// terminal at all does, and nothing of the picture.
+// terminal at all does, and nothing of the picture. So does one whose
+// description cannot be read, with the real cause: descriptors up to the
+// first free one, which the dynamic loader needs and the terminal then
+// takes, leave none for terminfo (ulimit -n 4 in a shell).
 TEST(TerminalHost, TerminalWithoutCursorAddressingIsRefused) {
   const struct {
     const char* term;
     const char* message;
+    bool fewFiles;  // a descriptor limit of one past the lowest free descriptor
   } cases[] = {
-      {"dumb", "terminal_demo: needs a terminal that can place its cursor, and TERM=dumb cannot"},
-      {"", "terminal_demo: needs a terminal that can place its cursor, and TERM is not set"},
+      {"dumb", "terminal_demo: needs a terminal that can place its cursor, and TERM=dumb cannot", false},
+      {"", "terminal_demo: needs a terminal that can place its cursor, and TERM is not set", false},
+      {"xterm", "terminal_demo: cannot read the description of TERM=xterm: Too many open files", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term);
     TempDir dir;
     pty::Session::Options o = In(dir);
     o.term = c.term;
+    if (c.fewFiles) {
+      o.beforeExec = [] {
+        int free = 3;  // the lowest descriptor free once the program runs
+        for (int flags; (flags = ::fcntl(free, F_GETFD)) != -1 && (flags & FD_CLOEXEC) == 0;) ++free;
+        const rlimit limit{static_cast<rlim_t>(free) + 1, static_cast<rlim_t>(free) + 1};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+      };
+    }
     pty::Session s({DEMO_PROGRAM}, o);
     const int status = s.WaitExit(kTimeoutMs);
     ASSERT_TRUE(WIFEXITED(status));

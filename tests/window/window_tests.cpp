@@ -142,15 +142,17 @@ TEST(AppgenWindow, EveryScreenAsTheRendererDrawsIt) {
 
 struct Ending {
   const char* name;
-  int signal;  // 0: the window's close button
+  int signal;  // 0: the window ended as `how` says
+  enum How { kCloseButton, kDestroyed, kServerLost } how = kCloseButton;
 };
 
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
 class AppgenWindowEnded : public testing::TestWithParam<Ending> {};
 
-// The distro form, three answers typed, the window closed (or a signal) while
-// the fourth is awaited: every answer so far is in the file.
+// The distro form, three answers typed, the window closed (or a signal, or
+// the window or its X server gone) while the fourth is awaited: every answer
+// so far is in the file.
 TEST_P(AppgenWindowEnded, MidFormEveryAnswerSoFarIsInTheFile) {
   const std::vector<Batch> keys = {{kDown, kEnter}, {Text("Sysop"), kEnter, Text("4"), kEnter, Text("Node"), kEnter}};
   const expected::Run want = expected::Headless("appgen", keys);
@@ -166,6 +168,8 @@ TEST_P(AppgenWindowEnded, MidFormEveryAnswerSoFarIsInTheFile) {
   Type(p, keys[1]);
   ASSERT_TRUE(WaitForPicture(p, want.keyWaits[2], kWholeWindow, std::string("ended_fourth_field_") + GetParam().name));
   if (GetParam().signal) p.Signal(GetParam().signal);
+  else if (GetParam().how == Ending::kDestroyed) xtest::Run({"xdotool", "windowclose", p.Window()});
+  else if (GetParam().how == Ending::kServerLost) ::kill(x.ServerPid(), SIGKILL);
   else p.Close();
   const int status = p.WaitExit(kTimeoutMs);
   if (GetParam().signal) {
@@ -181,7 +185,11 @@ TEST_P(AppgenWindowEnded, MidFormEveryAnswerSoFarIsInTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, AppgenWindowEnded,
-                         testing::Values(Ending{"Closed", 0}, Ending{"Term", SIGTERM}, Ending{"Interrupt", SIGINT}),
+                         testing::Values(Ending{"Closed", 0}, Ending{"Term", SIGTERM}, Ending{"Interrupt", SIGINT},
+                                         // the X protocol's destroy, as some window managers and a
+                                         // session's end do it; the server itself gone
+                                         Ending{"Destroyed", 0, Ending::kDestroyed},
+                                         Ending{"ServerLost", 0, Ending::kServerLost}),
                          [](const testing::TestParamInfo<Ending>& i) { return std::string(i.param.name); });
 
 // The menu in a window made smaller and wider than 4:3 (bars left and right),
