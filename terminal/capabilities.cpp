@@ -1,6 +1,7 @@
 #include "terminal/capabilities.h"
 // Before curses, whose term.h makes macros of such names as `columns`.
 #include "terminal/tty.h"
+#include "terminal/cterm_wrap.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -156,6 +157,7 @@ Capabilities Detect(const Description& d) {
     c.cursorShape = "\x1b[3 q";  // DECSCUSR 3: blinking underline
     c.cursorReset = "\x1b[0 q";  // the terminal's own default
   }
+  if (ImmediateWrap(d.term)) HoldWrap(c);
   return c;
 }
 

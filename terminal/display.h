@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/core.h"
+#include "terminal/cterm_look.h"
 #include "terminal/frame_encoder.h"
 #include "terminal/pacing.h"
 #include "terminal/pixels/pixel_screen.h"
@@ -77,6 +78,7 @@ class TextDisplay : public Display {
   TerminalHost& host_;
   FrameEncoder encoder_;
   FramePlan plan_;
+  CtermFont font_;  // the card's font as CTerm was last sent it, where it loads fonts
   std::optional<std::uint64_t> seenWrites_;  // the machine's write count at the last wait's look
 };
 

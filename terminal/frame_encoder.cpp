@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "terminal/cterm_look.h"
 #include "terminal/glyphs.h"
 
 namespace terminal {
@@ -277,7 +278,8 @@ void FrameEncoder::Palette(std::string& out, const std::array<Rgb, 16>& colours)
   if (output_.depth != ColourDepth::kLinuxPalette) return;
   for (int v = 0; v < 16; ++v) {
     if (paletteSent_ && hasShown_ && shown_.colours[v] == colours[v]) continue;
-    out += LinuxPaletteEntry(AnsiOf(static_cast<std::uint8_t>(v)), colours[v]);
+    const std::uint8_t ansi = AnsiOf(static_cast<std::uint8_t>(v));
+    out += output_.ctermPalette ? CtermPaletteEntry(ansi, colours[v]) : LinuxPaletteEntry(ansi, colours[v]);
   }
   shown_.colours = colours;
   paletteSent_ = true;

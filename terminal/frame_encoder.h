@@ -102,6 +102,7 @@ struct TerminalOutput {
   bool repeat = false;       // REP, CSI n b: the glyph before it n times more
   bool erase = false;        // ECH, CSI n X: n blanks from the cursor on
   bool cursorColour = false;  // OSC 12 gives the cursor the card's colour for it
+  bool ctermPalette = false;  // the palette's entries go as CTerm's OSC 4 (cterm_look.h), not the console's
 };
 
 // OSC 112: the terminal's own cursor colour back.

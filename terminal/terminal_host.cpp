@@ -41,6 +41,7 @@
 #include "display/textfile.h"
 #include "display/write_all.h"
 #include "monitor/refresh.h"
+#include "terminal/cterm_look.h"
 #include "terminal/signals.h"
 #include "terminal/tty.h"
 
@@ -68,11 +69,16 @@ TerminalOutput TerminalHost::OutputFor(const Capabilities& caps) {
   o.repeat = caps.repeat;
   o.erase = caps.erase;
   o.cursorColour = caps.cursorColour;
+  o.ctermPalette = caps.ctermPalette;
   return o;
 }
 
 TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Capabilities& caps)
-    : core_(pc, clock_), pc_(pc), tty_(tty), caps_(caps), stdoutIsScreen_(host::StdoutIsScreen(STDOUT_FILENO)) {
+    : core_(pc, clock_),
+      pc_(pc),
+      tty_(tty),
+      caps_(caps),
+      stdoutIsScreen_(caps.door || host::StdoutIsScreen(STDOUT_FILENO)) {
   decoder_.SetCharset(caps.charset, caps.codeset);
 }
 
@@ -90,7 +96,7 @@ void TerminalHost::WriteStdout(const char* data, std::size_t size) {
   dos::WriteAll(STDOUT_FILENO, data, size);
 }
 
-void TerminalHost::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.data(), bytes.size()); }
+void TerminalHost::Send(const std::string& bytes) { WriteTerminal(tty_, bytes); }
 
 void TerminalHost::UpdateLeavingBytes(bool now) {
   // In text they change with the size and the cursor alone; over pixels they
@@ -112,7 +118,7 @@ void TerminalHost::UpdateLeavingBytes(bool now) {
   leavingStale_ = false;
   const std::string picture = display_->LeavingPicture();
   std::string reset = "\x1b[0m";
-  if (caps_.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
+  if (caps_.depth == ColourDepth::kLinuxPalette) reset += caps_.ctermPalette ? kCtermPaletteReset : kLinuxPaletteReset;
   reset += caps_.cursorReset;
   if (caps_.cursorColour) reset += kCursorColourReset;
   reset += "\x1b[?25h";
@@ -200,6 +206,7 @@ void TerminalHost::Start() {
 }
 
 void TerminalHost::Deliver() {
+  if (limit_ && !codes_.empty()) limit_->Key(clock_.NowNs());
   // Keys typed while the picture is not shown would act unseen: they are dropped.
   if (!sizeOk_ || background_) return;
   for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
@@ -273,6 +280,7 @@ bool TerminalHost::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
     }
     std::int64_t waitNs = endless ? -1 : deadlineNs - now;
     if (!endless && waitNs <= 0) return false;
+    CheckTimeLimit(waitNs);
     if (InputPending()) {
       const std::int64_t escNs = escapeDeadlineNs_ - now;
       if (waitNs < 0 || escNs < waitNs) waitNs = escNs;

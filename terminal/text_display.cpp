@@ -45,6 +45,7 @@ void TextDisplay::Present() {
 void TextDisplay::PresentSeen() {
   if (host_.background_) return;
   if (host_.sizeOk_) {
+    if (host_.caps_.ctermFonts) host_.Send(font_.Update(host_.pc_));
     host_.Send(encoder_.Encode(plan_.LastSeen(), plan_.TakeChangedRows()));
     host_.UpdateLeavingBytes();
   }

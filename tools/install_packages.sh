@@ -12,6 +12,7 @@ packages=(cmake ninja-build g++ clang pkg-config libgtest-dev
           dpkg-dev lintian desktop-file-utils groff-base man-db xdg-user-dirs libglib2.0-bin
           weston libdecor-0-plugin-1-cairo firefox-esr
           konsole mlterm xfce4-terminal dbus mosh openssh-server bsdutils
+          inetutils-telnet inetutils-telnetd socat
           apngdis asciinema ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswscale-dev)
 missing=()
 for p in "${packages[@]}"; do

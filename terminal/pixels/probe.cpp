@@ -70,9 +70,10 @@ bool CursorReport(const std::string& s, std::size_t at, std::size_t end) {
 
 }  // namespace
 
-std::string ProbeQueries(bool pixels) {
+std::string ProbeQueries(bool pixels, bool cterm) {
   std::string q = "\x1b[6n\x1b[>q\x1b[>c";
   if (pixels) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[14t";
+  if (cterm) q += "\x1b[<c";
   return q + "\x1b[c";
 }
 
@@ -106,6 +107,22 @@ void ReplySorter::Reply(const std::string& seq) {
     const std::vector<int> v = Numbers(params);
     answers_.cursorRow = std::max(v[0], 1) - 1;
     answers_.cursorColumn = std::max(v[1], 1) - 1;
+    return;
+  }
+  if (final == 'c' && !params.empty() && params[0] == '<') {
+    // CTerm's own attributes: 1 loadable fonts, 3 a settable palette, 5 a
+    // selectable font.
+    const std::vector<int> v = Numbers(params.substr(1));
+    auto has = [&v](int n) { return std::find(v.begin(), v.end(), n) != v.end(); };
+    answers_.ctermFonts = has(1) && has(5);
+    answers_.ctermPalette = has(3);
+    return;
+  }
+  if (final == 'c' && !params.empty() && params[0] == '=') {
+    // CTerm (SyncTERM) answers the primary attributes as CSI = followed by
+    // the codes of "CTerm" and its version: the round is over all the same.
+    answers_.attributes = true;
+    answers_.cterm = params.rfind("=67;84;101;114;109", 0) == 0;
     return;
   }
   if (final == 'c' && !params.empty() && params[0] == '?') {
@@ -312,11 +329,11 @@ namespace {
 std::uint64_t NowMs() { return static_cast<std::uint64_t>(host::MonotonicNs() / host::kNsPerMs); }
 }  // namespace
 
-Probe AskTerminal(int tty, bool pixels, std::string& keys) {
+Probe AskTerminal(int tty, bool pixels, std::string& keys, bool cterm) {
   Probe probe(NowMs());
   // A terminal that knows no APC strings prints the graphics query: the
   // cursor is saved before and the line cleared after.
-  const std::string queries = pixels ? "\x1b" "7" + ProbeQueries(true) : ProbeQueries(false);
+  const std::string queries = pixels ? "\x1b" "7" + ProbeQueries(true, cterm) : ProbeQueries(false, cterm);
   dos::WriteAll(tty, queries.data(), queries.size());
   while (!probe.Closed(NowMs())) {
     // The clock may pass the deadline between the loop's test and here: the

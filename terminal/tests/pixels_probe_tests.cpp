@@ -124,6 +124,8 @@ const TerminalCase kTerminals[] = {
     {"libvterm", "\x1b[1;1R\x1b[>0;100;0c\x1b[?1;2c", Drawing::kText, false, true, false, 0, 0},
     {"a version not in the table", "\x1b[1;1R\x1bP>|NewTerm(1.0)\x1b\\\x1b[>41;379;0c\x1b[?62c", Drawing::kText, false,
      false, false, 0, 0},
+    {"SyncTERM (CTerm 1.316): its attributes close the round", "\x1b[4;1R\x1b[=67;84;101;114;109;1;316c",
+     Drawing::kText, false, false, false, 0, 3},
     {"nothing at all", "", Drawing::kText, false, false, false, -1, -1},
 };
 
