@@ -40,6 +40,7 @@ struct Capabilities {
   std::string cursorShape;  // asks for a blinking underline cursor
   std::string cursorReset;  // gives the terminal its own cursor back
   bool cursorColour = false;  // OSC 12 sets the cursor's colour (a terminal known to take it)
+  bool underlineCursor = false;  // the cursor is an underlined cell (a terminal whose own cannot be)
   // Where the terminal's cursor stood at start (from 0); -1 when it did not say.
   int startColumn = -1, startRow = -1;
 };

@@ -257,6 +257,7 @@ void FrameEncoder::Invalidate() {
   fg_.reset();
   bg_.reset();
   reverse_ = false;  // every way the picture is lost goes with SGR 0
+  underline_ = false;
   cursorShown_.reset();
   paletteSent_ = false;
 }
@@ -298,6 +299,7 @@ bool FrameEncoder::Scroll(std::string& out, std::uint32_t scrolls) {
   fg_.reset();
   bg_.reset();
   reverse_ = false;
+  underline_ = false;
   AppendCursorPosition(out, 0, output_.rows - 1);
   out.append(static_cast<std::size_t>(lines), '\n');
   column_ = row_ = -1;
@@ -330,7 +332,7 @@ void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& n
       const Cell& cell = next.cells[row * Screen::kColumns + c];
       const bool fgSet = fg_ && fg_->rgb == cell.fg && fg_->number == cell.fgColour;
       const bool bgSet = bg_ && bg_->rgb == cell.bg && bg_->number == cell.bgColour;
-      plain = cell.known && cell.reverse == reverse_ &&
+      plain = cell.known && cell.reverse == reverse_ && cell.underline == underline_ &&
               (cell.reverse ? fgSet : bgSet && ((ShowsOnlyBackground(cell.glyph) && !cell.cursorInk) || fgSet));
       rewrite += output_.glyphs.Length(cell.glyph);
     }
@@ -384,10 +386,16 @@ void FrameEncoder::Put(std::string& out, const Cell& cell) {
   const bool needFg = (cell.reverse || cell.cursorInk || !ShowsOnlyBackground(cell.glyph)) && fg_ != fg;
   const bool needBg = !cell.reverse && !ShowsOnlyForeground(cell.glyph) && bg_ != bg;
   const bool needReverse = cell.reverse != reverse_;
+  const bool needUnderline = cell.underline != underline_;
   if (output_.depth == ColourDepth::kMono) {
     PutMonochrome(out, cell);
-  } else if (needFg || needBg || needReverse) {
+  } else if (needFg || needBg || needReverse || needUnderline) {
     out += "\x1b[";
+    if (needUnderline) {
+      out += cell.underline ? "4" : "24";
+      underline_ = cell.underline;
+      if (needReverse || needFg || needBg) out += ';';
+    }
     if (needReverse) {
       out += cell.reverse ? "7" : "27";
       reverse_ = cell.reverse;
@@ -445,6 +453,7 @@ void FrameEncoder::SetPen(const Pen& p) {
   fg_ = p.fg;
   bg_ = p.bg;
   reverse_ = p.reverse;
+  underline_ = p.underline;
 }
 
 // A run's cells are alike, so they share its colours: the changed ones in it
@@ -467,7 +476,7 @@ void FrameEncoder::DrawCells(std::string& out, const Screen& next, const std::ve
 std::vector<int> FrameEncoder::ByColour(const Screen& next, const std::vector<int>& cells) {
   struct Key {
     Ink fg, bg;
-    bool reverse;
+    bool reverse, underline;
     bool operator==(const Key&) const = default;
   };
   std::vector<Key> keys;
@@ -475,7 +484,7 @@ std::vector<int> FrameEncoder::ByColour(const Screen& next, const std::vector<in
   grouped.reserve(cells.size());
   for (int i : cells) {
     const Cell& c = next.cells[static_cast<std::size_t>(i)];
-    Key k{{c.fg, c.fgColour}, {c.bg, c.bgColour}, c.reverse};
+    Key k{{c.fg, c.fgColour}, {c.bg, c.bgColour}, c.reverse, c.underline};
     if (ShowsOnlyBackground(c.glyph) && !c.reverse && !c.cursorInk) k.fg = {};  // a blank takes any foreground
     auto at = std::find(keys.begin(), keys.end(), k);
     if (at == keys.end()) at = keys.insert(keys.end(), k);
@@ -518,6 +527,7 @@ void FrameEncoder::UpdateRow(const Screen& raw, int row) {
       cell.fgColour = output_.depth == ColourDepth::kLinuxPalette ? raw.cursorInkColour : 0;
       cell.cursorInk = true;
     }
+    if (i == cursorAt && cell.known && !cell.reverse && output_.underlineCursor) cell.underline = true;
     Cell& shown = shown_.cells[i];
     if (hasShown_ && shown == cell) continue;
     if (hasShown_ && shown.cursorInk && !cell.cursorInk) {
@@ -546,6 +556,7 @@ void FrameEncoder::EraseRightOfPicture(std::string& out, Rows rows) {
   fg_.reset();
   bg_.reset();
   reverse_ = false;
+  underline_ = false;
   for (int row = 0; row < Screen::kRows; ++row) {
     if (!(rows >> row & 1)) continue;
     AppendCursorPosition(out, Screen::kColumns, row);
@@ -595,10 +606,10 @@ const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
   if (changed.size() >= kByColourOnly) {
     DrawCells(cells, next, ByColour(next, changed));
   } else {
-    const Pen start{column_, row_, fg_, bg_, reverse_};
+    const Pen start{column_, row_, fg_, bg_, reverse_, underline_};
     DrawCells(cells, next, changed);
     if (changed.size() > 16) {
-      const Pen afterInOrder{column_, row_, fg_, bg_, reverse_};
+      const Pen afterInOrder{column_, row_, fg_, bg_, reverse_, underline_};
       SetPen(start);
       byColour_.clear();
       DrawCells(byColour_, next, ByColour(next, changed));
@@ -629,9 +640,12 @@ const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
     // A cursor being moved while shown would be seen jumping: hide it first.
     if (!place.empty() && cursorShown_.value_or(true)) out += "\x1b[?25l";
     out += place;
-    out += "\x1b[?25h";
-    if (cells.empty() && place.empty() && cursorShown_ == true) out.clear();
-    cursorShown_ = true;
+    // The underlined cell is the cursor: the terminal's own stays hidden,
+    // though it stands there for those that follow it (a screen reader).
+    const bool shown = !output_.underlineCursor;
+    if (shown) out += "\x1b[?25h";
+    if (cells.empty() && place.empty() && cursorShown_ == shown) out.clear();
+    cursorShown_ = shown;
   } else if (cursorShown_.value_or(true)) {
     out += "\x1b[?25l";
     cursorShown_ = false;

@@ -52,6 +52,7 @@ std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
                                            ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
   caps_.repeat = choice.repeat;
   caps_.cursorColour = choice.traits.cursorColour && caps_.depth != ColourDepth::kMono;
+  caps_.underlineCursor = choice.traits.underlineCursor && caps_.depth != ColourDepth::kMono;
   const TerminalOutput output = OutputFor(caps_);  // as the round found the terminal
   if (choice.drawing.drawing == Drawing::kText) return std::make_unique<TextDisplay>(*this, output);
   return std::make_unique<PixelDisplay>(*this, output, choice.drawing.drawing, choice.drawing.cellWidth,

@@ -68,6 +68,7 @@ TerminalOutput TerminalHost::OutputFor(const Capabilities& caps) {
   o.repeat = caps.repeat;
   o.erase = caps.erase;
   o.cursorColour = caps.cursorColour;
+  o.underlineCursor = caps.underlineCursor;
   return o;
 }
 
