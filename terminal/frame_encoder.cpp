@@ -587,6 +587,9 @@ const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
   Palette(cells, raw.colours);
   if (Scroll(cells, raw.scrolls) || !hasShown_ || everyRowNext_) changedRows = kEveryRow;
   if (raw.cursorVisible && OnScreen(raw.cursorColumn, raw.cursorRow)) changedRows |= Rows{1} << raw.cursorRow;
+  // A terminal shorter than the picture (row_view.h) has no place for the
+  // rows below its last: they are never drawn.
+  if (output_.rows < Screen::kRows) changedRows &= (Rows{1} << std::max(output_.rows, 0)) - 1;
   changed_.clear();
   for (int row = 0; row < Screen::kRows; ++row) {
     if (changedRows >> row & 1) UpdateRow(raw, row);

@@ -45,7 +45,14 @@ void TextDisplay::Present() {
 void TextDisplay::PresentSeen() {
   if (host_.background_) return;
   if (host_.sizeOk_) {
-    host_.Send(encoder_.Encode(plan_.LastSeen(), plan_.TakeChangedRows()));
+    const Screen& seen = plan_.LastSeen();
+    Rows rows = plan_.TakeChangedRows();
+    if (view_.Follow(seen, rows)) {
+      // Every row the terminal has shows another one now.
+      encoder_.Invalidate();
+      rows = kEveryRow;
+    }
+    host_.Send(encoder_.Encode(view_.Shown(seen), view_.ShownRows(rows)));
     host_.UpdateLeavingBytes();
   }
   host_.Ring();
@@ -74,6 +81,7 @@ void TextDisplay::WaitForKey() {
 }
 
 void TextDisplay::Resized(const Size& size) {
+  view_.SetTerminalRows(size.rows);
   encoder_.SetTerminalSize(size.columns, size.rows);
   encoder_.Invalidate();
 }
