@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ clang pkg-config libgtest-dev
           dpkg-dev lintian desktop-file-utils groff-base man-db xdg-user-dirs libglib2.0-bin
           weston libdecor-0-plugin-1-cairo firefox-esr
           konsole mlterm xfce4-terminal dbus mosh openssh-server
-          rxvt-unicode zutty)
+          rxvt-unicode zutty sway wtype libxkbcommon-dev util-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
