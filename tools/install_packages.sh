@@ -12,6 +12,7 @@ packages=(cmake ninja-build g++ clang pkg-config libgtest-dev
           dpkg-dev lintian desktop-file-utils groff-base man-db xdg-user-dirs libglib2.0-bin
           weston libdecor-0-plugin-1-cairo firefox-esr
           konsole mlterm xfce4-terminal dbus mosh openssh-server
+          apngdis asciinema ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
           rxvt-unicode zutty sway wtype libxkbcommon-dev util-linux)
 missing=()
 for p in "${packages[@]}"; do
