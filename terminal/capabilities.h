@@ -50,6 +50,7 @@ struct Capabilities {
   // (cterm_look.h): the card's font goes to it, and the palette follows the
   // DAC (ColourDepth::kLinuxPalette, in CTerm's OSC 4).
   bool ctermFonts = false, ctermPalette = false;
+  bool underlineCursor = false;  // the cursor is an underlined cell (a terminal whose own cannot be)
   // Where the terminal's cursor stood at start (from 0); -1 when it did not say.
   int startColumn = -1, startRow = -1;
 };

@@ -63,6 +63,7 @@ std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
     caps_.cursorReset += kCtermFontReset;
   }
   caps_.cursorColour = choice.traits.cursorColour && caps_.depth != ColourDepth::kMono;
+  caps_.underlineCursor = choice.traits.underlineCursor && caps_.depth != ColourDepth::kMono;
   const TerminalOutput output = OutputFor(caps_);  // as the round found the terminal
   if (choice.drawing.drawing == Drawing::kText) return std::make_unique<TextDisplay>(*this, output);
   return std::make_unique<PixelDisplay>(*this, output, choice.drawing.drawing, choice.drawing.cellWidth,

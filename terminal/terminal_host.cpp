@@ -70,6 +70,7 @@ TerminalOutput TerminalHost::OutputFor(const Capabilities& caps) {
   o.erase = caps.erase;
   o.cursorColour = caps.cursorColour;
   o.ctermPalette = caps.ctermPalette;
+  o.underlineCursor = caps.underlineCursor;
   return o;
 }
 
@@ -127,7 +128,7 @@ void TerminalHost::UpdateLeavingBytes(bool now) {
   // DOS left the cursor where the program put it and its prompt came there;
   // the shell's prompt starts a line, so a cursor within one takes a new one.
   std::string atExit = picture + reset;
-  if (sizeOk_) atExit += CursorAt(column, row);
+  if (sizeOk_) atExit += CursorAt(column, display_->TerminalRow(row));
   if (!sizeOk_ || column != 0) atExit += "\r\n";
   // Cut short, the program's cursor may stand anywhere in the picture: the
   // prompt goes below its last row.
@@ -143,7 +144,7 @@ void TerminalHost::Ring() {
 
 void TerminalHost::Repaint() {
   const Size size = SizeOf(tty_);
-  sizeOk_ = size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
+  sizeOk_ = size.columns >= Screen::kColumns && size.rows >= display_->RowsNeeded();
   rows_ = size.rows;
   display_->Resized(size);
   if (sizeOk_) {
@@ -158,7 +159,8 @@ void TerminalHost::Repaint() {
     display_->Hidden();
     // The program goes on; only its picture waits for room.
     noticeShown_ = true;
-    Send(std::string(kClear) + "This program needs an 80x25 terminal; this one is " + std::to_string(size.columns) +
+    Send(std::string(kClear) + "This program needs an 80x" + std::to_string(display_->RowsNeeded()) +
+         " terminal; this one is " + std::to_string(size.columns) +
          "x" + std::to_string(size.rows) + ".");
     UpdateLeavingBytes();
   }

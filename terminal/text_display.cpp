@@ -46,7 +46,14 @@ void TextDisplay::PresentSeen() {
   if (host_.background_) return;
   if (host_.sizeOk_) {
     if (host_.caps_.ctermFonts) host_.Send(font_.Update(host_.pc_));
-    host_.Send(encoder_.Encode(plan_.LastSeen(), plan_.TakeChangedRows()));
+    const Screen& seen = plan_.LastSeen();
+    Rows rows = plan_.TakeChangedRows();
+    if (view_.Follow(seen, rows)) {
+      // Every row the terminal has shows another one now.
+      encoder_.Invalidate();
+      rows = kEveryRow;
+    }
+    host_.Send(encoder_.Encode(view_.Shown(seen), view_.ShownRows(rows)));
     host_.UpdateLeavingBytes();
   }
   host_.Ring();
@@ -75,6 +82,7 @@ void TextDisplay::WaitForKey() {
 }
 
 void TextDisplay::Resized(const Size& size) {
+  view_.SetTerminalRows(size.rows);
   encoder_.SetTerminalSize(size.columns, size.rows);
   encoder_.Invalidate();
 }

@@ -13,7 +13,8 @@ packages=(cmake ninja-build g++ clang pkg-config libgtest-dev
           weston libdecor-0-plugin-1-cairo firefox-esr
           konsole mlterm xfce4-terminal dbus mosh openssh-server bsdutils
           inetutils-telnet inetutils-telnetd socat
-          apngdis asciinema ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswscale-dev)
+          apngdis asciinema ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+          rxvt-unicode zutty sway wtype libxkbcommon-dev util-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

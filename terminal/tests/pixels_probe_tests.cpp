@@ -100,6 +100,7 @@ struct TerminalCase {
   bool kittyFrames, repeat, cursorColour;
   int cursorColumn, cursorRow;
   int xPixels = 0, yPixels = 0;  // the size report's
+  bool underlineCursor = false;
 };
 
 const TerminalCase kTerminals[] = {
@@ -122,6 +123,9 @@ const TerminalCase kTerminals[] = {
     {"mosh 1.4: no version, a VT220's attributes", "\x1b[9;1R\x1b[>1;10;0c\x1b[?62c", Drawing::kText, false, false,
      false, 0, 8},
     {"libvterm", "\x1b[1;1R\x1b[>0;100;0c\x1b[?1;2c", Drawing::kText, false, true, false, 0, 0},
+    {"rxvt-unicode 9.30", "\x1b[1;1R\x1b[>85;95;0c\x1b[?1;2c", Drawing::kText, false, false, false, 0, 0, 0, 0, true},
+    {"zutty 0.14", "\x1b[1;1R\x1b[>64;0;0c\x1b[?64;1;9;15;21;22c", Drawing::kText, false, false, false, 0, 0, 0, 0,
+     true},
     {"a version not in the table", "\x1b[1;1R\x1bP>|NewTerm(1.0)\x1b\\\x1b[>41;379;0c\x1b[?62c", Drawing::kText, false,
      false, false, 0, 0},
     {"SyncTERM (CTerm 1.316): its attributes close the round", "\x1b[4;1R\x1b[=67;84;101;114;109;1;316c",
@@ -153,6 +157,7 @@ TEST_P(TerminalTable, ChoicesMadeAndTheTimeTheRoundTakes) {
   EXPECT_EQ(choice.traits.kittyFrames, c.kittyFrames);
   EXPECT_EQ(choice.repeat, c.repeat);
   EXPECT_EQ(choice.traits.cursorColour, c.cursorColour);
+  EXPECT_EQ(choice.traits.underlineCursor, c.underlineCursor);
   EXPECT_EQ(probe.Answers().cursorColumn, c.cursorColumn);
   EXPECT_EQ(probe.Answers().cursorRow, c.cursorRow);
   // Without rep in terminfo no terminal gets REP.

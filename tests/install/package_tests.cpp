@@ -157,6 +157,29 @@ TEST_F(Package, UnpackedItsProgramsRun) {
   EXPECT_TRUE(ReadFile(work.path / "menu.png").starts_with("\x89PNG\r\n\x1a\n"));
 }
 
+// The same build packaged again, at another moment, gives the same bytes:
+// every file's time is SOURCE_DATE_EPOCH's, as dpkg-deb lists them.
+TEST_F(Package, TheSameBuildGivesTheSamePackage) {
+  TempDir again;
+  // A second later at least: the times of a run that took the clock's would differ.
+  const Ran r = RunCommand({"bash", "-c", "sleep 1.1; exec bash \"$0\" \"$1\" \"$2\"", SOURCE_DIR "/tools/package.sh",
+                            BUILD_DIR, again.path.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const fs::path second = again.path / fs::path(Deb()).filename();
+  EXPECT_TRUE(ReadFile(second) == ReadFile(Deb())) << "two packages of the same build differ";
+
+  const Ran epoch = RunCommand({"dpkg-parsechangelog", "-l", SOURCE_DIR "/debian/changelog", "-S", "Timestamp"});
+  ASSERT_EQ(epoch.status, 0);
+  const Ran day = RunCommand({"date", "-u", "-d", "@" + epoch.out.substr(0, epoch.out.find('\n')), "+%Y-%m-%d %H:%M"});
+  const Ran contents = RunCommand({"env", "TZ=UTC", "dpkg-deb", "--contents", Deb()});
+  ASSERT_EQ(contents.status, 0) << contents.err;
+  std::istringstream lines(contents.out);
+  int files = 0;
+  for (std::string line; std::getline(lines, line); ++files)
+    EXPECT_NE(line.find(day.out.substr(0, day.out.find('\n'))), std::string::npos) << line;
+  EXPECT_GT(files, 10);
+}
+
 // The package's version is project()'s: a build of another version than the
 // changelog's newest is refused, and nothing is written.
 TEST(PackageScript, RefusesAVersionTheChangelogDoesNotHave) {

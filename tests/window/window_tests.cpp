@@ -221,6 +221,56 @@ TEST(AppgenWindow, ResizedAndFullScreenKeepThePictureAt43) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A bare X server (a kiosk): no window manager to ask for full screen.
+// Alt+Enter makes the window itself the whole 1920x1200 screen, the picture
+// 4:3 in its middle, and Alt+Enter again gives it back its 1440x1080.
+TEST(AppgenWindow, FullScreenWithNoWindowManager) {
+  const std::vector<Batch> keys = {{kUp, kEnter}};
+  const expected::Run want = expected::Headless("appgen", keys);
+  ASSERT_TRUE(want.ended);
+
+  xtest::XServer x(1920, 1200, 0, false);
+  Folder dir;
+  xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  xtest::Image shot;
+  ASSERT_TRUE(WaitForPicture(p, want.keyWaits[0], kWholeWindow, "bare_menu", &shot));
+  EXPECT_EQ(shot.width, 1440);
+  EXPECT_EQ(shot.height, 1080);
+  p.Key("alt+Return");
+  EXPECT_TRUE(WaitForPicture(p, want.keyWaits[0], {160, 0, 1600, 1200}, "bare_full_screen", &shot));
+  EXPECT_EQ(shot.width, 1920);
+  EXPECT_EQ(shot.height, 1200);
+  const xtest::Rect full = xtest::FrameOf(p.Window());
+  EXPECT_EQ(full.x, 0);
+  EXPECT_EQ(full.y, 0);
+  p.Key("alt+Return");
+  EXPECT_TRUE(WaitForPicture(p, want.keyWaits[0], kWholeWindow, "bare_back", &shot));
+  EXPECT_EQ(shot.width, 1440);
+  EXPECT_EQ(shot.height, 1080);
+  Type(p, keys[0]);
+  ASSERT_TRUE(WaitForPicture(p, want.end, kWholeWindow, "bare_credits"));
+  p.Key("Return");
+  const int status = p.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status)) << status << p.Stderr();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A 3840x2160 desktop with a panel: the window opens at the largest whole
+// multiple of 720x540 that fits, frame and all, above the panel.
+TEST(AppgenWindow, OnA4KDesktopTheLargestWholeMultiple) {
+  const expected::Run want = expected::Headless("appgen", {{kUp, kEnter}});
+  ASSERT_FALSE(want.keyWaits.empty());
+  xtest::XServer x(3840, 2160, 60);
+  Folder dir;
+  xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  xtest::Image shot;
+  EXPECT_TRUE(WaitForPicture(p, want.keyWaits[0], {0, 0, 2160, 1620}, "4k_menu", &shot));
+  EXPECT_EQ(shot.width, 2160);
+  EXPECT_EQ(shot.height, 1620);
+}
+
 // The whole advertisement; its end (the title in the VGA's font, the
 // signature printed through the BIOS) stays until a key.
 TEST(LoaderWindow, PlaysToItsSignatureWhichStaysUntilAKey) {

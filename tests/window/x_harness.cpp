@@ -135,13 +135,14 @@ void GiveTheKeyboardAnEAcute() {
 }
 }  // namespace
 
-XServer::XServer(int width, int height, int panel) {
+XServer::XServer(int width, int height, int panel, bool windowManager) {
   const testsupport::Xvfb x = testsupport::StartXvfb(std::to_string(width) + "x" + std::to_string(height) + "x24");
   xvfb_ = x.pid;
   display_ = x.display;
   setenv("DISPLAY", display_.c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
   GiveTheKeyboardAnEAcute();
+  if (!windowManager) return;
   // openbox runs its --startup command once it manages windows; a window
   // mapped before then may never be.
   // A folder of this process's own: the window manager makes the file in it.

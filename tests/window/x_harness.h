@@ -32,8 +32,8 @@ class XServer {
  public:
   // `panel`: rows at the foot of the screen that the window manager keeps
   // free, as a desktop's panel does (openbox's margins): the usable area is
-  // the rest.
-  explicit XServer(int width = 1600, int height = 1200, int panel = 0);
+  // the rest. `windowManager` false: a bare X server, as in a kiosk.
+  explicit XServer(int width = 1600, int height = 1200, int panel = 0, bool windowManager = true);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;

@@ -514,14 +514,20 @@ class AppgenPage(PageTest):
         # reads and passes by.
         self.assertTrue(self.keydown_prevented("{key: 'x', code: 'KeyX', altKey: true}"))
         self.wait_for_key_wait(2)
-        # Esc twice quickly: the first reaches the program, the second takes
-        # the keys off the screen; Shift+Tab comes back to it.
+        # Esc twice quickly takes the keys off the screen, and neither Esc
+        # reaches the program (in a field it would be typed there); Shift+Tab
+        # comes back to it.
         self.page.key("Escape")
         self.page.key("Escape")
-        self.wait_for_key_wait(3)
-        self.assertEqual(self.page.evaluate("document.activeElement.id"), "keys")
+        self.page.wait_for("document.activeElement.id === 'keys'", timeout=TIMEOUT)
         self.page.key("x", code="KeyX", text="x")
         self.page.key("Tab", shift=True)
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "typing")
+        # One Esc alone is the program's once the time for a second one is
+        # past, and the one code it makes is the only one since Alt+X: the
+        # pair gave none.
+        self.page.key("Escape")
+        self.wait_for_key_wait(3)
         self.assertEqual(self.page.evaluate("document.activeElement.id"), "typing")
         # Ctrl+] leaves too, without a key for the program; a click on the
         # picture comes back.
@@ -682,8 +688,12 @@ class PhonePage(PageTest):
         text = self.screen_text()
         for item in MENU_ITEMS:
             self.assertIn(item, text)
-        self.assertIn("jump in as an", self.page.evaluate("document.getElementById('announce').textContent"),
-                      "the new screen read out")
+        heard = self.page.evaluate("document.getElementById('announce').textContent")
+        self.assertIn("jump in as an ansi guy", heard, "the new screen's words read out")
+        self.assertIn("use the arrOw keys and hit enter", heard)
+        # Its words only: no glyph of the drawing, no stroke of the logo.
+        for drawn in ("|", "_", "\\", "/", "\u2588", "\u2591", "\u00b7", "----"):
+            self.assertNotIn(drawn, heard, "read out: %r" % heard)
         taken = 0
         steps = [[key("Enter")]] + ARTIST_ANSWERS
         for i, actions in enumerate(steps):
@@ -691,9 +701,13 @@ class PhonePage(PageTest):
             taken += len(codes_of(actions))
             self.wait_for_key_wait(taken)
             if i == 1:
-                # The handle's field, confirmed with Enter, read out with its label.
-                self.page.wait_for("document.getElementById('announce').textContent.includes('Tallow')",
+                # The handle's field, confirmed with Enter, read out with its
+                # label (on the row above) and what was typed, not its dots.
+                self.page.wait_for("document.getElementById('announce').textContent.includes('ALAiS: Tallow')",
                                    timeout=TIMEOUT)
+                said = self.page.evaluate("[...document.getElementById('announce').children]"
+                                          ".map((p) => p.textContent).find((t) => t.includes('ALAiS: Tallow'))")
+                self.assertNotIn("..", said)
         text = self.screen_text()
         for answer in ("Tallow", "Jon %s", "Montr\u00e9al", "3 years", "line one"):
             self.assertIn(answer, text, "the form's answers in the screen's text")
