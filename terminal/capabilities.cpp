@@ -2,13 +2,16 @@
 // Before curses, whose term.h makes macros of such names as `columns`.
 #include "terminal/tty.h"
 #include "terminal/terminal_facts.h"
+#include "terminal/cterm_wrap.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <term.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +44,14 @@ Terminfo ReadTerminfo(const std::string& term) {
   if (term.empty()) return t;
   int error = 0;
   // The description only: no output goes through the library.
-  if (setupterm(term.c_str(), STDERR_FILENO, &error) != OK) return t;
+  if (setupterm(term.c_str(), STDERR_FILENO, &error) != OK) {
+    // The library tells "not found" alike when no file could be opened at
+    // all (too many open files, no memory): that cause is told instead.
+    const int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) t.unread = std::strerror(errno);
+    else ::close(fd);
+    return t;
+  }
   t.found = true;
   t.cup = HasString("cup");
   t.colors = tigetnum(const_cast<char*>("colors"));
@@ -84,6 +94,8 @@ Capabilities Describe(const Description& d, const Terminfo& info) {
   const bool bbs = BbsKind(d.term);
   if (d.term.empty()) {
     c.refusal = "needs a terminal that can place its cursor, and TERM is not set";
+  } else if (!bbs && !info.found && !info.unread.empty()) {
+    c.refusal = "cannot read the description of TERM=" + d.term + ": " + info.unread;
   } else if (!bbs && !info.found) {
     c.refusal = "needs a terminal that can place its cursor, and TERM=" + d.term + " is not in the terminal database";
   } else if (!bbs && !info.cup) {
@@ -123,6 +135,7 @@ Capabilities Describe(const Description& d, const Terminfo& info) {
     c.cursorShape = "\x1b[3 q";  // DECSCUSR 3: blinking underline
     c.cursorReset = "\x1b[0 q";  // the terminal's own default
   }
+  if (ImmediateWrap(d.term)) HoldWrap(c);
   return c;
 }
 

@@ -33,10 +33,16 @@ void FrameEncoder::Put(std::string& out, const Cell& cell) {
   const bool needFg = (cell.reverse || cell.cursorInk || !ShowsOnlyBackground(cell.glyph)) && fg_ != fg;
   const bool needBg = !cell.reverse && !ShowsOnlyForeground(cell.glyph) && bg_ != bg;
   const bool needReverse = cell.reverse != reverse_;
+  const bool needUnderline = cell.underline != underline_;
   if (output_.depth == ColourDepth::kMono) {
     PutMonochrome(out, cell);
-  } else if (needFg || needBg || needReverse) {
+  } else if (needFg || needBg || needReverse || needUnderline) {
     out += "\x1b[";
+    if (needUnderline) {
+      out += cell.underline ? "4" : "24";
+      underline_ = cell.underline;
+      if (needReverse || needFg || needBg) out += ';';
+    }
     if (needReverse) {
       out += cell.reverse ? "7" : "27";
       reverse_ = cell.reverse;
@@ -94,6 +100,7 @@ void FrameEncoder::SetPen(const Pen& p) {
   fg_ = p.fg;
   bg_ = p.bg;
   reverse_ = p.reverse;
+  underline_ = p.underline;
 }
 
 // A run's cells are alike, so they share its colours: the changed ones in it
@@ -116,7 +123,7 @@ void FrameEncoder::DrawCells(std::string& out, const Screen& next, const std::ve
 std::vector<int> FrameEncoder::ByColour(const Screen& next, const std::vector<int>& cells) {
   struct Key {
     Ink fg, bg;
-    bool reverse;
+    bool reverse, underline;
     bool operator==(const Key&) const = default;
   };
   std::vector<Key> keys;
@@ -124,7 +131,7 @@ std::vector<int> FrameEncoder::ByColour(const Screen& next, const std::vector<in
   grouped.reserve(cells.size());
   for (int i : cells) {
     const Cell& c = next.cells[static_cast<std::size_t>(i)];
-    Key k{{c.fg, c.fgColour}, {c.bg, c.bgColour}, c.reverse};
+    Key k{{c.fg, c.fgColour}, {c.bg, c.bgColour}, c.reverse, c.underline};
     if (ShowsOnlyBackground(c.glyph) && !c.reverse && !c.cursorInk) k.fg = {};  // a blank takes any foreground
     auto at = std::find(keys.begin(), keys.end(), k);
     if (at == keys.end()) at = keys.insert(keys.end(), k);

@@ -25,7 +25,7 @@ void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& n
       const Cell& cell = next.cells[row * Screen::kColumns + c];
       const bool fgSet = fg_ && fg_->rgb == cell.fg && fg_->number == cell.fgColour;
       const bool bgSet = bg_ && bg_->rgb == cell.bg && bg_->number == cell.bgColour;
-      plain = cell.known && cell.reverse == reverse_ &&
+      plain = cell.known && cell.reverse == reverse_ && cell.underline == underline_ &&
               (cell.reverse ? fgSet : bgSet && ((ShowsOnlyBackground(cell.glyph) && !cell.cursorInk) || fgSet));
       rewrite += output_.glyphs.Length(cell.glyph);
     }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "terminal/control_codes.h"
+#include "terminal/cterm_look.h"
 #include "terminal/glyphs.h"
 
 namespace terminal {
@@ -42,6 +43,7 @@ void FrameEncoder::Invalidate() {
   fg_.reset();
   bg_.reset();
   reverse_ = false;  // every way the picture is lost goes with SGR 0
+  underline_ = false;
   cursorShown_.reset();
   paletteSent_ = false;
 }
@@ -62,7 +64,8 @@ void FrameEncoder::Palette(std::string& out, const std::array<Rgb, 16>& colours)
   if (output_.depth != ColourDepth::kLinuxPalette) return;
   for (int v = 0; v < 16; ++v) {
     if (paletteSent_ && hasShown_ && shown_.colours[v] == colours[v]) continue;
-    out += LinuxPaletteEntry(AnsiOf(static_cast<std::uint8_t>(v)), colours[v]);
+    const std::uint8_t ansi = AnsiOf(static_cast<std::uint8_t>(v));
+    out += output_.ctermPalette ? CtermPaletteEntry(ansi, colours[v]) : LinuxPaletteEntry(ansi, colours[v]);
   }
   shown_.colours = colours;
   paletteSent_ = true;
@@ -83,6 +86,7 @@ bool FrameEncoder::Scroll(std::string& out, std::uint32_t scrolls) {
   fg_.reset();
   bg_.reset();
   reverse_ = false;
+  underline_ = false;
   AppendCursorPosition(out, 0, output_.rows - 1);
   out.append(static_cast<std::size_t>(lines), '\n');
   column_ = row_ = -1;
@@ -123,6 +127,7 @@ void FrameEncoder::UpdateRow(const Screen& raw, int row) {
       cell.fgColour = output_.depth == ColourDepth::kLinuxPalette ? raw.cursorInkColour : 0;
       cell.cursorInk = true;
     }
+    if (i == cursorAt && cell.known && !cell.reverse && output_.underlineCursor) cell.underline = true;
     Cell& shown = shown_.cells[i];
     if (hasShown_ && shown == cell) continue;
     if (hasShown_ && shown.cursorInk && !cell.cursorInk) {
@@ -151,6 +156,7 @@ void FrameEncoder::EraseRightOfPicture(std::string& out, Rows rows) {
   fg_.reset();
   bg_.reset();
   reverse_ = false;
+  underline_ = false;
   for (int row = 0; row < Screen::kRows; ++row) {
     if (!(rows >> row & 1)) continue;
     AppendCursorPosition(out, Screen::kColumns, row);
@@ -176,6 +182,9 @@ const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
   Palette(cells, raw.colours);
   if (Scroll(cells, raw.scrolls) || !hasShown_ || everyRowNext_) changedRows = kEveryRow;
   if (raw.cursorCell >= 0) changedRows |= Rows{1} << raw.cursorRow;
+  // A terminal shorter than the picture (row_view.h) has no place for the
+  // rows below its last: they are never drawn.
+  if (output_.rows < Screen::kRows) changedRows &= (Rows{1} << std::max(output_.rows, 0)) - 1;
   changed_.clear();
   for (int row = 0; row < Screen::kRows; ++row) {
     if (changedRows >> row & 1) UpdateRow(raw, row);
@@ -196,10 +205,10 @@ const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
   if (changed.size() >= kByColourOnly) {
     DrawCells(cells, next, ByColour(next, changed));
   } else {
-    const Pen start{column_, row_, fg_, bg_, reverse_};
+    const Pen start{column_, row_, fg_, bg_, reverse_, underline_};
     DrawCells(cells, next, changed);
     if (changed.size() > 16) {
-      const Pen afterInOrder{column_, row_, fg_, bg_, reverse_};
+      const Pen afterInOrder{column_, row_, fg_, bg_, reverse_, underline_};
       SetPen(start);
       byColour_.clear();
       DrawCells(byColour_, next, ByColour(next, changed));
@@ -230,9 +239,12 @@ const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
     // A cursor being moved while shown would be seen jumping: hide it first.
     if (!place.empty() && cursorShown_.value_or(true)) out += "\x1b[?25l";
     out += place;
-    out += "\x1b[?25h";
-    if (cells.empty() && place.empty() && cursorShown_ == true) out.clear();
-    cursorShown_ = true;
+    // The underlined cell is the cursor: the terminal's own stays hidden,
+    // though it stands there for those that follow it (a screen reader).
+    const bool shown = !output_.underlineCursor;
+    if (shown) out += "\x1b[?25h";
+    if (cells.empty() && place.empty() && cursorShown_ == shown) out.clear();
+    cursorShown_ = shown;
   } else if (cursorShown_.value_or(true)) {
     out += "\x1b[?25l";
     cursorShown_ = false;

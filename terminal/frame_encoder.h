@@ -27,6 +27,10 @@ struct TerminalOutput {
   bool repeat = false;       // REP, CSI n b: the glyph before it n times more
   bool erase = false;        // ECH, CSI n X: n blanks from the cursor on
   bool cursorColour = false;  // OSC 12 gives the cursor the card's colour for it
+  bool ctermPalette = false;  // the palette's entries go as CTerm's OSC 4 (cterm_look.h), not the console's
+  // The terminal's cursor stays hidden and the cell under the card's is
+  // underlined in its foreground, as the card draws its cursor.
+  bool underlineCursor = false;
 };
 
 // OSC 112: the terminal's own cursor colour back.
@@ -69,6 +73,7 @@ class FrameEncoder {
     int column, row;
     std::optional<Ink> fg, bg;
     bool reverse;
+    bool underline;
   };
   void SetPen(const Pen& p);
   void DrawCells(std::string& out, const Screen& next, const std::vector<int>& order);
@@ -96,6 +101,7 @@ class FrameEncoder {
   int column_ = -1, row_ = -1;  // the terminal's cursor; -1 when not known
   std::optional<Ink> fg_, bg_;
   bool reverse_ = false;  // SGR 7 in use
+  bool underline_ = false;  // SGR 4 in use
   std::optional<bool> cursorShown_;
   bool paletteSent_ = false;
   bool keepUnknown_ = false;  // unwritten cells left as they are, since StartOver

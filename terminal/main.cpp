@@ -35,16 +35,21 @@ int Main(const char* name, void (*entry)()) {
     return 2;
   }
   const Description env = DescribeEnvironment();
-  const Terminfo terminfo = ReadTerminfo(env.term);
-  const std::string refusal = Describe(env, terminfo).refusal;
-  if (!refusal.empty()) {
-    std::fprintf(stderr, "%s: %s\n", name, refusal.c_str());
+  const Capabilities said = Describe(env, ReadTerminfo(env.term));
+  if (!said.refusal.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name, said.refusal.c_str());
     ::close(tty);
     return 2;
   }
+  return Run(name, entry, tty, env, said, nullptr);
+}
+
+int Run(const char* name, void (*entry)(), int tty, const Description& env, const Capabilities& said,
+        const RunLimits* limits) {
   InstallSignalHandlers(tty);
   machine::Machine pc;
-  TerminalSession session(pc, tty, env, terminfo);
+  TerminalSession session(pc, tty, env, said);
+  if (limits) session.SetTimeLimit(limits->stayNs, limits->idleNs);
   std::unique_ptr<SessionHost> host;
   // Every way out passes here: the program's end, exit(), the host ending
   // the run (a hang-up) and a fault of the host.

@@ -5,6 +5,18 @@
 
 namespace terminal {
 
+struct Capabilities;
+struct Description;
+
 int Main(const char* name, void (*entry)());
+
+// The run itself, on `tty` (closed at the end), in surroundings `env`,
+// described by `said` before the start-up round; in a door with the caller's
+// time and the idle limit (door_main.h).
+struct RunLimits {
+  long long stayNs, idleNs;  // -1: none
+};
+int Run(const char* name, void (*entry)(), int tty, const Description& env, const Capabilities& said,
+        const RunLimits* limits);
 
 }  // namespace terminal

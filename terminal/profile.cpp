@@ -11,32 +11,46 @@ ParsedSetting SettingOf(const Description& env) {
 
 }  // namespace
 
-bool AsksForPictures(const Description& env) {
+bool AsksForPictures(const Description& env, const Capabilities& said) {
   const GraphicsSetting setting = SettingOf(env).setting;
-  return setting != GraphicsSetting::kText && !(setting == GraphicsSetting::kAuto && env.multiplexer);
+  return !said.door && setting != GraphicsSetting::kText && !(setting == GraphicsSetting::kAuto && env.multiplexer);
 }
 
-TerminalProfile DecideProfile(const Description& env, const Terminfo& info, const StartRound& round) {
+TerminalProfile DecideProfile(const Description& env, const Capabilities& said, const StartRound& round) {
   TerminalProfile p;
   const ParsedSetting parsed = SettingOf(env);
   p.settingWarning = parsed.warning;
-  p.caps = Describe(env, info);
+  p.caps = said;
+  Capabilities& caps = p.caps;
   const TerminalAnswers& answers = round.answers;
-  if (answers.cursorRow >= 0) {
+  // In a door the screen is the program's from its top: what the board
+  // showed before is the board's.
+  if (answers.cursorRow >= 0 && !caps.door) {
     // A terminal's cursor is on its screen: an answer beyond it (a broken or
     // forged one) stands for the last row or column.
     int column = answers.cursorColumn + 1, row = answers.cursorRow + 1;
     if (round.columns > 0) column = std::min(column, round.columns);
     if (round.rows > 0) row = std::min(row, round.rows);
-    p.caps.startColumn = column - 1;
-    p.caps.startRow = row - 1;
+    caps.startColumn = column - 1;
+    caps.startRow = row - 1;
   }
-  const StartChoice choice = ChooseAtStart(parsed.setting, env.multiplexer, answers, p.caps.repeat, round.columns,
+  const GraphicsSetting setting = caps.door ? GraphicsSetting::kText : parsed.setting;
+  const StartChoice choice = ChooseAtStart(setting, env.multiplexer, answers, caps.repeat, round.columns,
                                            round.rows, round.xPixels, round.yPixels);
   p.drawing = choice.drawing;
   p.traits = choice.traits;
-  p.caps.repeat = choice.repeat;
-  p.caps.cursorColour = choice.traits.cursorColour && p.caps.depth != ColourDepth::kMono;
+  caps.repeat = choice.repeat;
+  if (answers.cterm) HoldWrap(caps);  // whatever TERM the board gave
+  if (answers.ctermPalette && caps.depth == ColourDepth::k16) {
+    caps.depth = ColourDepth::kLinuxPalette;
+    caps.ctermPalette = true;
+  }
+  if (answers.ctermFonts && !caps.ctermFonts) {
+    caps.ctermFonts = true;
+    caps.cursorReset += kCtermFontReset;
+  }
+  caps.cursorColour = choice.traits.cursorColour && caps.depth != ColourDepth::kMono;
+  caps.underlineCursor = choice.traits.underlineCursor && caps.depth != ColourDepth::kMono;
   return p;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "terminal/capabilities.h"
+#include "terminal/cterm_look.h"
+#include "terminal/cterm_wrap.h"
 #include "terminal/pixels/probe.h"
 #include "terminal/terminal_facts.h"
 
@@ -30,9 +32,12 @@ struct TerminalProfile {
 };
 
 // Whether the round asks what pictures the terminal shows: not when text is
-// asked for, nor inside a multiplexer unless a protocol is named.
-bool AsksForPictures(const Description& env);
+// asked for, nor in a door, nor inside a multiplexer unless a protocol is
+// named.
+bool AsksForPictures(const Description& env, const Capabilities& said);
 
-TerminalProfile DecideProfile(const Description& env, const Terminfo& info, const StartRound& round);
+// `said`: what the environment and the entry say (Describe), or what a door
+// takes its caller's terminal to be.
+TerminalProfile DecideProfile(const Description& env, const Capabilities& said, const StartRound& round);
 
 }  // namespace terminal

@@ -28,9 +28,11 @@ struct Cell {
   // The terminal's cursor stands here: its foreground is sent even on a
   // blank, since terminals draw the cursor in the cell's foreground.
   bool cursorInk = false;
+  // Underlined (SGR 4): the card's cursor, where the terminal's own cannot
+  // be made to look like it.
+  bool underline = false;
   // The cell's bytes without a gap, so that two cells compare as two words:
   // a frame compares all 2000 of them with the last one.
-  std::uint8_t unused = 0;
   bool operator==(const Cell& o) const { return std::memcmp(this, &o, sizeof(Cell)) == 0; }
 };
 static_assert(sizeof(Cell) == 16 && std::has_unique_object_representations_v<Cell>);

@@ -14,6 +14,7 @@
 #include "host/run.h"
 #include "monitor/refresh.h"
 #include "terminal/control_codes.h"
+#include "terminal/cterm_look.h"
 #include "terminal/signals.h"
 
 namespace terminal {
@@ -28,11 +29,10 @@ const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
 }  // namespace
 
-TerminalSession::TerminalSession(machine::Machine& pc, int tty, const Description& env, const Terminfo& terminfo)
-    : pc_(pc), tty_(tty), env_(env), terminfo_(terminfo) {
+TerminalSession::TerminalSession(machine::Machine& pc, int tty, const Description& env, const Capabilities& said)
+    : pc_(pc), tty_(tty), env_(env), said_(said) {
   // Keys typed during the start-up round are decoded in the character set
-  // the environment gives, which the round does not change.
-  const Capabilities said = Describe(env, terminfo);
+  // already known, which the round does not change.
   decoder_.SetCharset(said.charset, said.codeset);
 }
 
@@ -41,11 +41,11 @@ void TerminalSession::Open() {
   inputSignalled_ = SignalInput(tty_);
   // One round for everything: where the cursor is, what the terminal is,
   // and, when pictures may be shown, what it shows.
-  Probe probe = AskTerminal(tty_, AsksForPictures(env_), startKeys_);
+  Probe probe = AskTerminal(tty_, AsksForPictures(env_, said_), startKeys_, said_.door);
   replies_ = probe.Sorter();
   winsize ws{};
   ::ioctl(tty_, TIOCGWINSZ, &ws);
-  profile_ = DecideProfile(env_, terminfo_, {probe.Answers(), ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel});
+  profile_ = DecideProfile(env_, said_, {probe.Answers(), ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel});
   settingWarning_ = profile_.settingWarning;
   if (!::isatty(STDERR_FILENO)) TellSettingWarning();
 }
@@ -58,6 +58,8 @@ TerminalOutput TerminalSession::Output() const {
   o.repeat = caps.repeat;
   o.erase = caps.erase;
   o.cursorColour = caps.cursorColour;
+  o.ctermPalette = caps.ctermPalette;
+  o.underlineCursor = caps.underlineCursor;
   return o;
 }
 
@@ -78,7 +80,7 @@ bool TerminalSession::CellPixels(int& width, int& height) const {
 
 bool TerminalSession::InForeground() const { return ::tcgetpgrp(tty_) == ::getpgrp(); }
 
-void TerminalSession::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.data(), bytes.size()); }
+void TerminalSession::Send(const std::string& bytes) { WriteTerminal(tty_, bytes); }
 
 void TerminalSession::Ring(unsigned bells) {
   if (bells) Send(std::string(bells, '\a'));
@@ -117,7 +119,7 @@ void TerminalSession::UpdateLeavingBytes(bool now) {
   const Capabilities& caps = profile_.caps;
   const std::string picture = host_->LeavingPicture();
   std::string reset = "\x1b[0m";
-  if (caps.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
+  if (caps.depth == ColourDepth::kLinuxPalette) reset += caps.ctermPalette ? kCtermPaletteReset : kLinuxPaletteReset;
   reset += caps.cursorReset;
   if (caps.cursorColour) reset += kCursorColourReset;
   reset += "\x1b[?25h";
@@ -126,7 +128,7 @@ void TerminalSession::UpdateLeavingBytes(bool now) {
   // DOS left the cursor where the program put it and its prompt came there;
   // the shell's prompt starts a line, so a cursor within one takes a new one.
   std::string atExit = picture + reset;
-  if (sizeOk_) atExit += CursorAt(column, row);
+  if (sizeOk_) atExit += CursorAt(column, host_->TerminalRow(row));
   if (!sizeOk_ || column != 0) atExit += "\r\n";
   // Cut short, the program's cursor may stand anywhere in the picture: the
   // prompt goes below its last row.
@@ -138,7 +140,7 @@ void TerminalSession::UpdateLeavingBytes(bool now) {
 
 void TerminalSession::Repaint() {
   const Size size = SizeOf(tty_);
-  sizeOk_ = size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
+  sizeOk_ = size.columns >= Screen::kColumns && size.rows >= host_->RowsNeeded();
   rows_ = size.rows;
   host_->Resized(size);
   if (sizeOk_) {
@@ -153,7 +155,8 @@ void TerminalSession::Repaint() {
     host_->Hidden();
     // The program goes on; only its picture waits for room.
     noticeShown_ = true;
-    Send(std::string(kClear) + "This program needs an 80x25 terminal; this one is " + std::to_string(size.columns) +
+    Send(std::string(kClear) + "This program needs an 80x" + std::to_string(host_->RowsNeeded()) +
+         " terminal; this one is " + std::to_string(size.columns) +
          "x" + std::to_string(size.rows) + ".");
     UpdateLeavingBytes();
   }
@@ -195,6 +198,7 @@ void TerminalSession::DeliverStartKeys() {
 }
 
 void TerminalSession::Deliver() {
+  if (limit_ && !codes_.empty()) limit_->Key(clock_.NowNs());
   // Keys typed while the picture is not shown would act unseen: they are dropped.
   if (!sizeOk_ || background_) return;
   for (std::uint8_t c : codes_) pc_.keyboard().Push(c);
@@ -213,7 +217,16 @@ void TerminalSession::TakeKeys(const char* data, std::size_t size) {
   if (InputPending()) {
     const bool begun = decoder_.HoldsBegunSequence() || (replies_ && replies_->HoldsBegunSequence());
     const std::int64_t waitNs = decoder_.HoldsLetter() ? kAccentWaitNs : begun ? kSequenceWaitNs : kEscapeWaitNs;
-    escapeDeadlineNs_ = clock_.NowNs() + waitNs;
+    const std::int64_t now = clock_.NowNs();
+    escapeDeadlineNs_ = now + waitNs;
+    // A terminal's string comes in one burst: keys typed fast after an Alt
+    // key that opens one must not keep it open.
+    const bool string = decoder_.HoldsString() || (replies_ && replies_->HoldsString());
+    if (string && !stringHeld_) stringSinceNs_ = now;
+    stringHeld_ = string;
+    if (string) escapeDeadlineNs_ = std::min(escapeDeadlineNs_, stringSinceNs_ + kSequenceWaitNs);
+  } else {
+    stringHeld_ = false;
   }
 }
 
@@ -249,11 +262,13 @@ bool TerminalSession::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
         decoder_.Feed(keys, codes_);
       }
       decoder_.Timeout(codes_);
+      stringHeld_ = false;
       Deliver();
       continue;
     }
     std::int64_t waitNs = endless ? -1 : deadlineNs - now;
     if (!endless && waitNs <= 0) return false;
+    CheckTimeLimit(waitNs);
     if (InputPending()) {
       const std::int64_t escNs = escapeDeadlineNs_ - now;
       if (waitNs < 0 || escNs < waitNs) waitNs = escNs;

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "door/time_limit.h"
 #include "dos/host.h"
 #include "host/clock.h"
 #include "machine/machine.h"
@@ -74,11 +75,17 @@ class SessionHost {
   virtual std::string LeavingPicture() { return {}; }
   // That picture changes with what the CPU writes.
   virtual bool LeavesPicture() const { return false; }
+  // The fewest rows of 80 columns the picture can be shown in.
+  virtual int RowsNeeded() const { return Screen::kRows; }
+  // Where the picture's row `row` stands on the terminal.
+  virtual int TerminalRow(int row) const { return row; }
 };
 
 class TerminalSession {
  public:
-  TerminalSession(machine::Machine& pc, int tty, const Description& env, const Terminfo& terminfo);
+  // `said`: the terminal as the environment and its entry describe it, or
+  // as a door takes its caller's.
+  TerminalSession(machine::Machine& pc, int tty, const Description& env, const Capabilities& said);
 
   // Raw modes, input that signals, and the start-up round: the profile is
   // decided, once.
@@ -128,8 +135,14 @@ class TerminalSession {
   // The terminal given back, the leaving bytes brought up to date first;
   // a KAVREN_GRAPHICS value not understood is told then.
   void Leave();
+  // In a door: the caller's time and the idle limit, from now
+  // (door_limits.cpp); door::TimeLimit::kNoLimit for none.
+  void SetTimeLimit(std::int64_t stayNs, std::int64_t idleNs);
 
  private:
+  // Warns the caller, or ends the run as a hang-up does, when the door's time
+  // says so; caps `waitNs` (-1: endless) at the next moment it will.
+  void CheckTimeLimit(std::int64_t& waitNs);
   void Read();
   void ReadAll();  // everything the terminal has for us now
   void TakeKeys(const char* data, std::size_t size);
@@ -145,7 +158,7 @@ class TerminalSession {
   machine::Machine& pc_;
   int tty_;
   const Description env_;
-  const Terminfo terminfo_;
+  const Capabilities said_;
   TerminalProfile profile_;  // decided once, by Open
   SessionHost* host_ = nullptr;
   bool sizeOk_ = false;
@@ -155,6 +168,10 @@ class TerminalSession {
   int rows_ = Screen::kRows;     // the terminal's height
   KeyDecoder decoder_;
   std::int64_t escapeDeadlineNs_ = 0;
+  bool stringHeld_ = false;      // a control string has been held since
+  std::int64_t stringSinceNs_ = 0;
+  std::optional<door::TimeLimit> limit_;
+  std::int64_t warningUntilNs_ = -1;  // a warning covers the last row until then
   std::vector<std::uint8_t> codes_;
   std::string startKeys_;  // typed while the start-up round was out
   std::optional<ReplySorter> replies_;  // once asked, the terminal's answers are no keys

@@ -12,7 +12,11 @@
 namespace terminal {
 
 TextHost::TextHost(machine::Machine& pc, TerminalSession& session)
-    : session_(session), core_(pc, session.Clock()), pc_(pc), stdoutIsScreen_(host::StdoutIsScreen(STDOUT_FILENO)),
+    : session_(session),
+      core_(pc, session.Clock()),
+      pc_(pc),
+      // A door's standard output is its caller's screen, wherever the board sent the process's own.
+      stdoutIsScreen_(session.Profile().caps.door || host::StdoutIsScreen(STDOUT_FILENO)),
       encoder_(session.Output()) {
   session_.Show(*this);
 }
@@ -53,7 +57,15 @@ void TextHost::PresentNow() {
 void TextHost::PresentSeen() {
   if (session_.InBackground()) return;
   if (session_.SizeOk()) {
-    session_.Send(encoder_.Encode(plan_.LastSeen(), plan_.TakeChangedRows()));
+    if (session_.Profile().caps.ctermFonts) session_.Send(font_.Update(pc_));
+    const Screen& seen = plan_.LastSeen();
+    Rows rows = plan_.TakeChangedRows();
+    if (view_.Follow(seen, rows)) {
+      // Every row the terminal has shows another one now.
+      encoder_.Invalidate();
+      rows = kEveryRow;
+    }
+    session_.Send(encoder_.Encode(view_.Shown(seen), view_.ShownRows(rows)));
     session_.UpdateLeavingBytes();
   }
   Ring();
@@ -104,6 +116,7 @@ void TextHost::Finish() {
 }
 
 void TextHost::Resized(const Size& size) {
+  view_.SetTerminalRows(size.rows);
   encoder_.SetTerminalSize(size.columns, size.rows);
   encoder_.Invalidate();
 }

@@ -15,7 +15,9 @@
 
 #include "host/core.h"
 #include "terminal/frame_encoder.h"
+#include "terminal/cterm_look.h"
 #include "terminal/pacing.h"
+#include "terminal/row_view.h"
 #include "terminal/session.h"
 
 namespace terminal {
@@ -40,6 +42,8 @@ class TextHost : public dos::Host, public SessionHost {
   void Hidden() override;
   void PresentNow() override;
   void Stopped(std::int64_t ns) override { core_.Stopped(ns); }
+  int RowsNeeded() const override { return RowView::kShownRows; }
+  int TerminalRow(int row) const override { return view_.TerminalRow(row); }
 
  private:
   // The state the frame plan last saw, as a frame (nothing while the
@@ -55,6 +59,8 @@ class TextHost : public dos::Host, public SessionHost {
   bool stdoutIsScreen_;
   FrameEncoder encoder_;
   FramePlan plan_;
+  CtermFont font_;  // the card's font as CTerm was last sent it, where it loads fonts
+  RowView view_;    // which rows a terminal of 24 shows
   std::optional<std::uint64_t> seenChanges_;  // the machine's change count at the last wait's look
 };
 

@@ -37,8 +37,8 @@ EM_JS(void, kavren_present, (const unsigned char* rgb, int size), {
   if (Module.kavrenPage) Module.kavrenPage.present(HEAPU8.subarray(rgb, rgb + size));
 });
 
-EM_JS(void, kavren_screen_text, (const char* text, int cursorRow), {
-  if (Module.kavrenPage) Module.kavrenPage.screenText(UTF8ToString(text), cursorRow);
+EM_JS(void, kavren_screen_text, (const char* text, int cursorRow, int cursorColumn), {
+  if (Module.kavrenPage) Module.kavrenPage.screenText(UTF8ToString(text), cursorRow, cursorColumn);
 });
 
 EM_JS(void, kavren_bell, (int count), {
@@ -81,14 +81,15 @@ bool PageTakeInput(std::string& event) {
 
 void PagePresent(const std::uint8_t* rgb, std::size_t size) { kavren_present(rgb, static_cast<int>(size)); }
 
-void PageScreenText(const std::string& text, int cursorRow) {
+void PageScreenText(const std::string& text, int cursorRow, int cursorColumn) {
   // Told only when it changes: the page reads it out then.
   static std::string told;
-  static int toldRow = -1;
-  if (text == told && cursorRow == toldRow) return;
+  static int toldRow = -1, toldColumn = -1;
+  if (text == told && cursorRow == toldRow && cursorColumn == toldColumn) return;
   told = text;
   toldRow = cursorRow;
-  kavren_screen_text(text.c_str(), cursorRow);
+  toldColumn = cursorColumn;
+  kavren_screen_text(text.c_str(), cursorRow, cursorColumn);
 }
 
 void PageBell(unsigned count) { kavren_bell(static_cast<int>(count)); }

@@ -20,9 +20,9 @@ bool PageTakeInput(std::string& event);
 
 // 720x400 RGB onto the canvas.
 void PagePresent(const std::uint8_t* rgb, std::size_t size);
-// The screen's characters as text (ScreenText) and the cursor's row from 0;
-// the page hears of them when they have changed since last time.
-void PageScreenText(const std::string& text, int cursorRow);
+// The screen's characters as text (ScreenText) and the cursor's row and
+// column from 0; the page hears of them when they have changed since last time.
+void PageScreenText(const std::string& text, int cursorRow, int cursorColumn);
 void PageBell(unsigned count);
 // A file the program wrote is whole in the in-memory file system.
 void PageOfferFile(const std::string& path);

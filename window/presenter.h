@@ -38,6 +38,8 @@ class Presenter {
   // The window system's connection, to sleep on until an event comes (a
   // file descriptor); -1 where SDL's own event wait must do.
   int EventFd() const;
+  // The window's end from outside is watched for (WatchX).
+  void WatchWindowSystem();
 
  private:
   explicit Presenter(SDL_Window* window) : window_(window) {}
@@ -54,6 +56,10 @@ class Presenter {
   const monitor::Picture* shown_ = nullptr;  // the card's picture the window shows
   std::vector<std::uint8_t> line_;  // one card line in the surface's pixel format
   std::vector<SDL_Rect> rects_;
+  // Full screen made here, with no window manager to ask: the window's place
+  // and size before it, to go back to.
+  bool fullByHand_ = false;
+  SDL_Rect beforeFull_{0, 0, 0, 0};
 };
 
 }  // namespace window

@@ -87,6 +87,8 @@ TEST(Capabilities, RefusalsSayWhy) {
 
 // The terminal's own controls for repeating a glyph and erasing cells, and
 // its cursor shape, as the terminfo entries and the console kinds have them.
+// Terminals that wrap as soon as column 80 is written (ANSI.SYS's kind) get
+// autowrap held off while the program runs and given back on the way out.
 TEST(Capabilities, RepeatEraseAndCursorShape) {
   const struct {
     const char* term;
@@ -97,7 +99,10 @@ TEST(Capabilities, RepeatEraseAndCursorShape) {
       {"xterm-256color", true, true, "\x1b[3 q", "\x1b[0 q"},
       {"screen", false, false, "\x1b[3 q", "\x1b[0 q"},
       {"linux", false, true, "\x1b[?2c", "\x1b[?0c"},
-      {"ansi-bbs", false, false, "", ""},
+      {"ansi-bbs", false, false, "\x1b[?7l", "\x1b[?7h"},
+      {"syncterm", false, false, "\x1b[?7l", "\x1b[?7h"},
+      {"pc3", false, false, "\x1b[3 q\x1b[?7l", "\x1b[0 q\x1b[?7h"},
+      {"ansi", true, false, "\x1b[3 q\x1b[?7l", "\x1b[0 q\x1b[?7h"},
   };
   for (const auto& c : cases) {
     const terminal::Capabilities caps = terminal::Detect({c.term, "", "C.UTF-8", "UTF-8"});
@@ -140,7 +145,7 @@ TEST(Profile, EnvironmentTerminfoAndTheRoundGiveOneProfile) {
     round.answers.cursorRow = c.cursorRow;
     round.columns = 80;
     round.rows = 24;
-    const terminal::TerminalProfile p = terminal::DecideProfile(env, terminal::ReadTerminfo(c.term), round);
+    const terminal::TerminalProfile p = terminal::DecideProfile(env, terminal::Detect(env), round);
     const std::string name = std::string(c.term) + " / " + c.version;
     EXPECT_EQ(p.caps.repeat, c.repeat) << name;
     EXPECT_EQ(p.caps.cursorColour, c.cursorColour) << name;
