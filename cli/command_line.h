@@ -25,7 +25,7 @@ struct Program {
   bool takesArguments;
 };
 
-extern const Program kAppgen, kLoader, kAppgenWindow, kLoaderWindow, kAssetc, kPictures, kArtpack;
+extern const Program kAppgen, kLoader, kAppgenWindow, kLoaderWindow, kAssetc, kPictures, kArtpack, kShare;
 
 inline constexpr int kUsageStatus = 64;  // EX_USAGE of <sysexits.h>
 

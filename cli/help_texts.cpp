@@ -166,6 +166,36 @@ const Program kPictures = {
     "  64    a wrong command line (one line on standard error)\n",
     true};
 
+const Program kShare = {
+    "share", "FORMAT PROGRAM --out FILE\n  [--keys FILE] [--hold MS] [--until MS] [--loop]",
+    "Runs a KAVREN program (appgen or loader) on its own clock, no terminal or\n"
+    "window needed, and writes the run as FORMAT:\n"
+    "  apng       an animated PNG, 720x400, each picture for the refreshes it\n"
+    "             lasted (delays in 70ths of a second)\n"
+    "  asciicast  an asciicast v2 of the terminal version's bytes, 80x25, 24-bit\n"
+    "             colour, the card's 16 colours as its theme\n"
+    "  webm, mp4  video, VP9 (lossless) or H.264, 1440x1080 at 70 frames a second\n"
+    "  ans        the loader as an ANSImation for 38,400 bps, with SAUCE\n"
+    "--keys FILE gives the keys of a scripted session, one line a moment:\n"
+    "  TIME KEY...  TIME in milliseconds from the start (or +MS after the line\n"
+    "  before); KEY a name (Enter, Esc, Space, Tab, Backspace, Up, Down, Left,\n"
+    "  Right, Home, End, PgUp, PgDn, F1-F10) or a \"text\" typed; a last line\n"
+    "  \"TIME stop\" ends the run there. Without more keys the run stops at the\n"
+    "  next key wait.\n"
+    "--hold MS holds the screen the run leaves (default 2000). --until MS ends\n"
+    "the recording at MS, a clip of the run's start. --loop makes an animated\n"
+    "PNG play for ever.\n"
+    "\n"
+    "environment:\n"
+    "  SOURCE_DATE_EPOCH  the SAUCE date of an ANSImation (else today's, UTC)\n"
+    "\n"
+    "exit status:\n"
+    "  0     the file written\n"
+    "  1     the file not written (what and where on standard error); nothing\n"
+    "        is left under its name\n"
+    "  64    a wrong command line (one line on standard error)\n",
+    true};
+
 const Program kArtpack = {
     "artpack", "--root REPO --out DIR [--date CCYYMMDD]",
     "Writes the art pack of both KAVREN programs into DIR: every screen as XBin,\n"

@@ -11,7 +11,8 @@ packages=(cmake ninja-build g++ clang pkg-config libgtest-dev
           libsdl2-dev xauth x11-xkb-utils wmctrl openbox
           dpkg-dev lintian desktop-file-utils groff-base man-db xdg-user-dirs libglib2.0-bin
           weston libdecor-0-plugin-1-cairo firefox-esr
-          konsole mlterm xfce4-terminal dbus mosh openssh-server)
+          konsole mlterm xfce4-terminal dbus mosh openssh-server
+          apngdis asciinema ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswscale-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -27,6 +27,7 @@ inline const std::vector<Binary>& Binaries() {
       {"assetc", ASSETC, "kavren-assetc", true, {"SOURCE_DATE_EPOCH"}},
       {"pictures", PICTURES, nullptr, true, {}},
       {"artpack", ARTPACK, nullptr, true, {"SOURCE_DATE_EPOCH"}},
+      {"share", SHARE, nullptr, true, {"SOURCE_DATE_EPOCH"}},
   };
   return binaries;
 }
