@@ -40,8 +40,25 @@ struct Result {
   double lastPictureMs = -1;  // the last byte of the last picture arrived
   double endMs = -1;          // everything the run sent arrived
   std::size_t bytes = 0;
+  std::size_t lastWhole = 0;  // bytes of the last whole picture sent, 0 when none
   bool ok = false;
 };
+
+// The bytes of the last whole picture in what the run sent: from its start
+// (kitty's image over all 80x25 cells, sixel's picture from the top left
+// with every pixel set, text's frame from the home position) to the end of
+// its string.
+std::size_t LastWholeBytes(const std::string& out, const std::string& drawing, std::size_t pictureEnd) {
+  const std::string start = drawing == "kitty" ? "\x1b[H\x1b_Ga=T" : drawing == "sixel" ? "\x1b[?80h\x1bP0;0;0q" : "";
+  if (start.empty()) return 0;
+  const std::size_t at = out.rfind(start, pictureEnd);
+  if (at == std::string::npos) return 0;
+  if (drawing == "sixel") return out.find("\x1b\\", at) + 2 - at;
+  // kitty's picture goes in chunks, the last with m=0.
+  std::size_t end = out.find("m=0;", at);
+  end = end == std::string::npos ? std::string::npos : out.find("\x1b\\", end);
+  return end == std::string::npos ? 0 : end + 2 - at;
+}
 
 // Where the last picture ends in what the run sent: the pictures give way to
 // the text picture left behind (kitty deletes its images, sixel clears), and
@@ -123,6 +140,7 @@ Result Run(const std::string& loader, const std::string& drawing, double bytesPe
   r.bytes = out.size();
   r.endMs = arrivals.empty() ? -1 : arrivals.back().second;
   const std::size_t end = LastPictureEnd(out, drawing);
+  r.lastWhole = LastWholeBytes(out, drawing, end);
   for (const auto& [bytes, ms] : arrivals)
     if (bytes >= end) {
       r.lastPictureMs = ms;
@@ -144,8 +162,9 @@ int main(int argc, char** argv) {
     std::printf("skipped: %s is not built\n", loader.c_str());
     return 0;
   }
-  std::printf("| drawing | link | run | last picture after the round | behind the waits | all arrived | bytes |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+  std::printf("| drawing | link | run | last picture after the round | behind the waits | all arrived | bytes "
+              "| last whole picture: bytes, transfer |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
   for (const std::string& drawing : drawings)
     for (const double rate : {960.0, 2400.0, 9600.0, 0.0})
       for (int run = 1; run <= runs; ++run) {
@@ -155,9 +174,10 @@ int main(int argc, char** argv) {
           continue;
         }
         const double picture = r.lastPictureMs - r.roundEndMs;
-        std::printf("| %s | %s | %d | %.1f ms | %+.1f ms | %.1f ms | %zu |\n", drawing.c_str(),
+        std::printf("| %s | %s | %d | %.1f ms | %+.1f ms | %.1f ms | %zu | %zu, %.0f ms |\n", drawing.c_str(),
                     rate > 0 ? (std::to_string(static_cast<int>(rate)) + " B/s").c_str() : "unlimited", run, picture,
-                    picture - 14176.0, r.endMs - r.roundEndMs, r.bytes);
+                    picture - 14176.0, r.endMs - r.roundEndMs, r.bytes, r.lastWhole,
+                    rate > 0 ? static_cast<double>(r.lastWhole) / rate * 1000.0 : 0.0);
         std::fflush(stdout);
       }
   return 0;
