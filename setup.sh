@@ -8,11 +8,15 @@ cd "$(dirname "$0")"
 bash tools/install_packages.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
 
 case "${1:-run}" in
-  run) exec build/bin/appgen ;;
+  run)
+    # appgen and what its build needs (the asset compiler, the art), no test.
+    cmake --build build -j"$(nproc)" --target appgen
+    exec build/bin/appgen
+    ;;
   test)
+    cmake --build build -j"$(nproc)"
     # The web pages and the headless tests compiled to WebAssembly, under node;
     # the browser tests of the pages run with the rest below.
     bash web/build.sh test

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "display/runtime.h"
 #include "display/write_all.h"
@@ -65,16 +67,54 @@ bool IsOwnOutput(const struct stat& st) {
   return false;
 }
 
+// A folder others can write to and only owners may unlink in (/tmp): what
+// the form creates there holds personal data, and is the applicant's alone.
+bool SharedFolder(const struct stat& folder) {
+  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+}
+
+// A name made or moved in the folder is on the disk once the folder is: a
+// power cut right after would otherwise lose the name with the file.
+int SyncFolder(int folder) {
+  while (::fsync(folder) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// The backups this run made (device and inode), and the application files
+// whose form this run started and did not finish (ended on a fault screen):
+// such a file is no application, and never takes the place of a backup this
+// run made, which holds the applicant's application from before the run.
+std::vector<std::pair<dev_t, ino_t>>& BackupsMade() {
+  static std::vector<std::pair<dev_t, ino_t>> made;
+  return made;
+}
+std::vector<std::string>& Unfinished() {
+  static std::vector<std::string> names;
+  return names;
+}
+bool IsUnfinished(const std::string& name) {
+  for (const std::string& n : Unfinished())
+    if (n == name) return true;
+  return false;
+}
+bool MadeThisRun(const struct stat& st) {
+  for (const auto& [dev, ino] : BackupsMade())
+    if (dev == st.st_dev && ino == st.st_ino) return true;
+  return false;
+}
+
 // A scratch file of a name no one can foresee, made new by this call (as
-// mkstemp makes one), with the mode the user's umask gives.
-int MakeScratch(int folder, const std::string& near, std::string& name) {
+// mkstemp makes one), with `mode` as the user's umask leaves it.
+int MakeScratch(int folder, const std::string& near, mode_t mode, std::string& name) {
   static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[6];
     if (::getentropy(random, sizeof random) != 0) return -1;
     name = near + "~";
     for (unsigned char r : random) name += letters[r % (sizeof letters - 1)];
-    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -82,27 +122,36 @@ int MakeScratch(int folder, const std::string& near, std::string& name) {
 }
 
 // The application, on disk in a scratch file before it takes the backup's
-// place, so an older backup survives a copy that fails. Empty when done,
-// else why not.
+// place, so an older backup survives a copy that fails. The backup is never
+// more open than the application it keeps (`mode`), nor than the user's
+// umask makes a new file, from the moment it exists. Empty when done, else
+// why not.
 std::string CopyToBackup(int folder, const struct stat& folderStat, const std::string& backup,
-                         const std::string& application) {
+                         const std::string& application, mode_t mode, bool unfinished) {
   struct stat st {};
   if (::fstatat(folder, backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     std::string refused = Refusal(st, folderStat, false);
     if (!refused.empty()) return refused;
     // Replaced, it would take the program's texts with it out of the folder.
     if (IsOwnOutput(st)) return ownOutput;
+    if (unfinished && S_ISREG(st.st_mode) && MadeThisRun(st)) return "";
   } else if (errno != ENOENT) {
     return std::strerror(errno);
   }
   std::string scratch;
-  const int fd = MakeScratch(folder, backup, scratch);
+  const int fd = MakeScratch(folder, backup, mode & 0777, scratch);
   if (fd < 0) return std::strerror(errno);
   int failure = 0;
   if (!dos::WriteAll(fd, application.data(), application.size()) || ::fsync(fd) != 0) failure = errno;
+  struct stat made {};
+  if (failure == 0 && ::fstat(fd, &made) != 0) failure = errno;
   if (::close(fd) != 0 && failure == 0) failure = errno;
   if (failure == 0 && ::renameat(folder, scratch.c_str(), folder, backup.c_str()) != 0) failure = errno;
-  if (failure == 0) return "";
+  if (failure == 0) {
+    BackupsMade().emplace_back(made.st_dev, made.st_ino);
+    failure = SyncFolder(folder);
+    return failure == 0 ? "" : std::strerror(failure);
+  }
   ::unlinkat(folder, scratch.c_str(), 0);
   return std::strerror(failure);
 }
@@ -140,7 +189,8 @@ dos::File* StartApplicationFile(const char* name, const char* backupName, std::s
   }
   // Looked at before it is opened, so that no device or pipe is ever opened;
   // looked at again once open, for a name changed in between.
-  if (::fstatat(folder.fd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  const bool existed = ::fstatat(folder.fd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (existed) {
     const std::string refused = Refusal(st, folderStat, true);
     if (!refused.empty()) {
       fault = {name, refused, nothingWritten};
@@ -150,7 +200,8 @@ dos::File* StartApplicationFile(const char* name, const char* backupName, std::s
   // Not emptied by the open: that waits until the lock is held. O_NONBLOCK:
   // a pipe that took the name's place is refused, not waited on.
   const int fd = ::openat(folder.fd, base.c_str(),
-                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                          SharedFolder(folderStat) ? 0600 : 0666);
   if (fd < 0) {
     fault = {name, errno == ELOOP ? "a symbolic link, which is not followed" : std::strerror(errno),
              nothingWritten};
@@ -182,9 +233,16 @@ dos::File* StartApplicationFile(const char* name, const char* backupName, std::s
     if (errno == EWOULDBLOCK) return refuse(name, "in use by another run", nothingWritten);
     return refuse(name, std::strerror(errno), nothingWritten);
   }
+  if (!existed) {
+    if (const int failure = SyncFolder(folder.fd)) return refuse(name, std::strerror(failure), nothingWritten);
+  }
   // The size once the lock is held: another run may have written until now.
   if (::fstat(fd, &st) != 0) return refuse(name, std::strerror(errno), nothingWritten);
-  if (st.st_size == 0) return file;
+  auto started = [&] {
+    if (!IsUnfinished(path)) Unfinished().push_back(path);
+    return file;
+  };
+  if (st.st_size == 0) return started();
   // A sparse file's size costs nothing to claim: it is the size that counts,
   // never what the disk holds.
   if (static_cast<unsigned long long>(st.st_size) > mostBytes)
@@ -196,11 +254,17 @@ dos::File* StartApplicationFile(const char* name, const char* backupName, std::s
     return refuse(name, TooLong(static_cast<unsigned long long>(st.st_size)), notAnApplication);
   }
   // The backup stands beside the application, in the same folder.
-  const std::string failed = CopyToBackup(folder.fd, folderStat, BaseOf(backupName), application);
+  const std::string failed =
+      CopyToBackup(folder.fd, folderStat, BaseOf(backupName), application, st.st_mode, IsUnfinished(path));
   if (!failed.empty()) return refuse(backupName, failed, applicationKept);
   if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
     return refuse(name, std::strerror(errno), applicationKept);
-  return file;
+  return started();
+}
+
+void ApplicationFileFinished(const char* name) {
+  const std::string path = dos::PathOf(name);
+  std::erase(Unfinished(), path);
 }
 
 }  // namespace appgen

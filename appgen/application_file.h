@@ -30,5 +30,10 @@ struct StartFault {
 // kept as it is.
 dos::File* StartApplicationFile(const char* name, const char* backupName, std::size_t mostBytes,
                                 StartFault& fault);
+// The form holds every answer on disk: its file is an application. Until
+// then a file this run started is none, and starting its form again in the
+// same run leaves a backup this run made as it is (the applicant's earlier
+// application) instead of replacing it with a form cut short.
+void ApplicationFileFinished(const char* name);
 
 }  // namespace appgen

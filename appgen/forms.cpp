@@ -33,6 +33,8 @@ constexpr int nameRow = 18;
 // Covers the seven dots, "dot" and the three dots from the name's column on.
 constexpr const char* incompleteNotice = "phile incOmplete!";
 
+bool formFailed = false;  // answers were lost: the run tells so in its status
+
 void TellIncomplete() {
   dos::textcolor(15);
   dos::gotoxy(nameColumn, nameRow);
@@ -57,6 +59,9 @@ void ShowFileFault(const std::string& fileName, const char* what, const std::str
   dos::textcolor(15);
   dos::gotoxy(13, 24);
   dos::cprintf("%s", anyKeyPrompt);
+  // Keys typed before the screen shows (the rest of a form pasted at once)
+  // were meant for the form: none of them answers this screen or what follows.
+  dos::flushkeys();
   tpal::FadeIn(5);
   dos::getch();
   tpal::FadeOut(5);
@@ -72,8 +77,17 @@ void WaitAtPrompt() {
 // The answers that did not reach the disk, told on a screen of their own in
 // place of the thank-you page, which would ask for a file that is not whole.
 void ShowIncompleteFile(const Application& app, int error) {
+  formFailed = true;
   ShowFileFault(app.fileName, "cOuld nOt be written whOle", std::strerror(error),
                 "yOur answers are nOt all in it: fill in the fOrm again elsewhere.");
+}
+
+// The file lost its name from outside (its folder removed, say): what is
+// written reaches no one, and the applicant is told so instead of thanked.
+void ShowFileGone(const Application& app) {
+  formFailed = true;
+  ShowFileFault(app.fileName, "is gOne", "remOved frOm Outside while the fOrm was Open",
+                "yOur answers went with it: fill in the fOrm again elsewhere.");
 }
 
 void RunForm(const Application& app) {
@@ -92,19 +106,24 @@ void RunForm(const Application& app) {
     ReadField(field.width, field.column, field.row);
     // The answer is data: it may hold '%' and must never act as a format.
     dos::fprintf(file, app.artist ? field.artistText : field.distroText, fieldAnswer);
-    // Handed to the system as soon as it is confirmed (the header goes with
-    // the first): a run that ends at any moment loses nothing already entered.
-    // An answer that did not reach the disk ends the form at once, so that
-    // the applicant types nothing more into a file that cannot hold it.
-    if (dos::fflush(file) != 0) {
-      const int error = errno;
+    // On the disk itself as soon as it is confirmed, before the next field
+    // is drawn (the header goes with the first): a run that ends at any
+    // moment, or a power cut, loses nothing already entered. An answer that
+    // did not reach the disk, or a file no longer there, ends the form at
+    // once, so that the applicant types nothing more into it.
+    const bool committed = dos::commit(file) == 0;
+    const int error = errno;
+    const bool named = dos::named(file);
+    if (!committed || !named) {
       dos::fclose(file);
       tpal::FadeOut(5);
       tpal::RestoreFont();
-      ShowIncompleteFile(app, error);
+      if (!named) ShowFileGone(app);
+      else ShowIncompleteFile(app, error);
       return;
     }
   }
+  ApplicationFileFinished(app.fileName);
   dos::gotoxy(nameColumn, nameRow);
   dos::printf("%s", app.shownName);
   dos::gotoxy(extensionColumn, nameRow);
@@ -112,25 +131,45 @@ void RunForm(const Application& app) {
   // Every answer is on disk; the close can still fail (a network file
   // system writes at the close).
   int error = 0;
-  if (app.artist && dos::fclose(file) != 0) {
+  bool gone = false;
+  if (app.artist && !dos::named(file)) {
+    gone = true;
+    dos::fclose(file);
+    TellIncomplete();
+  } else if (app.artist && dos::fclose(file) != 0) {
     error = errno;
     TellIncomplete();
   }
   WaitAtPrompt();
   tpal::FadeOut(5);
   tpal::RestoreFont();
+  if (gone) {
+    ShowFileGone(app);
+    return;
+  }
   if (error != 0) {
     ShowIncompleteFile(app, error);
+    return;
+  }
+  // The thank-you page asks for the file by its name: it must still have it.
+  if (!app.artist && !dos::named(file)) {
+    dos::fclose(file);
+    ShowFileGone(app);
     return;
   }
   dos::DrawScreen(app.thanksScreen);
   tpal::FadeIn(5);
   WaitAtPrompt();
   tpal::FadeOut(5);
-  if (!app.artist && dos::fclose(file) != 0) ShowIncompleteFile(app, errno);
+  if (app.artist) return;
+  const bool named = dos::named(file);
+  if (dos::fclose(file) != 0) ShowIncompleteFile(app, errno);
+  else if (!named) ShowFileGone(app);
 }
 
 }  // namespace
+
+bool AnyFormFailed() { return formFailed; }
 
 void ArtistForm() {
   const Application artist{

@@ -8,5 +8,8 @@ namespace appgen {
 
 void ArtistForm();  // kvrn_an.APP
 void DistroForm();  // kvrn_ds.APP
+// A form of this run lost answers (a write that failed, a file removed from
+// outside): they are not all in a file of its name.
+bool AnyFormFailed();
 
 }  // namespace appgen

@@ -1,4 +1,5 @@
 #include "appgen/appgen.h"
+#include "appgen/forms.h"
 #include "appgen/menu.h"
 #include "appgen/sequences.h"
 #include "appgen_assets.h"
@@ -58,7 +59,7 @@ void ExitSequence() {
   dos::printf("\n\t\t\t\t      cOded by Tallow\n\n\n\n\n");
   tpal::FadeIn(5);
   tpal::DoneTPALDriver();
-  dos::exit(0);
+  dos::exit(AnyFormFailed() ? 1 : 0);
 }
 
 }  // namespace appgen

@@ -29,6 +29,31 @@ namespace {
   "  Ended by a signal (Ctrl+C, SIGTERM), it gives the terminal back and\n"      \
   "  ends by that signal: 128 + its number in the shell.\n"
 
+#define KAVREN_DOOR_OPTIONS                                                     \
+  "door mode, for a bulletin board that runs it as a door:\n"                    \
+  "  --door FILE      the drop file the board wrote: DOOR32.SYS, DOOR.SYS,\n"     \
+  "                   CHAIN.TXT or DORINFOn.DEF (the kind by its name)\n"         \
+  "  --door-user N    the caller's user number, without a drop file (or for\n"    \
+  "                   DORINFOn.DEF, which has none)\n"                            \
+  "  --door-node N    the node\n"                                                 \
+  "  --door-minutes N the caller's minutes left (without a drop file: none)\n"    \
+  "  --door-socket FD the caller's telnet socket (else standard I/O)\n"           \
+  "  --door-data DIR  where the callers' applications go (needed): each run\n"    \
+  "                   in DIR/user-N/YYYY-MM-DDTHH-MM-SSZ-nodeK/\n"                \
+  "  --door-idle MIN  no key for so long ends the run (10; 0: never)\n"           \
+  "  --door-utf8      UTF-8 to the caller instead of code page 437\n"             \
+  "  In a door the caller gets code page 437 and 16 colours whatever the\n"      \
+  "  locale and TERM say; a minute before the caller's time or the idle\n"       \
+  "  limit runs out a warning shows, and then the run ends as a hang-up\n"      \
+  "  does, every confirmed answer kept.\n"
+
+#define KAVREN_DOOR_STATUS                                                      \
+  "  3     in a door: the caller's time or the idle limit ran out\n"            \
+  "  65    in a door: the drop file is missing, unreadable or malformed (one\n" \
+  "        line on standard error naming the file and the line)\n"           \
+  "  73    in a door: the caller's folder cannot be made (a line to the\n"      \
+  "        caller, one on standard error)\n"
+
 #define KAVREN_WINDOW_ENVIRONMENT                                                \
   "environment:\n"                                                               \
   "  DISPLAY          the X server to open the window on\n"                      \
@@ -46,10 +71,12 @@ namespace {
 }  // namespace
 
 const Program kAppgen = {
-    "kavren-appgen", "[--help | --version]",
+    "kavren-appgen", "[--help | --version]\n--door FILE --door-data DIR [door options]\n"
+    "--door-user N --door-data DIR [door options]",
     "KAVREN's application generator, a DOS program on an emulated VGA shown in this\n"
     "terminal: a title, a menu, the artist and distro application forms, an info\n"
-    "page and the credits. It takes no arguments; the keys are the PC's.\n"
+    "page and the credits. It takes no arguments but a bulletin board's door\n"
+    "options; the keys are the PC's.\n"
     "\n"
     "files:\n"
     "  kvrn_an.APP, kvrn_ds.APP\n"
@@ -57,23 +84,29 @@ const Program kAppgen = {
     "                   the current directory as each answer is confirmed\n"
     "  kvrn_an.BAK, kvrn_ds.BAK\n"
     "                   the application before, kept when a form starts again\n"
+    "\n" KAVREN_DOOR_OPTIONS
     "\n" KAVREN_TERMINAL_ENVIRONMENT
     "\n"
     "exit status:\n"
-    "  0     left through the menu's last item\n" KAVREN_TERMINAL_STATUS
+    "  0     left through the menu's last item\n"
+    "  1     left so after a form that lost answers (a write that failed, its\n"
+    "        file removed from outside): its fault screen told why\n" KAVREN_TERMINAL_STATUS KAVREN_DOOR_STATUS
     "\n"
     "See kavren-appgen(1); kavren-appgen-window shows the same in a desktop window.\n",
     false};
 
 const Program kLoader = {
-    "kavren-loader", "[--help | --version]",
+    "kavren-loader", "[--help | --version]\n--door FILE --door-data DIR [door options]\n"
+    "--door-user N --door-data DIR [door options]",
     "The 14-second advertisement of the board THE BRASS LANTERN, a DOS program on\n"
-    "an emulated VGA shown in this terminal. It takes no arguments, reads no keys\n"
-    "and writes no files; it ends with its signature line on standard output.\n"
+    "an emulated VGA shown in this terminal. It takes no arguments but a bulletin\n"
+    "board's door options (a log-on advertisement), reads no keys and writes no\n"
+    "files; it ends with its signature line on standard output.\n"
+    "\n" KAVREN_DOOR_OPTIONS
     "\n" KAVREN_TERMINAL_ENVIRONMENT
     "\n"
     "exit status:\n"
-    "  0     the advertisement played to its end\n" KAVREN_TERMINAL_STATUS
+    "  0     the advertisement played to its end\n" KAVREN_TERMINAL_STATUS KAVREN_DOOR_STATUS
     "\n"
     "See kavren-loader(1); kavren-loader-window shows the same in a desktop window.\n",
     false};
@@ -95,7 +128,9 @@ const Program kAppgenWindow = {
     "\n" KAVREN_WINDOW_ENVIRONMENT
     "\n"
     "exit status:\n"
-    "  0     left through the menu's last item\n" KAVREN_WINDOW_STATUS
+    "  0     left through the menu's last item\n"
+    "  1     left so after a form that lost answers (a write that failed, its\n"
+    "        file removed from outside): its fault screen told why\n" KAVREN_WINDOW_STATUS
     "\n"
     "See kavren-appgen-window(1); kavren-appgen is the same in a terminal.\n",
     false};

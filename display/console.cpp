@@ -103,6 +103,11 @@ int getch() {
   return pc.keyboard.Pop();
 }
 
+void flushkeys() {
+  machine::Machine& pc = machine::Bound();
+  while (!pc.keyboard.Empty()) pc.keyboard.Pop();
+}
+
 char* cgets(char* buffer) {
   const int limit = static_cast<std::uint8_t>(buffer[0]) - 1;
   int count = 0;

@@ -18,6 +18,7 @@ void putch(int c);
 // buffer[2], their count goes to buffer[1]; returns buffer + 2.
 char* cgets(char* buffer);
 int getch();                 // a key, no echo; an extended key gives 0, then its code
+void flushkeys();            // int 21h AH=0Ch: the keys typed so far are dropped
 void delay(unsigned ms);     // 0 to 65535
 
 }  // namespace dos

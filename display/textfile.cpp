@@ -210,6 +210,32 @@ int fflush(File* file) {
   return file->failed ? Failure(*file) : 0;
 }
 
+int commit(File* file) {
+  if (fflush(file) != 0) return EOF;
+  int result = 0;
+  while ((result = ::fdatasync(file->fd)) != 0 && errno == EINTR) {
+  }
+  // Only a file the system can sync is synced: a terminal or a pipe holds
+  // nothing to lose.
+  if (result != 0 && errno != EINVAL && errno != EROFS) {
+    SignalsHeld held;
+    file->failed = true;
+    file->error = errno;
+    return Failure(*file);
+  }
+  return 0;
+}
+
+bool named(File* file) {
+  struct stat open {}, byName {};
+  if (::fstat(file->fd, &open) != 0) return true;  // nothing known: as it was
+  if (!S_ISREG(open.st_mode)) return true;
+  if (open.st_nlink == 0) return false;
+  if (file->path.empty()) return true;
+  if (::lstat(file->path.c_str(), &byName) != 0) return errno != ENOENT && errno != ENOTDIR;
+  return byName.st_dev == open.st_dev && byName.st_ino == open.st_ino;
+}
+
 int fclose(File* file) {
   bool closed = false;
   int closeError = 0;

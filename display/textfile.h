@@ -31,6 +31,15 @@ int fprintf(File* file, const char* format, ...) __attribute__((format(printf, 2
 int fflush(File* file);   // writes the buffer out now
 int fclose(File* file);
 int ferror(File* file);   // non-zero once a write to the file has failed
+// DOS 3.3's commit (int 21h, AH=68h): fflush, then the file's data is on the
+// disk itself (fdatasync), not only handed to the system, so a power cut
+// loses none of it. EOF with errno the reason when either fails; a failed
+// sync counts as a failed write.
+int commit(File* file);
+// Whether the file still has its name: false once it was removed from
+// outside (its last link gone, or its name now another file's or nothing's),
+// when what is written to it reaches no one.
+bool named(File* file);
 
 void CloseAllFiles();
 // For a signal handler: writes out every open file's whole records and closes

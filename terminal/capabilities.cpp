@@ -1,13 +1,16 @@
 #include "terminal/capabilities.h"
 // Before curses, whose term.h makes macros of such names as `columns`.
 #include "terminal/tty.h"
+#include "terminal/cterm_wrap.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <term.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +49,7 @@ std::string Plain(const std::string& codeset) {
 
 struct Terminfo {
   bool found = false;
+  std::string unread;  // why the database could not be read at all; empty when it could
   bool cup = false;
   int colors = -1;
   bool rgb = false;
@@ -62,7 +66,14 @@ Terminfo ReadTerminfo(const std::string& term) {
   Terminfo t;
   int error = 0;
   // The description only: no output goes through the library.
-  if (setupterm(term.c_str(), STDERR_FILENO, &error) != OK) return t;
+  if (setupterm(term.c_str(), STDERR_FILENO, &error) != OK) {
+    // The library tells "not found" alike when no file could be opened at
+    // all (too many open files, no memory): that cause is told instead.
+    const int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) t.unread = std::strerror(errno);
+    else ::close(fd);
+    return t;
+  }
   t.found = true;
   t.cup = HasString("cup");
   t.colors = tigetnum(const_cast<char*>("colors"));
@@ -105,6 +116,8 @@ Capabilities Detect(const Description& d) {
   const Terminfo info = d.term.empty() ? Terminfo{} : ReadTerminfo(d.term);
   if (d.term.empty()) {
     c.refusal = "needs a terminal that can place its cursor, and TERM is not set";
+  } else if (!bbs && !info.found && !info.unread.empty()) {
+    c.refusal = "cannot read the description of TERM=" + d.term + ": " + info.unread;
   } else if (!bbs && !info.found) {
     c.refusal = "needs a terminal that can place its cursor, and TERM=" + d.term + " is not in the terminal database";
   } else if (!bbs && !info.cup) {
@@ -144,6 +157,7 @@ Capabilities Detect(const Description& d) {
     c.cursorShape = "\x1b[3 q";  // DECSCUSR 3: blinking underline
     c.cursorReset = "\x1b[0 q";  // the terminal's own default
   }
+  if (ImmediateWrap(d.term)) HoldWrap(c);
   return c;
 }
 

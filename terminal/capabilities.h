@@ -40,6 +40,17 @@ struct Capabilities {
   std::string cursorShape;  // asks for a blinking underline cursor
   std::string cursorReset;  // gives the terminal its own cursor back
   bool cursorColour = false;  // OSC 12 sets the cursor's colour (a terminal known to take it)
+  // A bulletin board's door (door_main.h): the caller's terminal is far
+  // away: text cells whatever KAVREN_GRAPHICS says, the screen the program's
+  // from its top (what the board showed before is the board's), and the
+  // program's standard output that screen, wherever the board sent the
+  // process's own.
+  bool door = false;
+  // CTerm said (CSI < c) that it loads and selects fonts, or sets its palette
+  // (cterm_look.h): the card's font goes to it, and the palette follows the
+  // DAC (ColourDepth::kLinuxPalette, in CTerm's OSC 4).
+  bool ctermFonts = false, ctermPalette = false;
+  bool underlineCursor = false;  // the cursor is an underlined cell (a terminal whose own cannot be)
   // Where the terminal's cursor stood at start (from 0); -1 when it did not say.
   int startColumn = -1, startRow = -1;
 };

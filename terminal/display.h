@@ -15,10 +15,12 @@
 #include <string>
 
 #include "host/core.h"
+#include "terminal/cterm_look.h"
 #include "terminal/frame_encoder.h"
 #include "terminal/link_queue.h"
 #include "terminal/pacing.h"
 #include "terminal/pixels/pixel_screen.h"
+#include "terminal/row_view.h"
 #include "terminal/tty.h"
 
 namespace terminal {
@@ -67,6 +69,11 @@ class Display {
   virtual std::string LeavingPicture() { return {}; }
   // That picture changes with what the CPU writes.
   virtual bool LeavesPicture() const { return false; }
+
+  // The fewest rows of 80 columns the picture can be shown in.
+  virtual int RowsNeeded() const { return Screen::kRows; }
+  // Where the picture's row `row` stands on the terminal.
+  virtual int TerminalRow(int row) const { return row; }
 };
 
 // Text cells, in the terminal's colour depth and character set.
@@ -86,6 +93,8 @@ class TextDisplay : public Display {
   void Resized(const Size& size) override;
   void Repainted() override {}
   void Hidden() override;
+  int RowsNeeded() const override { return RowView::kShownRows; }
+  int TerminalRow(int row) const override { return view_.TerminalRow(row); }
 
  private:
   // The state the frame plan last saw, as a frame (nothing while the
@@ -98,6 +107,8 @@ class TextDisplay : public Display {
   FramePlan plan_;
   LinkQueue link_;
   bool holding_ = false;  // a frame waits for a slow link
+  CtermFont font_;  // the card's font as CTerm was last sent it, where it loads fonts
+  RowView view_;  // which rows a terminal of 24 shows
   std::optional<std::uint64_t> seenWrites_;  // the machine's write count at the last wait's look
 };
 

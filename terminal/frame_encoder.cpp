@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "terminal/cterm_look.h"
 #include "terminal/glyphs.h"
 
 namespace terminal {
@@ -257,6 +258,7 @@ void FrameEncoder::Invalidate() {
   fg_.reset();
   bg_.reset();
   reverse_ = false;  // every way the picture is lost goes with SGR 0
+  underline_ = false;
   cursorShown_.reset();
   paletteSent_ = false;
 }
@@ -277,7 +279,8 @@ void FrameEncoder::Palette(std::string& out, const std::array<Rgb, 16>& colours)
   if (output_.depth != ColourDepth::kLinuxPalette) return;
   for (int v = 0; v < 16; ++v) {
     if (paletteSent_ && hasShown_ && shown_.colours[v] == colours[v]) continue;
-    out += LinuxPaletteEntry(AnsiOf(static_cast<std::uint8_t>(v)), colours[v]);
+    const std::uint8_t ansi = AnsiOf(static_cast<std::uint8_t>(v));
+    out += output_.ctermPalette ? CtermPaletteEntry(ansi, colours[v]) : LinuxPaletteEntry(ansi, colours[v]);
   }
   shown_.colours = colours;
   paletteSent_ = true;
@@ -298,6 +301,7 @@ bool FrameEncoder::Scroll(std::string& out, std::uint32_t scrolls) {
   fg_.reset();
   bg_.reset();
   reverse_ = false;
+  underline_ = false;
   AppendCursorPosition(out, 0, output_.rows - 1);
   out.append(static_cast<std::size_t>(lines), '\n');
   column_ = row_ = -1;
@@ -330,7 +334,7 @@ void FrameEncoder::MoveTo(std::string& out, int column, int row, const Screen& n
       const Cell& cell = next.cells[row * Screen::kColumns + c];
       const bool fgSet = fg_ && fg_->rgb == cell.fg && fg_->number == cell.fgColour;
       const bool bgSet = bg_ && bg_->rgb == cell.bg && bg_->number == cell.bgColour;
-      plain = cell.known && cell.reverse == reverse_ &&
+      plain = cell.known && cell.reverse == reverse_ && cell.underline == underline_ &&
               (cell.reverse ? fgSet : bgSet && ((ShowsOnlyBackground(cell.glyph) && !cell.cursorInk) || fgSet));
       rewrite += output_.glyphs.Length(cell.glyph);
     }
@@ -384,10 +388,16 @@ void FrameEncoder::Put(std::string& out, const Cell& cell) {
   const bool needFg = (cell.reverse || cell.cursorInk || !ShowsOnlyBackground(cell.glyph)) && fg_ != fg;
   const bool needBg = !cell.reverse && !ShowsOnlyForeground(cell.glyph) && bg_ != bg;
   const bool needReverse = cell.reverse != reverse_;
+  const bool needUnderline = cell.underline != underline_;
   if (output_.depth == ColourDepth::kMono) {
     PutMonochrome(out, cell);
-  } else if (needFg || needBg || needReverse) {
+  } else if (needFg || needBg || needReverse || needUnderline) {
     out += "\x1b[";
+    if (needUnderline) {
+      out += cell.underline ? "4" : "24";
+      underline_ = cell.underline;
+      if (needReverse || needFg || needBg) out += ';';
+    }
     if (needReverse) {
       out += cell.reverse ? "7" : "27";
       reverse_ = cell.reverse;
@@ -445,6 +455,7 @@ void FrameEncoder::SetPen(const Pen& p) {
   fg_ = p.fg;
   bg_ = p.bg;
   reverse_ = p.reverse;
+  underline_ = p.underline;
 }
 
 // A run's cells are alike, so they share its colours: the changed ones in it
@@ -467,7 +478,7 @@ void FrameEncoder::DrawCells(std::string& out, const Screen& next, const std::ve
 std::vector<int> FrameEncoder::ByColour(const Screen& next, const std::vector<int>& cells) {
   struct Key {
     Ink fg, bg;
-    bool reverse;
+    bool reverse, underline;
     bool operator==(const Key&) const = default;
   };
   std::vector<Key> keys;
@@ -475,7 +486,7 @@ std::vector<int> FrameEncoder::ByColour(const Screen& next, const std::vector<in
   grouped.reserve(cells.size());
   for (int i : cells) {
     const Cell& c = next.cells[static_cast<std::size_t>(i)];
-    Key k{{c.fg, c.fgColour}, {c.bg, c.bgColour}, c.reverse};
+    Key k{{c.fg, c.fgColour}, {c.bg, c.bgColour}, c.reverse, c.underline};
     if (ShowsOnlyBackground(c.glyph) && !c.reverse && !c.cursorInk) k.fg = {};  // a blank takes any foreground
     auto at = std::find(keys.begin(), keys.end(), k);
     if (at == keys.end()) at = keys.insert(keys.end(), k);
@@ -518,6 +529,7 @@ void FrameEncoder::UpdateRow(const Screen& raw, int row) {
       cell.fgColour = output_.depth == ColourDepth::kLinuxPalette ? raw.cursorInkColour : 0;
       cell.cursorInk = true;
     }
+    if (i == cursorAt && cell.known && !cell.reverse && output_.underlineCursor) cell.underline = true;
     Cell& shown = shown_.cells[i];
     if (hasShown_ && shown == cell) continue;
     if (hasShown_ && shown.cursorInk && !cell.cursorInk) {
@@ -546,6 +558,7 @@ void FrameEncoder::EraseRightOfPicture(std::string& out, Rows rows) {
   fg_.reset();
   bg_.reset();
   reverse_ = false;
+  underline_ = false;
   for (int row = 0; row < Screen::kRows; ++row) {
     if (!(rows >> row & 1)) continue;
     AppendCursorPosition(out, Screen::kColumns, row);
@@ -576,6 +589,9 @@ const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
   Palette(cells, raw.colours);
   if (Scroll(cells, raw.scrolls) || !hasShown_ || everyRowNext_) changedRows = kEveryRow;
   if (raw.cursorVisible && OnScreen(raw.cursorColumn, raw.cursorRow)) changedRows |= Rows{1} << raw.cursorRow;
+  // A terminal shorter than the picture (row_view.h) has no place for the
+  // rows below its last: they are never drawn.
+  if (output_.rows < Screen::kRows) changedRows &= (Rows{1} << std::max(output_.rows, 0)) - 1;
   changed_.clear();
   for (int row = 0; row < Screen::kRows; ++row) {
     if (changedRows >> row & 1) UpdateRow(raw, row);
@@ -595,10 +611,10 @@ const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
   if (changed.size() >= kByColourOnly) {
     DrawCells(cells, next, ByColour(next, changed));
   } else {
-    const Pen start{column_, row_, fg_, bg_, reverse_};
+    const Pen start{column_, row_, fg_, bg_, reverse_, underline_};
     DrawCells(cells, next, changed);
     if (changed.size() > 16) {
-      const Pen afterInOrder{column_, row_, fg_, bg_, reverse_};
+      const Pen afterInOrder{column_, row_, fg_, bg_, reverse_, underline_};
       SetPen(start);
       byColour_.clear();
       DrawCells(byColour_, next, ByColour(next, changed));
@@ -629,9 +645,12 @@ const std::string& FrameEncoder::Encode(const Screen& raw, Rows changedRows) {
     // A cursor being moved while shown would be seen jumping: hide it first.
     if (!place.empty() && cursorShown_.value_or(true)) out += "\x1b[?25l";
     out += place;
-    out += "\x1b[?25h";
-    if (cells.empty() && place.empty() && cursorShown_ == true) out.clear();
-    cursorShown_ = true;
+    // The underlined cell is the cursor: the terminal's own stays hidden,
+    // though it stands there for those that follow it (a screen reader).
+    const bool shown = !output_.underlineCursor;
+    if (shown) out += "\x1b[?25h";
+    if (cells.empty() && place.empty() && cursorShown_ == shown) out.clear();
+    cursorShown_ = shown;
   } else if (cursorShown_.value_or(true)) {
     out += "\x1b[?25l";
     cursorShown_ = false;

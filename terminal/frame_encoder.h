@@ -32,9 +32,11 @@ struct Cell {
   // The terminal's cursor stands here: its foreground is sent even on a
   // blank, since terminals draw the cursor in the cell's foreground.
   bool cursorInk = false;
+  // Underlined (SGR 4): the card's cursor, where the terminal's own cannot
+  // be made to look like it.
+  bool underline = false;
   // The cell's bytes without a gap, so that two cells compare as two words:
   // a frame compares all 2000 of them with the last one.
-  std::uint8_t unused = 0;
   bool operator==(const Cell& o) const { return std::memcmp(this, &o, sizeof(Cell)) == 0; }
 };
 static_assert(sizeof(Cell) == 16 && std::has_unique_object_representations_v<Cell>);
@@ -102,6 +104,10 @@ struct TerminalOutput {
   bool repeat = false;       // REP, CSI n b: the glyph before it n times more
   bool erase = false;        // ECH, CSI n X: n blanks from the cursor on
   bool cursorColour = false;  // OSC 12 gives the cursor the card's colour for it
+  bool ctermPalette = false;  // the palette's entries go as CTerm's OSC 4 (cterm_look.h), not the console's
+  // The terminal's cursor stays hidden and the cell under the card's is
+  // underlined in its foreground, as the card draws its cursor.
+  bool underlineCursor = false;
 };
 
 // OSC 112: the terminal's own cursor colour back.
@@ -144,6 +150,7 @@ class FrameEncoder {
     int column, row;
     std::optional<Ink> fg, bg;
     bool reverse;
+    bool underline;
   };
   void SetPen(const Pen& p);
   void DrawCells(std::string& out, const Screen& next, const std::vector<int>& order);
@@ -171,6 +178,7 @@ class FrameEncoder {
   int column_ = -1, row_ = -1;  // the terminal's cursor; -1 when not known
   std::optional<Ink> fg_, bg_;
   bool reverse_ = false;  // SGR 7 in use
+  bool underline_ = false;  // SGR 4 in use
   std::optional<bool> cursorShown_;
   bool paletteSent_ = false;
   bool keepUnknown_ = false;  // unwritten cells left as they are, since StartOver

@@ -123,9 +123,6 @@ std::size_t ParseSs3(std::string_view s, std::vector<std::uint8_t>& codes) {
   return i + 1;
 }
 
-// The byte after an Escape that opens a control string: OSC, DCS, APC, PM, SOS.
-bool StartsString(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
-
 // Decodes the key at the front of `s`; returns the bytes used, kIncomplete, or
 // kTooLong for the first kLongest bytes of a sequence that never ended there.
 std::size_t ParseOne(std::string_view s, std::vector<std::uint8_t>& codes, bool& reportAwaited,
@@ -193,30 +190,33 @@ void KeyDecoder::SetCharset(Charset charset, const std::string& codeset) {
   charset_ = std::make_shared<KeyCharset>(charset, codeset);
 }
 
+bool StartsString(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
+
+StringScan ScanString(std::string_view s, std::size_t from) {
+  for (std::size_t i = from; i < s.size(); ++i) {
+    if (i >= KeyDecoder::kLongestString) return {StringScan::kNoString, i};
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == 0x07) return {StringScan::kEnded, i + 1};
+    if (c == kEsc) {
+      if (i + 1 >= s.size()) return {StringScan::kOpen, i};  // it may be the ST's first byte
+      if (s[i + 1] == '\\') return {StringScan::kEnded, i + 2};
+      return {StringScan::kNoString, i};
+    }
+    // No answer of a terminal holds a control byte; Enter, Tab or Backspace
+    // typed after an Alt key does.
+    if (c < 0x20 || c == 0x7F) return {StringScan::kNoString, i};
+  }
+  return {StringScan::kOpen, s.size()};
+}
+
 void KeyDecoder::Feed(const char* data, std::size_t size, std::vector<std::uint8_t>& codes) {
   if (!charset_) charset_ = std::make_shared<KeyCharset>();
   held_.append(data, size);
   const std::string_view s(held_);
   std::size_t at = 0;
+  const bool wasInString = inString_;
+  inString_ = false;
   while (at < s.size()) {
-    if (inString_) {
-      // The body goes up to BEL or ST (ESC \); an Escape followed by
-      // anything else ends the string and begins a sequence of its own,
-      // as a terminal's parser takes it.
-      const unsigned char c = static_cast<unsigned char>(s[at]);
-      if (c == 0x07) {
-        inString_ = false;
-        ++at;
-      } else if (c == kEsc) {
-        if (at + 1 >= s.size()) break;  // held: it may be the ST's first byte
-        inString_ = false;
-        if (s[at + 1] == '\\') at += 2;
-      } else {
-        ++at;
-        if (++stringBytes_ >= kLongestString) inString_ = false;
-      }
-      continue;
-    }
     if (dropping_) {
       // Parameter and intermediate bytes go on the sequence; a final byte
       // ends it and goes with it; anything else ends it and is read afresh.
@@ -230,8 +230,18 @@ void KeyDecoder::Feed(const char* data, std::size_t size, std::vector<std::uint8
       continue;
     }
     if (s[at] == static_cast<char>(kEsc) && at + 1 < s.size() && StartsString(s[at + 1])) {
-      inString_ = true;
-      stringBytes_ = 0;
+      const StringScan scan = ScanString(s.substr(at), at == 0 && wasInString ? stringScanned_ : 2);
+      if (scan.kind == StringScan::kOpen) {
+        inString_ = true;
+        stringScanned_ = scan.end;
+        break;
+      }
+      if (scan.kind == StringScan::kEnded) {
+        at += scan.end;
+        continue;
+      }
+      // No string: its opener is the Alt key it is, what follows is keys.
+      ParseOne(s.substr(at, 2), codes, reportAwaited_, *charset_);
       at += 2;
       continue;
     }
@@ -259,17 +269,25 @@ bool BegunSequence(std::string_view held) {
 
 bool KeyDecoder::HoldsBegunSequence() const {
   if (dropping_) return true;
-  if (inString_) return stringBytes_ > 0 || !held_.empty();
   return BegunSequence(held_);
 }
 
+void KeyDecoder::GiveBackString(std::vector<std::uint8_t>& codes) {
+  inString_ = false;
+  ParseOne(std::string_view(held_).substr(0, 2), codes, reportAwaited_, *charset_);
+  std::string rest = held_.substr(2);
+  held_.clear();
+  Feed(rest, codes);
+}
+
 void KeyDecoder::Timeout(std::vector<std::uint8_t>& codes) {
-  const bool lone = !inString_ && held_.size() == 1 && held_[0] == static_cast<char>(kEsc);
+  // Each string given back leaves fewer bytes, which may open another.
+  while (inString_) GiveBackString(codes);
+  const bool lone = held_.size() == 1 && held_[0] == static_cast<char>(kEsc);
   if (lone) codes.push_back(27);
   if (HoldsLetter()) codes.push_back(static_cast<std::uint8_t>(held_[0]));  // no accent came
   held_.clear();
   dropping_ = false;
-  inString_ = false;  // a string cut short: what comes next is keys
 }
 
 }  // namespace terminal

@@ -10,6 +10,15 @@
 // control strings among them (OSC, DCS, APC, PM, SOS: a colour or title
 // answer) up to their BEL or ST; a letter with a combining accent after it
 // is the accented letter.
+//
+// A control string's opener is also what Alt+Shift+P, Alt+], Alt+_, Alt+^
+// and Alt+Shift+X send. A terminal sends its answer in one burst, whole; a
+// person types key by key. So a string is held, not dropped, until it ends,
+// and is given back as keys (the opener the Alt key it is, the rest as typed)
+// when it proves to be none: a byte no answer holds comes (a control key such
+// as Enter, an Escape that is no ST), it grows past kLongestString, or the
+// host calls Timeout, which it does once nothing came for a moment and at
+// the latest a moment after the string began, however fast keys follow.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +38,20 @@ using enum machine::Scan;
 // DCS, APC, PM, SOS) with a byte of its body.
 bool BegunSequence(std::string_view held);
 
+// The byte after an Escape that opens a control string: OSC, DCS, APC, PM, SOS.
+bool StartsString(char c);
+
+// How a control string at the front of `s` (its Escape and introducer)
+// stands, looked at from byte `from` on (2, or where an earlier look at the
+// same bytes stopped): still open (`end` where to look on), ended (`end`
+// past its BEL or ST), or none (`end` at the byte that shows it: a control
+// byte, an Escape that is no ST, a byte past the longest string).
+struct StringScan {
+  enum Kind { kOpen, kEnded, kNoString } kind;
+  std::size_t end;
+};
+StringScan ScanString(std::string_view s, std::size_t from);
+
 class KeyDecoder {
  public:
   // The longest key sequence a terminal sends is well under this (a modified
@@ -37,20 +60,24 @@ class KeyDecoder {
   // up to its final byte, so nothing held grows with what is typed.
   static constexpr std::size_t kLongestSequence = 64;
   // A terminal's control strings are short answers; one that runs longer
-  // without its end is no answer (an Alt+] typed, say), and what follows
-  // this many bytes of it is read as keys again. Its bytes are counted, not
-  // held.
+  // without its end is no answer (an Alt+] typed, then a paste) and is given
+  // back as keys. What is held never grows past it.
   static constexpr std::size_t kLongestString = 4096;
 
   // Appends the codes of every complete key in `data` to `codes`.
   void Feed(const char* data, std::size_t size, std::vector<std::uint8_t>& codes);
   void Feed(const std::string& data, std::vector<std::uint8_t>& codes) { Feed(data.data(), data.size(), codes); }
   // Bytes are held back: an Escape, or the start of a sequence or character.
-  bool Pending() const { return !held_.empty() || dropping_ || inString_; }
-  // The bytes held back now; never more than kLongestSequence.
+  bool Pending() const { return !held_.empty() || dropping_; }
+  // The bytes held back now; never more than kLongestSequence, or
+  // kLongestString while a control string is held.
   std::size_t Held() const { return held_.size(); }
-  // Nothing followed: a lone Escape is the Escape key, anything else cut
-  // short is dropped.
+  // A control string is held: the host gives it a moment from its opener on,
+  // not from its latest byte.
+  bool HoldsString() const { return inString_; }
+  // Nothing followed, or a held string's moment is over: a lone Escape is
+  // the Escape key, a held control string is given back as keys, anything
+  // else cut short is dropped.
   void Timeout(std::vector<std::uint8_t>& codes);
   // Characters come in this character set (UTF-8 unless told).
   void SetCharset(Charset charset, const std::string& codeset);
@@ -69,8 +96,11 @@ class KeyDecoder {
  private:
   std::string held_;
   bool dropping_ = false;  // inside an overlong sequence, up to its final byte
-  bool inString_ = false;  // inside a control string, up to its BEL or ST
-  std::size_t stringBytes_ = 0;  // of its body so far
+  // Whether held_ is a control string that has not ended, and how far it
+  // was looked at.
+  void GiveBackString(std::vector<std::uint8_t>& codes);
+  bool inString_ = false;
+  std::size_t stringScanned_ = 0;
   bool reportAwaited_ = false;
   std::shared_ptr<const class KeyCharset> charset_;
 };

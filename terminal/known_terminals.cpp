@@ -23,6 +23,12 @@ const Known kKnown[] = {
     {"Konsole ", 1, 115, {"Konsole", false, false, false, false}},
     {nullptr, 24, -1, {"mlterm", false, false, false, true}},
     {nullptr, 65, -1, {"VTE", false, false, false, true}},
+    // rxvt-unicode 9.30 (TERM=rxvt-unicode-256color) draws its underline
+    // cursor in its default foreground, black by default, whatever the cell,
+    // and gives no OSC 12 colour back (no OSC 112).
+    {nullptr, 85, -1, {"rxvt-unicode", false, false, false, false, true}},
+    // zutty 0.14 (TERM=xterm-256color) takes no DECSCUSR: a steady block.
+    {nullptr, 64, -1, {"zutty", false, false, false, false, true}},
     // libvterm (vim's and neovim's terminals, and the tests' own terminal).
     {nullptr, 0, 100, {"libvterm", true, false, false, false}},
 };

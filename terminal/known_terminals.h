@@ -17,6 +17,9 @@ struct TerminalTraits {
   bool kittyFrames = false;    // kitty's frame edits (a=f) change an image in place
   bool sixelKeepsBelow = false;  // a sixel's unset pixels leave what is below them
   bool cursorColour = false;   // OSC 12 sets the cursor's colour, OSC 112 gives it back
+  // Its own cursor cannot be made the card's blinking underline: it is
+  // hidden and the program's cell underlined instead.
+  bool underlineCursor = false;
 };
 
 // The traits of the terminal that answered `version` (XTVERSION's text, empty

@@ -27,9 +27,14 @@ int Main(const char* name, void (*entry)()) {
     ::close(tty);
     return 2;
   }
+  return Run(name, entry, tty, caps, nullptr);
+}
+
+int Run(const char* name, void (*entry)(), int tty, const Capabilities& caps, const RunLimits* limits) {
   InstallSignalHandlers(tty);
   machine::Machine pc;
   TerminalHost host(pc, tty, caps);
+  if (limits) host.SetTimeLimit(limits->stayNs, limits->idleNs);
   int status = 0;
   std::string error;
   // Every way out passes here: the program's end, exit(), the host ending

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "terminal/cterm_look.h"
+#include "terminal/cterm_wrap.h"
 #include "terminal/display.h"
 #include "terminal/terminal_host.h"
 
@@ -30,15 +32,15 @@ std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
   settingWarning_ = parsed.warning;
   if (!::isatty(STDERR_FILENO)) TellSettingWarning();
   const bool multiplexer = InsideMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
-  const bool pictures =
-      parsed.setting != GraphicsSetting::kText && !(parsed.setting == GraphicsSetting::kAuto && multiplexer);
+  const bool pictures = !caps_.door && parsed.setting != GraphicsSetting::kText &&
+                        !(parsed.setting == GraphicsSetting::kAuto && multiplexer);
 
   // One round for everything: where the cursor is, what the terminal is,
   // and, when pictures may be shown, what it shows.
-  Probe probe = AskTerminal(tty_, pictures, startKeys_);
+  Probe probe = AskTerminal(tty_, pictures, startKeys_, caps_.door);
   replies_ = probe.Sorter();
   const TerminalAnswers& answers = probe.Answers();
-  if (answers.cursorRow >= 0) {
+  if (answers.cursorRow >= 0 && !caps_.door) {
     // A terminal's cursor is on its screen: an answer beyond it (a broken or
     // forged one) stands for the last row or column.
     int column = answers.cursorColumn + 1, row = answers.cursorRow + 1;
@@ -52,7 +54,17 @@ std::unique_ptr<Display> TerminalHost::ChooseDisplay() {
   const StartChoice choice = ChooseAtStart(parsed.setting, multiplexer, answers, caps_.repeat, ws.ws_col,
                                            ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
   caps_.repeat = choice.repeat;
+  if (answers.cterm) HoldWrap(caps_);  // whatever TERM the board gave
+  if (answers.ctermPalette && caps_.depth == ColourDepth::k16) {
+    caps_.depth = ColourDepth::kLinuxPalette;
+    caps_.ctermPalette = true;
+  }
+  if (answers.ctermFonts && !caps_.ctermFonts) {
+    caps_.ctermFonts = true;
+    caps_.cursorReset += kCtermFontReset;
+  }
   caps_.cursorColour = choice.traits.cursorColour && caps_.depth != ColourDepth::kMono;
+  caps_.underlineCursor = choice.traits.underlineCursor && caps_.depth != ColourDepth::kMono;
   const TerminalOutput output = OutputFor(caps_);  // as the round found the terminal
   if (choice.drawing.drawing == Drawing::kText) return std::make_unique<TextDisplay>(*this, output);
   return std::make_unique<PixelDisplay>(*this, output, choice.drawing.drawing, choice.drawing.cellWidth,

@@ -23,7 +23,6 @@
 #include <ctime>
 
 #include "display/textfile.h"
-#include "display/write_all.h"
 #include "host/clock.h"
 #include "host/signals.h"
 #include "terminal/tty.h"
@@ -51,7 +50,7 @@ void GiveBack(bool bySignal) {
   sigprocmask(SIG_BLOCK, &ttou, &old);
   const Leaving& l = leaving[current.load()];
   const std::string& b = bySignal ? l.bySignal : l.atExit;
-  dos::WriteAll(tty, b.data(), b.size());
+  WriteWire(tty, b.data(), b.size());
   RestoreModes();
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
@@ -79,8 +78,9 @@ void OnResize(int) { resized = 1; }
 
 void SetLeavingBytes(const std::string& atExit, const std::string& bySignal) {
   const int next = 1 - current.load();
-  leaving[next].atExit = atExit;
-  leaving[next].bySignal = bySignal;
+  // A handler writes them as they stand: a link's encoding is done here.
+  leaving[next].atExit = OnTheWire(atExit);
+  leaving[next].bySignal = OnTheWire(bySignal);
   current.store(next);
 }
 

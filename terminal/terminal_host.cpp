@@ -41,6 +41,7 @@
 #include "display/textfile.h"
 #include "display/write_all.h"
 #include "monitor/refresh.h"
+#include "terminal/cterm_look.h"
 #include "terminal/signals.h"
 #include "terminal/tty.h"
 
@@ -68,11 +69,17 @@ TerminalOutput TerminalHost::OutputFor(const Capabilities& caps) {
   o.repeat = caps.repeat;
   o.erase = caps.erase;
   o.cursorColour = caps.cursorColour;
+  o.ctermPalette = caps.ctermPalette;
+  o.underlineCursor = caps.underlineCursor;
   return o;
 }
 
 TerminalHost::TerminalHost(machine::Machine& pc, int tty, const Capabilities& caps)
-    : core_(pc, clock_), pc_(pc), tty_(tty), caps_(caps), stdoutIsScreen_(host::StdoutIsScreen(STDOUT_FILENO)) {
+    : core_(pc, clock_),
+      pc_(pc),
+      tty_(tty),
+      caps_(caps),
+      stdoutIsScreen_(caps.door || host::StdoutIsScreen(STDOUT_FILENO)) {
   decoder_.SetCharset(caps.charset, caps.codeset);
 }
 
@@ -90,7 +97,7 @@ void TerminalHost::WriteStdout(const char* data, std::size_t size) {
   dos::WriteAll(STDOUT_FILENO, data, size);
 }
 
-void TerminalHost::Send(const std::string& bytes) { dos::WriteAll(tty_, bytes.data(), bytes.size()); }
+void TerminalHost::Send(const std::string& bytes) { WriteTerminal(tty_, bytes); }
 
 void TerminalHost::UpdateLeavingBytes(bool now) {
   // In text they change with the size and the cursor alone; over pixels they
@@ -112,7 +119,7 @@ void TerminalHost::UpdateLeavingBytes(bool now) {
   leavingStale_ = false;
   const std::string picture = display_->LeavingPicture();
   std::string reset = "\x1b[0m";
-  if (caps_.depth == ColourDepth::kLinuxPalette) reset += kLinuxPaletteReset;
+  if (caps_.depth == ColourDepth::kLinuxPalette) reset += caps_.ctermPalette ? kCtermPaletteReset : kLinuxPaletteReset;
   reset += caps_.cursorReset;
   if (caps_.cursorColour) reset += kCursorColourReset;
   reset += "\x1b[?25h";
@@ -121,7 +128,7 @@ void TerminalHost::UpdateLeavingBytes(bool now) {
   // DOS left the cursor where the program put it and its prompt came there;
   // the shell's prompt starts a line, so a cursor within one takes a new one.
   std::string atExit = picture + reset;
-  if (sizeOk_) atExit += CursorAt(column, row);
+  if (sizeOk_) atExit += CursorAt(column, display_->TerminalRow(row));
   if (!sizeOk_ || column != 0) atExit += "\r\n";
   // Cut short, the program's cursor may stand anywhere in the picture: the
   // prompt goes below its last row.
@@ -137,7 +144,7 @@ void TerminalHost::Ring() {
 
 void TerminalHost::Repaint() {
   const Size size = SizeOf(tty_);
-  sizeOk_ = size.columns >= Screen::kColumns && size.rows >= Screen::kRows;
+  sizeOk_ = size.columns >= Screen::kColumns && size.rows >= display_->RowsNeeded();
   rows_ = size.rows;
   display_->Resized(size);
   if (sizeOk_) {
@@ -152,7 +159,8 @@ void TerminalHost::Repaint() {
     display_->Hidden();
     // The program goes on; only its picture waits for room.
     noticeShown_ = true;
-    Send(std::string(kClear) + "This program needs an 80x25 terminal; this one is " + std::to_string(size.columns) +
+    Send(std::string(kClear) + "This program needs an 80x" + std::to_string(display_->RowsNeeded()) +
+         " terminal; this one is " + std::to_string(size.columns) +
          "x" + std::to_string(size.rows) + ".");
     UpdateLeavingBytes();
   }
@@ -200,6 +208,7 @@ void TerminalHost::Start() {
 }
 
 void TerminalHost::Deliver() {
+  if (limit_ && !codes_.empty()) limit_->Key(clock_.NowNs());
   // Keys typed while the picture is not shown would act unseen: they are dropped.
   if (!sizeOk_ || background_) return;
   for (std::uint8_t c : codes_) pc_.keyboard.Push(c);
@@ -218,7 +227,16 @@ void TerminalHost::TakeKeys(const char* data, std::size_t size) {
   if (InputPending()) {
     const bool begun = decoder_.HoldsBegunSequence() || (replies_ && replies_->HoldsBegunSequence());
     const std::int64_t waitNs = decoder_.HoldsLetter() ? kAccentWaitNs : begun ? kSequenceWaitNs : kEscapeWaitNs;
-    escapeDeadlineNs_ = clock_.NowNs() + waitNs;
+    const std::int64_t now = clock_.NowNs();
+    escapeDeadlineNs_ = now + waitNs;
+    // A terminal's string comes in one burst: keys typed fast after an Alt
+    // key that opens one must not keep it open.
+    const bool string = decoder_.HoldsString() || (replies_ && replies_->HoldsString());
+    if (string && !stringHeld_) stringSinceNs_ = now;
+    stringHeld_ = string;
+    if (string) escapeDeadlineNs_ = std::min(escapeDeadlineNs_, stringSinceNs_ + kSequenceWaitNs);
+  } else {
+    stringHeld_ = false;
   }
 }
 
@@ -259,11 +277,13 @@ bool TerminalHost::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
         decoder_.Feed(keys, codes_);
       }
       decoder_.Timeout(codes_);
+      stringHeld_ = false;
       Deliver();
       continue;
     }
     std::int64_t waitNs = endless ? -1 : deadlineNs - now;
     if (!endless && waitNs <= 0) return false;
+    CheckTimeLimit(waitNs);
     if (InputPending()) {
       const std::int64_t escNs = escapeDeadlineNs_ - now;
       if (waitNs < 0 || escNs < waitNs) waitNs = escNs;

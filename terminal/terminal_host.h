@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/host.h"
+#include "door/time_limit.h"
 #include "host/clock.h"
 #include "host/core.h"
 #include "machine/machine.h"
@@ -38,6 +39,9 @@ class TerminalHost : public dos::Host {
   // The last frame, then the terminal given back with its prompt after the
   // screen.
   void Finish();
+  // In a door: the caller's time and the idle limit, from now (door_limits.cpp);
+  // door::TimeLimit::kNoLimit for none.
+  void SetTimeLimit(std::int64_t stayNs, std::int64_t idleNs);
 
  private:
   friend class TextDisplay;
@@ -80,6 +84,9 @@ class TerminalHost : public dos::Host {
   void SleepOwed() { display_->SleepOwed(); }
   void TakeKeys(const char* data, std::size_t size);
   void ReadAll();  // everything the terminal has for us now
+  // Warns the caller, or ends the run as a hang-up does, when the door's time
+  // says so; caps `waitNs` (-1: endless) at the next moment it will.
+  void CheckTimeLimit(std::int64_t& waitNs);
   void Deliver();  // the codes decoded to the keyboard
   bool InForeground() const;
 
@@ -96,10 +103,14 @@ class TerminalHost : public dos::Host {
   int rows_ = Screen::kRows;  // the terminal's height
   KeyDecoder decoder_;
   std::int64_t escapeDeadlineNs_ = 0;
+  bool stringHeld_ = false;      // a control string has been held since
+  std::int64_t stringSinceNs_ = 0;
   std::vector<std::uint8_t> codes_;
   std::string startKeys_;  // typed while the start-up round was out
 
   std::unique_ptr<Display> display_;
+  std::optional<door::TimeLimit> limit_;
+  std::int64_t warningUntilNs_ = -1;  // a warning covers the last row until then
   std::optional<ReplySorter> replies_;  // once asked, the terminal's answers are no keys
   std::string settingWarning_;
   // What the leaving bytes were last made for.

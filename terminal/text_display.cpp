@@ -64,7 +64,15 @@ void TextDisplay::PresentSeen(bool mayHold) {
   if (host_.sizeOk_) {
     holding_ = mayHold && LinkBehind(host_, link_);
     if (!holding_) {
-      SendFrame(host_, link_, encoder_.Encode(plan_.LastSeen(), plan_.TakeChangedRows()), mayHold);
+      if (host_.caps_.ctermFonts) host_.Send(font_.Update(host_.pc_));
+      const Screen& seen = plan_.LastSeen();
+      Rows rows = plan_.TakeChangedRows();
+      if (view_.Follow(seen, rows)) {
+        // Every row the terminal has shows another one now.
+        encoder_.Invalidate();
+        rows = kEveryRow;
+      }
+      SendFrame(host_, link_, encoder_.Encode(view_.Shown(seen), view_.ShownRows(rows)), mayHold);
       host_.UpdateLeavingBytes();
     }
   }
@@ -107,6 +115,7 @@ void TextDisplay::WaitForKey() {
 
 void TextDisplay::Resized(const Size& size) {
   link_.Forget(host_.StatusReports());
+  view_.SetTerminalRows(size.rows);
   encoder_.SetTerminalSize(size.columns, size.rows);
   encoder_.Invalidate();
 }

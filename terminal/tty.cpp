@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+
+#include "display/write_all.h"
 
 namespace terminal {
 namespace {
@@ -15,7 +19,33 @@ volatile std::sig_atomic_t held = 0;
 // Bytes at the front of the terminal's input queue that came while its
 // modes were the saved ones, and went through their input translation.
 volatile std::sig_atomic_t cookedBytes = 0;
+Link* link = nullptr;
+Size untold;
 }  // namespace
+
+void AssumeSizeWhenUntold(Size size) { untold = size; }
+
+void UseLink(Link* l) { link = l; }
+bool HasLink() { return link != nullptr; }
+
+std::string OnTheWire(const std::string& bytes) { return link ? link->Outgoing(bytes) : bytes; }
+
+bool WriteWire(int fd, const char* data, std::size_t size) {
+  if (!link) return dos::WriteAll(fd, data, size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::send(fd, data + done, size - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteTerminal(int fd, const std::string& bytes) {
+  if (link) return link->Write(fd, bytes);
+  return dos::WriteAll(fd, bytes.data(), bytes.size());
+}
 
 int OpenTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
 
@@ -32,6 +62,12 @@ termios RawModes(const termios& cooked) {
 }
 
 bool EnterRawMode(int fd) {
+  // A link has no modes to set: holding it means only that the leaving
+  // bytes are still to be sent.
+  if (link) {
+    held = 1;
+    return true;
+  }
   if (savedFd < 0) {
     if (::tcgetattr(fd, &saved) != 0) return false;
     savedFd = fd;
@@ -65,6 +101,7 @@ void RestoreModes() {
 }
 
 ssize_t ReadTerminal(int fd, char* buffer, std::size_t size) {
+  if (link) return link->Read(fd, buffer, size);
   const ssize_t n = ::read(fd, buffer, size);
   if (n <= 0 || cookedBytes <= 0 || savedFd < 0) return n;
   const ssize_t cooked = n < cookedBytes ? n : static_cast<ssize_t>(cookedBytes);
@@ -81,6 +118,9 @@ ssize_t ReadTerminal(int fd, char* buffer, std::size_t size) {
 }
 
 bool SignalInput(int fd) {
+  // A link's descriptor is shared with the board that handed it over: its
+  // flags stay as the board set them, and the waits poll it.
+  if (link) return false;
   sigset_t io;
   sigemptyset(&io);
   sigaddset(&io, SIGIO);
@@ -92,8 +132,9 @@ bool SignalInput(int fd) {
 }
 
 Size SizeOf(int fd) {
+  if (link) return link->WindowSize();
   winsize ws{};
-  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0) return {};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || (ws.ws_col == 0 && ws.ws_row == 0)) return untold;
   return {ws.ws_col, ws.ws_row};
 }
 

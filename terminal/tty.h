@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <cstddef>
+#include <string>
 
 namespace terminal {
 
@@ -43,6 +44,35 @@ struct Size {
   int rows = 0;
 };
 Size SizeOf(int fd);
+// The size SizeOf gives for a terminal that tells none (0x0): a door's pty,
+// whose board set no size, is the caller's 80x25.
+void AssumeSizeWhenUntold(Size size);
+
+// A connection that is no terminal (a door's telnet socket, telnet_link.h):
+// while one is in use, the terminal's reads, writes and size go through it.
+class Link {
+ public:
+  virtual ~Link() = default;
+  // The keys among what the connection has; -1 with errno EAGAIN when what
+  // came held none, 0 when it closed.
+  virtual ssize_t Read(int fd, char* buffer, std::size_t size) = 0;
+  // `bytes` as they go on the connection.
+  virtual std::string Outgoing(const std::string& bytes) const = 0;
+  // Sends `bytes` (not yet encoded); false when the connection refuses them.
+  virtual bool Write(int fd, const std::string& bytes) = 0;
+  // The caller's screen; 0x0 when not told.
+  virtual Size WindowSize() const = 0;
+};
+void UseLink(Link* link);
+bool HasLink();
+// Bytes to the terminal, through the link when there is one; false when the
+// terminal refuses them.
+bool WriteTerminal(int fd, const std::string& bytes);
+// `bytes` as they go on the wire: through the link's encoding when there is one.
+std::string OnTheWire(const std::string& bytes);
+// Bytes already in the wire's terms (OnTheWire); async-signal-safe. On a
+// link no SIGPIPE comes of a caller gone.
+bool WriteWire(int fd, const char* data, std::size_t size);
 // A place on the terminal's screen, counted from 1, moved onto its last row
 // and column where it lies beyond them; unchanged when the size is unknown.
 void ClampToScreen(int fd, int& column, int& row);

@@ -8,11 +8,13 @@ packages=(cmake ninja-build g++ clang pkg-config libgtest-dev
           ansilove kbd screen xterm xvfb x11-utils imagemagick fonts-dejavu-core
           kitty xdotool libgl1 libglx-mesa0 libgl1-mesa-dri
           libncurses-dev ncurses-term locales
-          libsdl2-dev xauth x11-xkb-utils wmctrl openbox
+          libsdl2-dev libx11-dev xauth x11-xkb-utils wmctrl openbox
           dpkg-dev lintian desktop-file-utils groff-base man-db xdg-user-dirs libglib2.0-bin
           weston libdecor-0-plugin-1-cairo firefox-esr
-          konsole mlterm xfce4-terminal dbus mosh openssh-server
-          apngdis asciinema ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswscale-dev)
+          konsole mlterm xfce4-terminal dbus mosh openssh-server bsdutils
+          inetutils-telnet inetutils-telnetd socat
+          apngdis asciinema ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+          rxvt-unicode zutty sway wtype libxkbcommon-dev util-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,10 +4,20 @@
 #   bash tools/package.sh BUILD OUT    packages the build already made in BUILD into OUT
 # The version is project()'s in CMakeLists.txt; debian/changelog's newest
 # entry must carry the same. Dependencies are those of the shared libraries
-# the programs link (dpkg-shlibdeps). Install it with
+# the programs link (dpkg-shlibdeps). Every file's time, and the package's
+# own, is SOURCE_DATE_EPOCH, or when that is not set the time of the newest
+# debian/changelog entry (as Debian's reproducible builds have it), so the
+# same build gives the same package. Install it with
 #   sudo apt install ./build/kavren_*.deb
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)"
+fi
+case "$SOURCE_DATE_EPOCH" in
+  '' | *[!0-9]*) echo "package.sh: SOURCE_DATE_EPOCH must be seconds since 1970 ($SOURCE_DATE_EPOCH)" >&2; exit 1 ;;
+esac
+export SOURCE_DATE_EPOCH
 
 if [ $# -eq 0 ]; then
   bash "$root/tools/install_packages.sh"
@@ -56,6 +66,7 @@ mkdir "$tree/DEBIAN"
 )
 (cd "$tree" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) > "$tree/DEBIAN/md5sums"
 chmod 0644 "$tree/DEBIAN/control" "$tree/DEBIAN/md5sums"
+find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 dpkg-deb --root-owner-group -Zxz --build "$tree" "$deb" >/dev/null
 echo "$deb"

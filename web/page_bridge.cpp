@@ -40,8 +40,8 @@ EM_JS(void, kavren_present, (const unsigned char* rgba, int size, const int* rec
     Module.kavrenPage.present(HEAPU8.buffer, rgba, size, HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
 });
 
-EM_JS(void, kavren_screen_text, (const char* text, int cursorRow), {
-  if (Module.kavrenPage) Module.kavrenPage.screenText(UTF8ToString(text), cursorRow);
+EM_JS(void, kavren_screen_text, (const char* text, int cursorRow, int cursorColumn), {
+  if (Module.kavrenPage) Module.kavrenPage.screenText(UTF8ToString(text), cursorRow, cursorColumn);
 });
 
 EM_JS(void, kavren_bell, (int count), {
@@ -88,14 +88,15 @@ void PagePresent(const CanvasFrame& frame) {
                  reinterpret_cast<const int*>(frame.Changed().data()), static_cast<int>(frame.Changed().size()));
 }
 
-void PageScreenText(const std::string& text, int cursorRow) {
+void PageScreenText(const std::string& text, int cursorRow, int cursorColumn) {
   // Told only when it changes: the page reads it out then.
   static std::string told;
-  static int toldRow = -1;
-  if (text == told && cursorRow == toldRow) return;
+  static int toldRow = -1, toldColumn = -1;
+  if (text == told && cursorRow == toldRow && cursorColumn == toldColumn) return;
   told = text;
   toldRow = cursorRow;
-  kavren_screen_text(text.c_str(), cursorRow);
+  toldColumn = cursorColumn;
+  kavren_screen_text(text.c_str(), cursorRow, cursorColumn);
 }
 
 void PageBell(unsigned count) { kavren_bell(static_cast<int>(count)); }

@@ -23,9 +23,9 @@ bool PageTakeInput(std::string& event);
 // The frame's changed rectangles onto the canvas, each put by itself from
 // the frame's dots where they lie.
 void PagePresent(const CanvasFrame& frame);
-// The screen's characters as text (ScreenText) and the cursor's row from 0;
-// the page hears of them when they have changed since last time.
-void PageScreenText(const std::string& text, int cursorRow);
+// The screen's characters as text (ScreenText) and the cursor's row and
+// column from 0; the page hears of them when they have changed since last time.
+void PageScreenText(const std::string& text, int cursorRow, int cursorColumn);
 void PageBell(unsigned count);
 // A file the program wrote is whole in the in-memory file system.
 void PageOfferFile(const std::string& path);

@@ -34,12 +34,12 @@ void WebHost::Ring(unsigned bells) { PageBell(bells); }
 void WebHost::Present(const monitor::Picture& picture) {
   frame_.Update(picture, core_.Monitor().Changed());
   PagePresent(frame_);
-  PageScreenText(ScreenText(pc_), pc_.CursorRow());
+  PageScreenText(ScreenText(pc_), pc_.CursorRow(), pc_.CursorColumn());
 }
 
 void WebHost::Status(const char* state) {
   // The text is the screen's as the program waits, even before a refresh shows it.
-  PageScreenText(ScreenText(pc_), pc_.CursorRow());
+  PageScreenText(ScreenText(pc_), pc_.CursorRow(), pc_.CursorColumn());
   PageStatus(state, codesQueued_ - pc_.keyboard.Size());
 }
 

@@ -13,6 +13,7 @@
 #include "window/signals.h"
 #include "window/speaker.h"
 #include "window/window_host.h"
+#include "window/x_connection.h"
 
 namespace window {
 
@@ -47,8 +48,14 @@ int Main(const char* program, void (*entry)(), const char* called) {
     }
     if (!EndingSignal() && !host.Closed()) host.Linger();
   }
-  presenter.reset();
-  SDL_Quit();
+  if (WindowGone()) {
+    // Destroyed from outside: SDL's own destruction of it (in SDL_Quit too)
+    // would wait for ever; the process's end closes the connection.
+    static_cast<void>(presenter.release());
+  } else {
+    presenter.reset();
+    SDL_Quit();
+  }
   if (const int sig = EndingSignal()) RaiseAgain(sig);
   return status;
 }

@@ -1,4 +1,5 @@
 #include "window/presenter.h"
+#include "window/x_connection.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "render/text_mode.h"
+#include "window/window_manager.h"
 
 namespace window {
 namespace {
@@ -135,7 +137,7 @@ std::unique_ptr<Presenter> Presenter::Open(const char* title, std::string& error
     const Area size = InitialSize(usable.w, usable.h);
     SDL_Window* w = SDL_CreateWindow(title, CentredIn(usable.x, usable.w, size.width),
                                      CentredIn(usable.y, usable.h, size.height), size.width, size.height,
-                                     SDL_WINDOW_RESIZABLE);
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w) {
       error = std::string("SDL cannot create a window: ") + SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -254,7 +256,29 @@ int Presenter::EventFd() const {
   return ConnectionNumber(info.info.x11.display);
 }
 
+void Presenter::WatchWindowSystem() { WatchX(window_); }
+
 void Presenter::ToggleFullScreen() {
+  if (fullByHand_ || !HasWindowManager(window_)) {
+    // No window manager: the window itself is moved over the whole screen,
+    // which an X server with none does at once, and back again.
+    if (!fullByHand_) {
+      SDL_Rect screen;
+      if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0) return;
+      SDL_GetWindowPosition(window_, &beforeFull_.x, &beforeFull_.y);
+      SDL_GetWindowSize(window_, &beforeFull_.w, &beforeFull_.h);
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+      SDL_RaiseWindow(window_);
+      fullByHand_ = true;
+    } else {
+      SDL_SetWindowSize(window_, beforeFull_.w, beforeFull_.h);
+      SDL_SetWindowPosition(window_, beforeFull_.x, beforeFull_.y);
+      fullByHand_ = false;
+    }
+    Redraw();
+    return;
+  }
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   Redraw();

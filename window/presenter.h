@@ -36,6 +36,8 @@ class Presenter {
   // The window system's connection, to sleep on until an event comes (a
   // file descriptor); -1 where SDL's own event wait must do.
   int EventFd() const;
+  // The window's end from outside is watched for (WatchX).
+  void WatchWindowSystem();
 
  private:
   explicit Presenter(SDL_Window* window) : window_(window) {}
@@ -52,6 +54,10 @@ class Presenter {
   monitor::Picture shown_;          // the card's picture the window holds
   std::vector<std::uint8_t> line_;  // one card line in the surface's pixel format
   std::vector<SDL_Rect> rects_;
+  // Full screen made here, with no window manager to ask: the window's place
+  // and size before it, to go back to.
+  bool fullByHand_ = false;
+  SDL_Rect beforeFull_{0, 0, 0, 0};
 };
 
 }  // namespace window

@@ -1,5 +1,7 @@
 #include "window/scaling.h"
 
+#include <algorithm>
+
 namespace window {
 
 Area PictureArea(int windowWidth, int windowHeight) {
@@ -19,10 +21,11 @@ Area PictureArea(int windowWidth, int windowHeight) {
 }
 
 Area InitialSize(int usableWidth, int usableHeight) {
-  constexpr Area steps[] = {{0, 0, 1440, 1080}, {0, 0, 1080, 810}, {0, 0, 720, 540}};
-  for (const Area& s : steps)
-    if (s.width <= usableWidth && s.height <= usableHeight) return s;
-  return steps[2];
+  // Whole multiples keep every card dot the same number of window dots.
+  const int times = std::min(usableWidth / 720, usableHeight / 540);
+  if (times >= 2) return {0, 0, 720 * times, 540 * times};
+  if (usableWidth >= 1080 && usableHeight >= 810) return {0, 0, 1080, 810};
+  return {0, 0, 720, 540};
 }
 
 }  // namespace window

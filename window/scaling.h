@@ -18,8 +18,9 @@ struct Area {
 // The largest 4:3 area centred in a window of this size.
 Area PictureArea(int windowWidth, int windowHeight);
 
-// The window's first size: 1440x1080 when the desktop's usable area holds
-// it, else the largest of 1080x810 and 720x540 that fits; 720x540 at the least.
+// The window's first size: the largest whole multiple of 720x540 (twice or
+// more) that the desktop's usable area holds, else 1080x810 where it fits;
+// 720x540 at the least.
 Area InitialSize(int usableWidth, int usableHeight);
 
 using render::NearestSources;

@@ -13,6 +13,7 @@
 #include "display/textfile.h"
 #include "window/keys.h"
 #include "window/signals.h"
+#include "window/x_connection.h"
 
 namespace window {
 namespace {
@@ -23,7 +24,9 @@ constexpr std::int64_t kLongestSleepMs = 100;
 
 WindowHost::WindowHost(machine::Machine& pc, Presenter& presenter, Speaker& speaker)
     : host::RefreshHost(pc, clock_, host::StdoutIsScreen(STDOUT_FILENO)), pc_(pc), presenter_(presenter),
-      speaker_(speaker), eventFd_(presenter.EventFd()) {}
+      speaker_(speaker), eventFd_(presenter.EventFd()) {
+  presenter.WatchWindowSystem();
+}
 
 void WindowHost::Handle(const SDL_Event& e) {
   switch (e.type) {
@@ -50,6 +53,7 @@ void WindowHost::Handle(const SDL_Event& e) {
       lastKey_ = {};
       break;
     default:
+      if (DestroyedBy(e)) closed_ = true;  // destroyed from outside, not asked to close
       break;
   }
 }
@@ -62,6 +66,7 @@ bool WindowHost::SleepUntil(std::int64_t ns, bool stopOnKey) {
       dos::CloseAllFiles();
       throw dos::ProgramExit{128 + sig};
     }
+    if (WindowGone()) closed_ = true;
     if (closed_) {
       dos::CloseAllFiles();
       throw dos::ProgramExit{128 + SIGHUP};

@@ -13,7 +13,9 @@
 #include <map>
 #include <optional>
 
+#include "appgen/application_file.h"
 #include "appgen/tests/appgen_fixture.h"
+#include "display/textfile.h"
 #include "appgen/tests/application_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -107,7 +109,7 @@ TEST_P(Backup, EarlierApplicationKeptBeforeTheFileIsEmptied) {
   EXPECT_EQ(stageDone, 2u);
   EXPECT_EQ(atFirstField, "");
   EXPECT_EQ(backupThere, p.backupAfter.has_value());
-  if (p.backupAfter) EXPECT_EQ(backupAt, *p.backupAfter);
+  if (p.backupAfter) { EXPECT_EQ(backupAt, *p.backupAfter); }
   EXPECT_FALSE(Exists(other));
   EXPECT_EQ(Entries(), 1 + std::size_t{p.backupAfter.has_value()})
       << "no scratch file left";
@@ -340,7 +342,7 @@ TEST_P(HostileFolder, NothingOfTheApplicantsOrAnotherUsersIsWritten) {
     EXPECT_EQ(st.st_mode, was->second.first.st_mode) << e.path();
     EXPECT_EQ(st.st_uid, was->second.first.st_uid) << e.path();
     EXPECT_EQ(st.st_ino, was->second.first.st_ino) << e.path();
-    if (S_ISREG(st.st_mode)) EXPECT_EQ(File(e.path().filename().c_str()), was->second.second) << e.path();
+    if (S_ISREG(st.st_mode)) { EXPECT_EQ(File(e.path().filename().c_str()), was->second.second) << e.path(); }
   }
   EXPECT_EQ(entries, before.size());
 }
@@ -451,7 +453,7 @@ TEST_P(TooLong, KeptAsItIsAndNoBackupMade) {
   EXPECT_EQ(shown.consequence, At13("it is nOt an applicatiOn: it is left as it was."));
   EXPECT_TRUE(shown.menuAfter);
   EXPECT_EQ(std::filesystem::file_size(dir / "kvrn_an.APP"), static_cast<std::uintmax_t>(n.size));
-  if (!n.sparse) EXPECT_EQ(File("kvrn_an.APP"), std::string(static_cast<std::size_t>(n.size), 'L'));
+  if (!n.sparse) { EXPECT_EQ(File("kvrn_an.APP"), std::string(static_cast<std::size_t>(n.size), 'L')); }
   EXPECT_EQ(File("kvrn_an.BAK"), "an older backup");
   EXPECT_EQ(Entries(), 2u);
   EXPECT_FALSE(HeldOpen("kvrn_an.APP"));
@@ -463,6 +465,65 @@ INSTANTIATE_TEST_SUITE_P(Files, TooLong,
                                          NotAnApplication{"TwoGigabytesSparse", off_t{2} << 30, true},
                                          NotAnApplication{"OneTerabyteSparse", off_t{1} << 40, true}),
                          [](const testing::TestParamInfo<NotAnApplication>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace appgen_test
+
+namespace appgen_test {
+namespace {
+
+// The backup holds what the application holds: it is never more open than
+// the file it keeps, nor than the user's umask makes a new file, whatever
+// the umask; a new application in a folder everyone may write to (sticky,
+// as /tmp) is the applicant's alone.
+TEST_F(AppgenTest, BackupNoMoreOpenThanItsFileAndNewFilesPrivateInASharedFolder) {
+  const struct {
+    const char* name;
+    std::optional<mode_t> kept;  // the earlier application's mode; none: no earlier file
+    mode_t umask;
+    bool shared;                 // the folder 1777
+    mode_t app, bak;             // the modes after the start; bak unused without a kept file
+  } cases[] = {
+      {"private application, umask 022", 0600, 022, true, 0600, 0600},
+      {"private application, umask 000", 0600, 000, true, 0600, 0600},
+      {"group may read, umask 022", 0640, 022, false, 0640, 0640},
+      {"everyone may write, umask 022", 0666, 022, false, 0666, 0644},
+      {"new file in a shared folder, umask 000", std::nullopt, 000, true, 0600, 0},
+      {"new file elsewhere, umask 022", std::nullopt, 022, false, 0644, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir here;
+    host.workingDirectory = here.path.string();
+    ASSERT_EQ(::chmod(here.path.c_str(), c.shared ? 01777 : 0755), 0);
+    const std::filesystem::path app = here.path / "kvrn_an.APP", bak = here.path / "kvrn_an.BAK";
+    if (c.kept) {
+      std::ofstream(app, std::ios::binary) << kOddBytes;
+      ASSERT_EQ(::chmod(app.c_str(), *c.kept), 0);
+    }
+    const mode_t before = ::umask(c.umask);
+    std::string fault;
+    Exec([&] {
+      appgen::StartFault f;
+      dos::File* file = appgen::StartApplicationFile("kvrn_an.APP", "kvrn_an.BAK", 2000, f);
+      if (file) dos::fclose(file);
+      else fault = f.reason;
+    });
+    ::umask(before);
+    ASSERT_EQ(fault, "");
+    struct stat st {};
+    ASSERT_EQ(::lstat(app.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.app);
+    if (!c.kept) {
+      EXPECT_FALSE(std::filesystem::exists(bak));
+      continue;
+    }
+    ASSERT_EQ(::lstat(bak.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.bak);
+    std::ifstream in(bak, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kOddBytes);
+  }
+}
 
 }  // namespace
 }  // namespace appgen_test

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "appgen/tests/appgen_fixture.h"
 #include "appgen/tests/application_files.h"
@@ -47,7 +48,7 @@ class AsUnprivileged {
 };
 
 void MakeReadOnly(AppgenTest& t) {
-  if (::geteuid() == 0) ASSERT_EQ(::chown(t.dir.c_str(), kNobody, kNobody), 0);
+  if (::geteuid() == 0) { ASSERT_EQ(::chown(t.dir.c_str(), kNobody, kNobody), 0); }
   std::filesystem::permissions(t.dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
 }
 
@@ -254,6 +255,110 @@ TEST_F(AppgenTest, EmergencyFlushInTheMiddleOfAFormWritesEveryAnswerSoFar) {
             "yOur alias: Sysop\r\n"
             "numbah Of nOdes: 4\r\n"
             "bOard name: Node\r\n");
+}
+
+// The whole form pasted at once, with an earlier application on disk and a
+// file-size limit that stops it in the third answer: the keys after the
+// failed answer were typed before the fault screen showed, and neither
+// dismiss it nor start the form again from the menu. A form started again
+// on purpose in the same run leaves the backup, the earlier application, as
+// it is: what the cut form left is no application.
+TEST_F(FileSizeLimited, TypedAheadKeysDoNotActAfterAFaultScreen) {
+  const std::string earlier = appgen_files::kArtistHeader + "yOur handle: earlier\r\n";
+  std::ofstream(dir / "kvrn_an.APP", std::ios::binary) << earlier;
+  std::string title, bakAtFault, bakAfterRestart, appAfterRestart;
+  bool menuAfter = false, formAgain = false;
+  Stages({
+      [&] {
+        Limit(80);
+        Key(kEnter);
+        for (const char* answer : {"4567", "ansi/code", "Jon", "Montreal", "555", "123", "4567"}) {
+          Type(answer);
+          Key(kEnter);
+        }
+        Repeat(kEnter, 21);
+      },
+      [&] {
+        title = Row(10);
+        bakAtFault = File("kvrn_an.BAK");
+        Key(' ');
+      },
+      [&] {
+        menuAfter = Row(21, 22, 44) == "jump in as an  ansi guy" && Highlighted() == 1;
+        Lift();
+        Key(kEnter);
+      },
+      [&] {
+        formAgain = Row(6, 9, 9) == "[";
+        bakAfterRestart = File("kvrn_an.BAK");
+        appAfterRestart = File("kvrn_an.APP");
+      },
+  });
+  EXPECT_EQ(Run(), kKeysRanOut);
+  EXPECT_NE(title.find("the phile kvrn_an.APP cOuld nOt be written whOle:"), std::string::npos) << title;
+  EXPECT_EQ(bakAtFault, earlier);
+  EXPECT_TRUE(menuAfter) << "the fault screen waited for a key typed after it showed";
+  EXPECT_TRUE(formAgain);
+  EXPECT_EQ(bakAfterRestart, earlier) << "the backup this run made is kept";
+  EXPECT_EQ(appAfterRestart, "");
+}
+
+// The file removed from outside during a form (its folder deleted, say):
+// the applicant is told it is gone, on a fault screen, and never thanked for
+// a file that has no name; the run says so in its status.
+TEST_F(AppgenTest, FileRemovedFromOutsideIsToldAndNeverThanked) {
+  const struct {
+    const char* name;
+    int item;
+    int removeAfter;  // answers typed before the file is removed; 99: at the prompt after the last
+  } cases[] = {
+      {"artist, mid-form", 1, 2},
+      {"distro, mid-form", 2, 1},
+      {"distro, before its thank-you page", 2, 99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir here;
+    host.workingDirectory = here.path.string();
+    const char* file = c.item == 1 ? "kvrn_an.APP" : "kvrn_ds.APP";
+    int answered = 0;
+    bool removed = false, thanked = false;
+    std::string title, reason;
+    std::vector<std::function<void()>> stages = {[&] {
+      if (c.item == 2) Extended(kDown);
+      Key(kEnter);
+    }};
+    for (int i = 0; i < 24; ++i)
+      stages.push_back([&] {
+        thanked |= Row(9).find("THANKS") != std::string::npos;
+        if (Row(10).find("is gOne") != std::string::npos) {
+          title = Row(10);
+          reason = Row(12);
+          Key(' ');
+          Extended(kUp);
+          Key(kEnter);  // the menu's last item
+          stageDone = stageList.size();
+          return;
+        }
+        const bool atPrompt = Row(18, 45, 51) == (c.item == 1 ? "kvrn_an" : "kvrn_ds");
+        if (!removed && (answered == c.removeAfter || (c.removeAfter == 99 && atPrompt))) {
+          std::filesystem::remove(here.path / file);
+          removed = true;
+        }
+        Type("x");
+        Key(kEnter);
+        ++answered;
+      });
+    Stages(stages);
+    stageDone = 0;
+    const int status = Run();
+    EXPECT_EQ(status, 1) << "a form lost its answers";
+    EXPECT_TRUE(removed);
+    EXPECT_FALSE(thanked);
+    EXPECT_NE(title.find(std::string("the phile ") + file + " is gOne:"), std::string::npos) << title;
+    EXPECT_NE(reason.find("remOved frOm Outside"), std::string::npos) << reason;
+    EXPECT_FALSE(std::filesystem::exists(here.path / file));
+  }
 }
 
 }  // namespace

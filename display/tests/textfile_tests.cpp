@@ -17,6 +17,7 @@
 
 #include "display/tests/fixture.h"
 #include "display/textfile.h"
+#include "tests/support/child_wait.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -244,12 +245,15 @@ TEST(TextFile, HandlerAtAnyMomentWritesWholeRecordsOnly) {
       });
       ::_exit(1);
     }
-    int got = 0;
-    sigwait(&usr1, &got);
+    const timespec patience{20, 0};  // the writer's first 50 records, on a busy machine
+    if (sigtimedwait(&usr1, nullptr, &patience) != SIGUSR1) {
+      testsupport::WaitOrKill(child, 0);
+      FAIL() << "run " << run << ": the writer did not get under way within 20 s";
+    }
     ::usleep(static_cast<useconds_t>(std::rand() % 3000));
     ::kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = testsupport::WaitOrKill(child, 20000);
+    ASSERT_NE(status, -1) << "run " << run << ": the writer had not ended within 20 s of SIGTERM";
     const std::string file = dir.Read(name);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended by its handler";
     EXPECT_GE(file.size(), 50 * stored);

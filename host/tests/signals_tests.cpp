@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/child_wait.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -36,6 +37,9 @@ struct Outcome {
   std::string said;
 };
 
+// Each child runs for a moment; this long allows for a busy machine.
+constexpr int kChildMs = 20000;
+
 // Runs `body` in a child; what it said through Say and how it ended.
 Outcome InChild(const std::function<void()>& body) {
   int fds[2];
@@ -49,11 +53,10 @@ Outcome InChild(const std::function<void()>& body) {
   }
   ::close(fds[1]);
   Outcome o;
-  char buffer[64];
-  ssize_t n;
-  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) o.said.append(buffer, static_cast<std::size_t>(n));
+  const bool ended = testsupport::ReadToEnd(fds[0], kChildMs, o.said);
   ::close(fds[0]);
-  ::waitpid(pid, &o.status, 0);
+  o.status = testsupport::WaitOrKill(pid, ended ? kChildMs : 0);
+  if (o.status == -1) ADD_FAILURE() << "the child had not ended within " << kChildMs << " ms; it said \"" << o.said << '"';
   return o;
 }
 

@@ -280,13 +280,13 @@ TEST(Bios, ScrollOfInvertedOrOversizedWindows) {
     std::uint16_t ax, cx, dx;
     bool changes;
   } cases[] = {
-      {"right before left", 0x0601, 0x0A0A, 0x1402},
-      {"bottom above top", 0x0601, 0x0A0A, 0x0514},
-      {"both inverted", 0x0601, 0x184F, 0x0000},
-      {"inverted, cleared with AL=0", 0x0600, 0x0005, 0x1802},
-      {"inverted by one column", 0x0603, 0x0001, 0x1800},
-      {"top below the screen", 0x0601, 0x1E00, 0x1F4F},
-      {"left beyond the screen", 0x0601, 0x0055, 0x18FF},
+      {"right before left", 0x0601, 0x0A0A, 0x1402, false},
+      {"bottom above top", 0x0601, 0x0A0A, 0x0514, false},
+      {"both inverted", 0x0601, 0x184F, 0x0000, false},
+      {"inverted, cleared with AL=0", 0x0600, 0x0005, 0x1802, false},
+      {"inverted by one column", 0x0603, 0x0001, 0x1800, false},
+      {"top below the screen", 0x0601, 0x1E00, 0x1F4F, false},
+      {"left beyond the screen", 0x0601, 0x0055, 0x18FF, false},
       {"lower right corner beyond the screen: the whole screen", 0x0601, 0x0000, 0xFFFF, true},
   };
   for (const auto& c : cases) {

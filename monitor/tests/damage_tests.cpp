@@ -192,7 +192,7 @@ TEST(KeptPicture, TheChangedRectanglesHoldEveryChangedDot) {
           const std::size_t at = (static_cast<std::size_t>(y) * 720 + x) * 3;
           const bool differs = before[at] != shown.Shown()[at] || before[at + 1] != shown.Shown()[at + 1] ||
                                before[at + 2] != shown.Shown()[at + 2];
-          if (differs) ASSERT_TRUE(inside[(y / 16) * 80 + x / 9]) << "dot " << x << "," << y;
+          if (differs) { ASSERT_TRUE(inside[(y / 16) * 80 + x / 9]) << "dot " << x << "," << y; }
         }
     }
     before = shown.Shown();

@@ -1,5 +1,9 @@
 // Terminal input as it arrives: bursts of bytes, some followed by a pause
 // long enough for the host to give up waiting for the rest of a sequence.
+// Time is an input of the decoder only through Timeout, which the host
+// calls between two reads, never inside one: when nothing came for its wait,
+// or when a held control string's moment from its opener is over however
+// fast bytes still come. A pause here stands for either.
 // The input's first byte picks the terminal's character set (UTF-8, code
 // page 437 itself, Latin-1, or Shift JIS and GB18030, codesets of several
 // bytes a character, through iconv) and whether a cursor report is awaited;
@@ -8,7 +12,8 @@
 // ways: every byte between two pauses in one read, each burst as one read,
 // and one byte a read. A terminal's reads split input anywhere, so all three
 // must give the same key codes; nothing held may grow past the longest key
-// sequence, and every extended key is a 0 and a scan code the keyboard has.
+// sequence (the longest control string while one is held), and every
+// extended key is a 0 and a scan code the keyboard has.
 #include <cstdint>
 #include <iterator>
 #include <cstdlib>
@@ -44,12 +49,12 @@ void Check(bool ok) {
 // the escape wait.
 void Pause(terminal::KeyDecoder& d, std::vector<std::uint8_t>& codes) {
   if (d.Pending()) d.Timeout(codes);
-  Check(!d.Pending());
+  Check(!d.Pending() && !d.HoldsString());
 }
 
 void Feed(terminal::KeyDecoder& d, const std::string& bytes, std::vector<std::uint8_t>& codes) {
   d.Feed(bytes, codes);
-  Check(d.Held() <= terminal::KeyDecoder::kLongestSequence);
+  Check(d.Held() <= (d.HoldsString() ? terminal::KeyDecoder::kLongestString : terminal::KeyDecoder::kLongestSequence));
 }
 
 // The scan codes behind a 0: Ctrl+@ (3), Shift+Tab (15), F1-F10 (59-68),

@@ -18,7 +18,6 @@ namespace terminal {
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr std::size_t kLongestReply = 4096;  // an escape string longer than this is no answer of ours
 
 std::vector<int> Numbers(const std::string& params) {
   std::vector<int> out;
@@ -37,19 +36,6 @@ std::vector<int> Numbers(const std::string& params) {
   }
   out.push_back(any ? n : 0);
   return out;
-}
-
-// The end of an escape string that starts at `at` (ESC and its introducer):
-// the index past its ST (ESC \) or BEL, or npos while it has not ended.
-std::size_t StringEnd(const std::string& s, std::size_t at) {
-  for (std::size_t i = at + 2; i < s.size(); ++i) {
-    if (s[i] == '\a') return i + 1;
-    if (s[i] == kEsc) {
-      if (i + 1 >= s.size()) return std::string::npos;
-      if (s[i + 1] == '\\') return i + 2;
-    }
-  }
-  return std::string::npos;
 }
 
 // The end of a CSI sequence from `at`, or npos while cut short; `bad` when a
@@ -84,9 +70,10 @@ bool CursorReport(const std::string& s, std::size_t at, std::size_t end) {
 
 }  // namespace
 
-std::string ProbeQueries(bool pixels) {
+std::string ProbeQueries(bool pixels, bool cterm) {
   std::string q = "\x1b[6n\x1b[>q\x1b[>c";
   if (pixels) q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[14t";
+  if (cterm) q += "\x1b[<c";
   return q + "\x1b[c";
 }
 
@@ -122,6 +109,22 @@ void ReplySorter::Reply(const std::string& seq) {
     answers_.cursorColumn = std::max(v[1], 1) - 1;
     return;
   }
+  if (final == 'c' && !params.empty() && params[0] == '<') {
+    // CTerm's own attributes: 1 loadable fonts, 3 a settable palette, 5 a
+    // selectable font.
+    const std::vector<int> v = Numbers(params.substr(1));
+    auto has = [&v](int n) { return std::find(v.begin(), v.end(), n) != v.end(); };
+    answers_.ctermFonts = has(1) && has(5);
+    answers_.ctermPalette = has(3);
+    return;
+  }
+  if (final == 'c' && !params.empty() && params[0] == '=') {
+    // CTerm (SyncTERM) answers the primary attributes as CSI = followed by
+    // the codes of "CTerm" and its version: the round is over all the same.
+    answers_.attributes = true;
+    answers_.cterm = params.rfind("=67;84;101;114;109", 0) == 0;
+    return;
+  }
   if (final == 'c' && !params.empty() && params[0] == '?') {
     answers_.attributes = true;
     const std::vector<int> attrs = Numbers(params.substr(1));
@@ -149,31 +152,22 @@ void ReplySorter::Reply(const std::string& seq) {
 std::size_t ReplySorter::SkipRest(const char* data, std::size_t size) {
   std::size_t i = 0;
   if (skip_ == Skip::kAfterEscape) {
+    // Only a CSI's rest is skipped: what follows an Escape key that opens
+    // a string is a person's typing as often as an answer's, and keys are
+    // never skipped to an end that may not come.
     skip_ = Skip::kNone;
-    if (size > 0 && (data[0] == '_' || data[0] == 'P' || data[0] == ']')) {
-      skip_ = Skip::kToStringEnd;
-      i = 1;
-    } else if (size > 0 && data[0] == '[') {
+    if (size > 0 && data[0] == '[') {
       skip_ = Skip::kToFinal;
       i = 1;
     }
   }
-  while (i < size && skip_ != Skip::kNone) {
+  while (i < size && skip_ == Skip::kToFinal) {
     const unsigned char c = static_cast<unsigned char>(data[i]);
-    if (skip_ == Skip::kToFinal) {
-      if (c >= 0x20 && c <= 0x3F) {
-        ++i;
-      } else {
-        if (c >= 0x40 && c <= 0x7E) ++i;  // the final byte ends it
-        skip_ = Skip::kNone;
-      }
-    } else if (skip_ == Skip::kStringEscape) {
-      if (c == '\\') ++i;
-      skip_ = Skip::kNone;
-    } else {
+    if (c >= 0x20 && c <= 0x3F) {
       ++i;
-      if (c == '\a') skip_ = Skip::kNone;
-      if (c == kEsc) skip_ = Skip::kStringEscape;
+    } else {
+      if (c >= 0x40 && c <= 0x7E) ++i;  // the final byte ends it
+      skip_ = Skip::kNone;
     }
   }
   return i;
@@ -195,16 +189,23 @@ void ReplySorter::Feed(const char* data, std::size_t size, std::string& keys) {
     if (at + 1 >= s.size()) break;  // a lone Escape so far
     const char intro = s[at + 1];
     if (intro == '_' || intro == 'P' || intro == ']') {
-      const std::size_t end = StringEnd(s, at);
-      if (end == std::string::npos) {
-        if (s.size() - at > kLongestReply) {
-          at = s.size();  // garbage that never ends: dropped
-          continue;
-        }
-        break;
+      const StringScan scan = ScanString(std::string_view(s).substr(at), 2);
+      if (scan.kind == StringScan::kOpen) break;
+      if (scan.kind == StringScan::kEnded) {
+        Reply(s.substr(at, scan.end));
+        at += scan.end;
+        continue;
       }
-      Reply(s.substr(at, end - at));
-      at = end;
+      // While the round's answers come, an Escape in a string is the next
+      // answer cutting one short (an XTVERSION without its ST): the cut one
+      // is dropped. Anything else that shows it no string gives it back as
+      // keys, for the key decoder, which judges it alike.
+      if (answersAwaited_ && s[at + scan.end] == kEsc) {
+        at += scan.end;
+        continue;
+      }
+      keys.append(s, at, 2);
+      at += 2;
       continue;
     }
     if (intro == '[') {
@@ -242,19 +243,27 @@ void ReplySorter::Feed(const char* data, std::size_t size, std::string& keys) {
 
 bool ReplySorter::HoldsBegunSequence() const { return BegunSequence(held_); }
 
+bool ReplySorter::HoldsString() const { return held_.size() >= 2 && held_[0] == kEsc && StartsString(held_[1]); }
+
 void ReplySorter::Flush(std::string& keys) {
-  // Only Escape sequences are held. One cut by the line is dropped, and what
-  // follows of it when it comes is dropped too; a lone Escape is the key,
-  // unless what comes next shows it began a reply.
+  // Only Escape sequences are held. A CSI cut by the line is dropped, and
+  // what follows of it when it comes is dropped too; a lone Escape is the
+  // key, unless what comes next shows it began a CSI. A string that did not
+  // end in its moment came key by key: it is given back as keys.
   if (held_ == "\x1b") {
     keys += held_;
     skip_ = Skip::kAfterEscape;
   } else if (held_.size() >= 2 && held_[1] == '[') {
     skip_ = Skip::kToFinal;
-  } else if (held_.size() >= 2) {
-    skip_ = held_.back() == kEsc ? Skip::kStringEscape : Skip::kToStringEnd;
+  } else if (HoldsString()) {
+    keys += held_;
   }
   held_.clear();
+}
+
+void ReplySorter::AnswersIn() {
+  answersAwaited_ = false;
+  if (HoldsString()) held_.clear();  // an answer the round's close cut short
 }
 
 void Probe::Feed(const std::string& data, std::uint64_t nowMs, std::string& keys) {
@@ -265,6 +274,7 @@ void Probe::Feed(const std::string& data, std::uint64_t nowMs, std::string& keys
 bool Probe::Closed(std::uint64_t nowMs) {
   if (!closed_ && (sorter_.Answers().attributes || nowMs >= deadlineMs_)) {
     closed_ = true;
+    sorter_.AnswersIn();
     final_ = sorter_.Answers();
     // Whatever a silent terminal said before the time ran out is not
     // trusted, but for where its cursor is, which a terminal answers first.
@@ -323,11 +333,11 @@ namespace {
 std::uint64_t NowMs() { return static_cast<std::uint64_t>(host::MonotonicNs() / host::kNsPerMs); }
 }  // namespace
 
-Probe AskTerminal(int tty, bool pixels, std::string& keys) {
+Probe AskTerminal(int tty, bool pixels, std::string& keys, bool cterm) {
   Probe probe(NowMs());
   // A terminal that knows no APC strings prints the graphics query: the
   // cursor is saved before and the line cleared after.
-  const std::string queries = pixels ? "\x1b" "7" + ProbeQueries(true) : ProbeQueries(false);
+  const std::string queries = pixels ? "\x1b" "7" + ProbeQueries(true, cterm) : ProbeQueries(false, cterm);
   dos::WriteAll(tty, queries.data(), queries.size());
   while (!probe.Closed(NowMs())) {
     // The clock may pass the deadline between the loop's test and here: the

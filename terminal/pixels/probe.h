@@ -12,6 +12,7 @@
 //   CSI 14 t                                      text area: CSI 4 ; h ; w t
 // then
 //   CSI c                                         CSI ? a ; b ; ... c, 4 = sixel
+//                                                 (CTerm: CSI = 67;84;101;114;109;... c)
 // A terminal that does not answer within the time gets the text picture.
 // Replies are never keys: they are taken out of the input for the whole run,
 // so one that comes late is dropped when it comes instead of being typed.
@@ -25,7 +26,9 @@
 namespace terminal {
 
 // The round's questions; the graphics ones only with `pixels`.
-std::string ProbeQueries(bool pixels);
+// With `cterm`, also CTerm's own attributes (CSI < c, answered as
+// CSI < 1 ; 2 ; ... c), before the primary ones that close the round.
+std::string ProbeQueries(bool pixels, bool cterm = false);
 // Every terminal answers the device attributes, so the round closes as soon
 // as the reply is back; the time only runs out for one that answers nothing,
 // and must leave a slow link (SSH far away, a loaded machine) its round trip.
@@ -35,6 +38,9 @@ struct TerminalAnswers {
   bool kitty = false;       // the graphics query was answered OK
   bool sixel = false;       // attribute 4 among the device attributes
   bool attributes = false;  // the device attributes came: every other answer is in
+  bool cterm = false;       // they came as CTerm's (CSI = 67;84;101;114;109;... c)
+  bool ctermFonts = false;    // CTerm loads fonts (DCS CTerm:Font) and selects them (CSI Ps ; Ps SP D)
+  bool ctermPalette = false;  // CTerm sets its palette (OSC 4) and gives it back (OSC 104)
   int cellWidth = 0, cellHeight = 0;  // pixels, 0 when not told
   int areaWidth = 0, areaHeight = 0;  // the text area in pixels, 0 when not told
   std::string version;                // XTVERSION's name and version; empty when not told
@@ -45,7 +51,8 @@ struct TerminalAnswers {
 
 // Splits terminal input into replies (escape strings: APC, DCS, OSC; CSI
 // reports: a private marker, or the final byte c, t or n) and everything
-// else, which is keys. A reply cut by a read waits for the rest.
+// else, which is keys. A reply cut by a read waits for the rest; a string
+// that proves to be none (ScanString) is keys.
 class ReplySorter {
  public:
   // Appends the bytes that are keys to `keys`; replies update the answers.
@@ -55,10 +62,17 @@ class ReplySorter {
   // What is held is a sequence begun past doubt (BegunSequence), whose rest
   // is worth a longer wait.
   bool HoldsBegunSequence() const;
-  // Nothing more came for a while: a held lone Escape is the key; a held
-  // sequence was cut by the line and is dropped, and so is its rest when it
-  // comes.
+  // A control string is held (ScanString): it is given its moment from its
+  // opener on.
+  bool HoldsString() const;
+  // Nothing more came for a while, or a held string's moment is over: a
+  // held lone Escape is the key; a held CSI was cut by the line and is
+  // dropped, and so is its rest when it comes; a held string is given back
+  // as keys, since an answer comes whole.
   void Flush(std::string& keys);
+  // The start-up round is answered: from now on no answer is awaited, and a
+  // string held now is one its close cut short, dropped.
+  void AnswersIn();
   const TerminalAnswers& Answers() const { return answers_; }
   // Where the cursor is was asked: the next cursor report (CSI row ; column
   // R) is its answer, never a key (it reads as Shift+F3 with a modifier).
@@ -69,8 +83,9 @@ class ReplySorter {
   void Reply(const std::string& sequence);
   // Skips what is left of a sequence cut by a flush; returns the bytes skipped.
   std::size_t SkipRest(const char* data, std::size_t size);
-  enum class Skip { kNone, kAfterEscape, kToFinal, kToStringEnd, kStringEscape };
+  enum class Skip { kNone, kAfterEscape, kToFinal };
   Skip skip_ = Skip::kNone;
+  bool answersAwaited_ = true;  // the start-up round is out
   std::string held_;
   TerminalAnswers answers_;
   bool cursorAwaited_ = false;
@@ -118,6 +133,6 @@ StartChoice ChooseAtStart(GraphicsSetting setting, bool multiplexer, const Termi
 // Sends the questions (the graphics ones with `pixels`) to `tty` (already
 // raw) and waits until the round closes; keys typed meanwhile are appended to
 // `keys`. The probe's sorter then goes on filtering the run's input.
-Probe AskTerminal(int tty, bool pixels, std::string& keys);
+Probe AskTerminal(int tty, bool pixels, std::string& keys, bool cterm = false);
 
 }  // namespace terminal

@@ -86,6 +86,8 @@ TEST(Capabilities, RefusalsSayWhy) {
 
 // The terminal's own controls for repeating a glyph and erasing cells, and
 // its cursor shape, as the terminfo entries and the console kinds have them.
+// Terminals that wrap as soon as column 80 is written (ANSI.SYS's kind) get
+// autowrap held off while the program runs and given back on the way out.
 TEST(Capabilities, RepeatEraseAndCursorShape) {
   const struct {
     const char* term;
@@ -96,7 +98,10 @@ TEST(Capabilities, RepeatEraseAndCursorShape) {
       {"xterm-256color", true, true, "\x1b[3 q", "\x1b[0 q"},
       {"screen", false, false, "\x1b[3 q", "\x1b[0 q"},
       {"linux", false, true, "\x1b[?2c", "\x1b[?0c"},
-      {"ansi-bbs", false, false, "", ""},
+      {"ansi-bbs", false, false, "\x1b[?7l", "\x1b[?7h"},
+      {"syncterm", false, false, "\x1b[?7l", "\x1b[?7h"},
+      {"pc3", false, false, "\x1b[3 q\x1b[?7l", "\x1b[0 q\x1b[?7h"},
+      {"ansi", true, false, "\x1b[3 q\x1b[?7l", "\x1b[0 q\x1b[?7h"},
   };
   for (const auto& c : cases) {
     const terminal::Capabilities caps = terminal::Detect({c.term, "", "C.UTF-8", "UTF-8"});

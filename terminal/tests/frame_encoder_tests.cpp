@@ -229,20 +229,67 @@ TEST(FrameEncoder, TheCellUnderTheCursorHasTheCardsCursorColour) {
       EXPECT_EQ(vt.At(step.column, step.row).fg, step.ink) << step.column << "," << step.row;
       EXPECT_EQ(vt.At(step.column, step.row).glyph, U' ');
       EXPECT_EQ(bytes.find("\x1b]12;") != std::string::npos, osc12 && step.osc != nullptr) << bytes;
-      if (osc12 && step.osc) EXPECT_NE(bytes.find(step.osc), std::string::npos) << bytes;
+      if (osc12 && step.osc) { EXPECT_NE(bytes.find(step.osc), std::string::npos) << bytes; }
     }
     // A fade step of the colour under the cursor: the cursor fades with it.
     SetDac(pc, 0x3F, 32, 32, 32);  // colour 15 at half
     const std::string bytes = encoder.Encode(Snapshot(pc));
     vt.Feed(bytes);
     EXPECT_EQ(vt.At(3, 20).fg, (pty::Rgb{130, 130, 130}));
-    if (osc12) EXPECT_NE(bytes.find("\x1b]12;#828282\x1b\\"), std::string::npos) << bytes;
+    if (osc12) { EXPECT_NE(bytes.find("\x1b]12;#828282\x1b\\"), std::string::npos) << bytes; }
     // The cursor leaves the blank: nothing to redraw there.
     pc.SetCursorColumn(30);
     pc.SetCursorRow(12);
     const std::string moved = encoder.Encode(Snapshot(pc));
     EXPECT_EQ(GlyphsPrinted(moved), 1) << "only the blank the cursor came to";
   }
+}
+
+// A terminal whose own cursor cannot be the card's: the cell under the card's
+// cursor is underlined in its foreground, blank or not, and only that cell;
+// the terminal's cursor stays hidden, though placed there; the underline
+// goes with the cursor as it moves and when the program hides it.
+TEST(FrameEncoder, AnUnderlinedCellStandsForTheCursorWhereAsked) {
+  machine::Machine pc;
+  for (int column = 0; column < 80; ++column) Put(pc, column, 20, ' ', 0x0F);  // white on black
+  for (int column = 0; column < 10; ++column) Put(pc, column, 5, 'a' + column, 0x1E);  // yellow on blue
+  terminal::TerminalOutput output;
+  output.underlineCursor = true;
+  FrameEncoder encoder(output);
+  pty::VirtualTerminal vt;
+  const auto underlined = [&] {
+    std::vector<std::pair<int, int>> cells;
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column)
+        if (vt.At(column, row).underline) cells.push_back({column, row});
+    return cells;
+  };
+  const struct {
+    int column, row;
+    pty::Rgb ink;
+    char32_t glyph;
+  } steps[] = {
+      {21, 20, {255, 255, 255}, U' '},
+      {3, 5, {255, 255, 85}, U'd'},
+      {4, 5, {255, 255, 85}, U'e'},
+      {0, 20, {255, 255, 255}, U' '},
+  };
+  for (const auto& step : steps) {
+    pc.SetCursorColumn(step.column);
+    pc.SetCursorRow(step.row);
+    vt.Feed(encoder.Encode(Snapshot(pc)));
+    EXPECT_EQ(underlined(), (std::vector<std::pair<int, int>>{{step.column, step.row}}));
+    EXPECT_EQ(vt.At(step.column, step.row).fg, step.ink) << step.column << "," << step.row;
+    EXPECT_EQ(vt.At(step.column, step.row).glyph, step.glyph);
+    EXPECT_FALSE(vt.CursorVisible());
+    EXPECT_EQ(vt.CursorColumn(), step.column);
+    EXPECT_EQ(vt.CursorRow(), step.row);
+  }
+  EXPECT_EQ(vt.At(3, 5).fg, (pty::Rgb{255, 255, 85})) << "a cell the cursor left keeps its colours";
+  EXPECT_EQ(vt.At(3, 5).bg, (pty::Rgb{0, 0, 170}));
+  pc.SetCursorVisible(false);
+  vt.Feed(encoder.Encode(Snapshot(pc)));
+  EXPECT_TRUE(underlined().empty());
 }
 
 // A terminal wider than the picture: the rows the program draws lose the

@@ -38,7 +38,7 @@ TEST(HostGlyphs, Latin1HasAStandInForEveryGlyphItLacks) {
     std::string out;
     latin1.Append(out, glyph);
     ASSERT_EQ(out.size(), 1u) << "code " << code;
-    if (code != '?') EXPECT_NE(out, "?") << "code " << code;
+    if (code != '?') { EXPECT_NE(out, "?") << "code " << code; }
     if (glyph <= 0xFF) {
       EXPECT_EQ(static_cast<unsigned char>(out[0]), glyph) << "code " << code << " is in Latin-1";
     } else {

@@ -70,9 +70,15 @@ const KeyCase kKeys[] = {
     {"APC graphics answer to ST", "\x1b_Gi=31;OK\x1b\\z", {'z'}},
     {"PM then SOS", "\x1b^private\x1b\\\x1bXstart\aq", {'q'}},
     {"PM to BEL", "\x1b^message\a\r", {13}},
-    {"string body holding key-like bytes", "\x1b]52;c;\r\t\x7f\x9b\xc3\xa9\a!", {'!'}},
-    {"Escape inside a string ends it and begins a key", "\x1b]11;rgb\x1b[Ax", {0, 72, 'x'}},
-    {"Escape Escape inside a string", "\x1b]0;t\x1b\x1b[B", {27, 0, 80}},
+    {"string body of other bytes", "\x1b]52;c;\x9b\xc3\xa9YQ==\a!", {'!'}},
+    // What no answer holds shows the opener was an Alt key, typed: every
+    // byte is the key it is, Alt+Shift+P the BIOS's Alt+P.
+    {"Enter after Alt+Shift+P", "\x1bPab\r", {0, 0x19, 'a', 'b', 13}},
+    {"a control key in a string's body", "\x1b]52;c;\r\t\x7f\a!", {'5', '2', ';', 'c', ';', 13, 9, 8, 7, '!'}},
+    {"Escape inside a string is a key", "\x1b]11;rgb\x1b[Ax", {'1', '1', ';', 'r', 'g', 'b', 0, 72, 'x'}},
+    {"Escape Escape inside a string", "\x1b]0;t\x1b\x1b[B", {'0', ';', 't', 27, 0, 80}},
+    {"Alt+_ then Alt+], then Tab", "\x1b_x\x1b]y\t", {'x', 'y', 9}},
+    {"Alt+Shift+X, then an answer", "\x1bXz\x1b]0;t\x1b\\q", {0, 0x2D, 'z', 'q'}},
 };
 
 TEST(KeyDecoder, BytesGiveDosKeyCodes) {
@@ -225,42 +231,62 @@ TEST(KeyDecoder, PauseEndsAnOverlongSequence) {
 }
 
 // A control string longer than any answer without its end is no answer:
-// past that bound what comes is read as keys again, and nothing of it is
-// held meanwhile, in one read or a byte at a time.
+// it is given back as keys, and what is held never grows past the bound, in
+// one read or a byte at a time.
 TEST(KeyDecoder, UnendedControlStringIsBounded) {
   const std::size_t bound = terminal::KeyDecoder::kLongestString;
+  const Codes megabyte(1 << 20, '1');
+  Codes altP{0, 0x19};
+  altP.insert(altP.end(), megabyte.begin(), megabyte.end());
+  Codes pastBound(bound, 'a');
+  pastBound.insert(pastBound.end(), {'b', 'c'});
   const struct {
     const char* name;
     std::string bytes;
     Codes codes;
   } cases[] = {
-      {"just within the bound, then its BEL", "\x1b]" + std::string(bound - 1, 'a') + "\ab", {'b'}},
-      {"at the bound: the rest typed", "\x1b]" + std::string(bound, 'a') + "bc", {'b', 'c'}},
-      {"a megabyte of DCS body: all but the bound typed", "\x1bP" + std::string(bound + 3, '1'), {'1', '1', '1'}},
+      {"just within the bound, then its BEL", "\x1b]" + std::string(bound - 3, 'a') + "\ab", {'b'}},
+      {"past the bound: every byte typed", "\x1b]" + std::string(bound, 'a') + "bc", pastBound},
+      {"a megabyte of DCS body: all typed", "\x1bP" + std::string(1 << 20, '1'), altP},
   };
   for (const auto& c : cases) {
     for (std::size_t piece : {c.bytes.size(), std::size_t{1000}, std::size_t{1}}) {
       Codes out;
       const std::size_t most = FeedInPieces(c.bytes, piece, out);
       EXPECT_EQ(out, c.codes) << c.name << ", pieces of " << piece;
-      EXPECT_LE(most, 1u) << c.name << ", pieces of " << piece;
+      EXPECT_LE(most, bound) << c.name << ", pieces of " << piece;
     }
   }
 }
 
-// A string cut short by a pause (its end lost, or an Alt+] typed) is
-// dropped; the keys after the pause are keys.
-TEST(KeyDecoder, PauseEndsAControlString) {
-  for (const std::string start : {"\x1b]11;rgb:00", "\x1b]", "\x1bPq", "\x1b_G\x1b"}) {
+// A string cut short by the pause, or by the host's moment for it (an Alt
+// key, then keys typed one by one): every byte of it is given back as the
+// key it is, and the keys after it are keys.
+TEST(KeyDecoder, PauseGivesAControlStringBackAsKeys) {
+  const struct {
+    std::string start;
+    Codes codes;
+  } cases[] = {
+      {"\x1b]11;rgb:00", {'1', '1', ';', 'r', 'g', 'b', ':', '0', '0'}},
+      {"\x1b]", {}},
+      {"\x1bPq", {0, 0x19, 'q'}},
+      {"\x1b_G\x1b", {'G', 27}},
+      {"\x1b^a\x1b]b", {'a', 'b'}},
+  };
+  for (const auto& c : cases) {
     terminal::KeyDecoder d;
     Codes out;
-    d.Feed(start, out);
-    EXPECT_TRUE(d.Pending()) << start.substr(1);
+    d.Feed(c.start, out);
+    EXPECT_TRUE(d.Pending()) << c.start.substr(1);
+    EXPECT_TRUE(d.HoldsString()) << c.start.substr(1);
     d.Timeout(out);
-    EXPECT_FALSE(d.Pending()) << start.substr(1);
-    d.Feed("ab", out);
+    EXPECT_FALSE(d.Pending()) << c.start.substr(1);
+    EXPECT_FALSE(d.HoldsString()) << c.start.substr(1);
+    d.Feed("xy", out);
     d.Timeout(out);
-    EXPECT_EQ(out, (Codes{'a', 'b'})) << start.substr(1);
+    Codes expected = c.codes;
+    expected.insert(expected.end(), {'x', 'y'});
+    EXPECT_EQ(out, expected) << c.start.substr(1);
   }
 }
 

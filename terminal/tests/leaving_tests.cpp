@@ -11,6 +11,7 @@
 
 #include "terminal/signals.h"
 #include "terminal/tty.h"
+#include "tests/support/child_wait.h"
 
 namespace {
 
@@ -47,7 +48,9 @@ TEST(LeavingTerminal, LongLeavingBytesGoOutWholeOnceWithTheirReset) {
   ::close(slave);
   std::string got;
   int status = -1;
-  for (;;) {
+  // The child writes a few bytes and ends; this long allows for a busy machine.
+  const long long end = testsupport::MonotonicUs() + 20'000'000;
+  for (bool ended = false; !ended;) {
     pollfd p{master, POLLIN, 0};
     if (::poll(&p, 1, 200) > 0) {
       char buffer[65536];
@@ -57,7 +60,12 @@ TEST(LeavingTerminal, LongLeavingBytesGoOutWholeOnceWithTheirReset) {
         continue;
       }
     }
-    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+    ended = testsupport::WaitStatus(pid, 0, 0, status);
+    if (!ended && testsupport::MonotonicUs() >= end) {
+      testsupport::KillAndReap(pid);
+      ::close(master);
+      FAIL() << "the child had not ended within 20 s; it wrote " << got.size() << " bytes";
+    }
   }
   ::close(master);
   ASSERT_TRUE(WIFEXITED(status));

@@ -100,6 +100,7 @@ struct TerminalCase {
   bool kittyFrames, repeat, cursorColour;
   int cursorColumn, cursorRow;
   int xPixels = 0, yPixels = 0;  // the size report's
+  bool underlineCursor = false;
 };
 
 const TerminalCase kTerminals[] = {
@@ -122,8 +123,13 @@ const TerminalCase kTerminals[] = {
     {"mosh 1.4: no version, a VT220's attributes", "\x1b[9;1R\x1b[>1;10;0c\x1b[?62c", Drawing::kText, false, false,
      false, 0, 8},
     {"libvterm", "\x1b[1;1R\x1b[>0;100;0c\x1b[?1;2c", Drawing::kText, false, true, false, 0, 0},
+    {"rxvt-unicode 9.30", "\x1b[1;1R\x1b[>85;95;0c\x1b[?1;2c", Drawing::kText, false, false, false, 0, 0, 0, 0, true},
+    {"zutty 0.14", "\x1b[1;1R\x1b[>64;0;0c\x1b[?64;1;9;15;21;22c", Drawing::kText, false, false, false, 0, 0, 0, 0,
+     true},
     {"a version not in the table", "\x1b[1;1R\x1bP>|NewTerm(1.0)\x1b\\\x1b[>41;379;0c\x1b[?62c", Drawing::kText, false,
      false, false, 0, 0},
+    {"SyncTERM (CTerm 1.316): its attributes close the round", "\x1b[4;1R\x1b[=67;84;101;114;109;1;316c",
+     Drawing::kText, false, false, false, 0, 3},
     {"nothing at all", "", Drawing::kText, false, false, false, -1, -1},
 };
 
@@ -151,6 +157,7 @@ TEST_P(TerminalTable, ChoicesMadeAndTheTimeTheRoundTakes) {
   EXPECT_EQ(choice.traits.kittyFrames, c.kittyFrames);
   EXPECT_EQ(choice.repeat, c.repeat);
   EXPECT_EQ(choice.traits.cursorColour, c.cursorColour);
+  EXPECT_EQ(choice.traits.underlineCursor, c.underlineCursor);
   EXPECT_EQ(probe.Answers().cursorColumn, c.cursorColumn);
   EXPECT_EQ(probe.Answers().cursorRow, c.cursorRow);
   // Without rep in terminfo no terminal gets REP.
@@ -196,7 +203,9 @@ TEST(Probe, ClosesAtTheDeadlineAndNotBefore) {
 }
 
 // Input that stops in the middle of a sequence, then (after the host's wait
-// for the rest, a Flush) goes on: keys stay keys, no piece of a reply is one.
+// for the rest, a Flush) goes on: keys stay keys, no piece of a CSI reply is
+// one. A string is an answer only when it comes whole in its moment: one
+// cut by the wait was typed, and is given back as keys with what follows.
 struct CutCase {
   const char* name;
   std::string before, after;
@@ -205,11 +214,12 @@ struct CutCase {
 
 const CutCase kCuts[] = {
     {"lone Escape is the key", "x\x1b", "y", "x\x1by"},
-    {"graphics answer cut", "\x1b_Gi=31;O", "K\x1b\\q", "q"},
-    {"graphics answer cut in its terminator", "\x1b_Gi=31;OK\x1b", "\\q", "q"},
+    {"graphics string cut", "\x1b_Gi=31;O", "K\x1b\\q", "\x1b_Gi=31;OK\x1b\\q"},
+    {"graphics string cut in its terminator", "\x1b_Gi=31;OK\x1b", "\\q", "\x1b_Gi=31;OK\x1b\\q"},
+    {"Alt+] then keys one by one", "\x1b]a", "b\rc", "\x1b]ab\rc"},
     {"size report cut", "\x1b[4;500;", "800t\x1b[?62;4cq", "q"},
     {"size report cut after CSI", "\x1b[", "6;20;10tq", "q"},
-    {"reply cut after its Escape", "\x1b", "_Gi=31;OK\x1b\\q", "\x1bq"},
+    {"Escape, then a string's opener", "\x1b", "_Gi=31;OK\x1b\\q", "\x1b_Gi=31;OK\x1b\\q"},
     {"attributes cut after their Escape", "\x1b", "[?62;4cq", "\x1bq"},
     {"a key after a flushed Escape", "\x1b", "\x1b[A", "\x1b\x1b[A"},
 };

@@ -44,10 +44,11 @@ const std::string kFile = kArtistHeader +
 
 bool ThanksShown(const pty::VirtualTerminal& t) { return t.Contains("THANKS FOR APPLYiNG"); }
 
-bool Exited0(pty::Session& s) {
+// Left through the menu's last item: 0, or 1 when a form lost answers.
+bool ExitedWith(pty::Session& s, int code) {
   s.Type(kUp + kEnter);
   const int status = s.WaitExit(kTimeoutMs);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
 TEST(AppgenFileFaults, FormStartedAgainKeepsTheFirstApplicationInTheBackup) {
@@ -112,7 +113,7 @@ TEST(AppgenFileFaults, TwoRunsInOneFolderOneApplicationAndOneFaultScreen) {
   ASSERT_TRUE(second.WaitFor([&](const pty::VirtualTerminal&) { return dir.Read("kvrn_an.APP").empty(); },
                              kTimeoutMs));
   EXPECT_EQ(dir.Read("kvrn_an.BAK"), kFile);
-  EXPECT_TRUE(Exited0(first));
+  EXPECT_TRUE(ExitedWith(first, 0));
 }
 
 // A disk that is full: a small tmpfs filled to the last page where this
@@ -220,7 +221,7 @@ TEST_P(AppgenDiskFull, FaultScreenAtTheFirstAnswerThatDidNotFit) {
   }, kTimeoutMs));
   EXPECT_FALSE(thanked);
   EXPECT_EQ(dir.Read("kvrn_an.APP"), expected);
-  EXPECT_TRUE(Exited0(s));
+  EXPECT_TRUE(ExitedWith(s, 1)) << "answers were lost";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, AppgenDiskFull,

@@ -10,14 +10,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "appgen/tests/application_files.h"
 #include "tests/e2e_appgen/e2e.h"
+#include "tests/pty/child.h"
+#include "tests/support/child_wait.h"
 
 namespace e2e {
 namespace {
@@ -130,7 +135,7 @@ TEST(AppgenOwnOutput, FormRefusesTheFileStandardOutputGoesTo) {
     const std::string after = dir.Read("kvrn_an.APP");
     EXPECT_EQ(after.compare(0, beforeForm.size(), beforeForm), 0) << "only the program's texts follow";
     EXPECT_EQ(after.find("yOur handle:", append ? kEarlier.size() : 0), std::string::npos);
-    if (append) EXPECT_EQ(after.compare(0, kEarlier.size(), kEarlier), 0);
+    if (append) { EXPECT_EQ(after.compare(0, kEarlier.size(), kEarlier), 0); }
   }
 }
 
@@ -184,8 +189,8 @@ TEST(AppgenHugeFile, SparseTwoGigabytesKeptAndNoBackupMade) {
 // up does. Either way the file ends in a whole answer.
 class Tracer {
  public:
-  explicit Tracer(pid_t pid) : pid_(pid) {
-    attached_ = ::ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) == 0;
+  explicit Tracer(pty::Session& session) : pid_(session.Pid()), session_(session) {
+    attached_ = ::ptrace(PTRACE_SEIZE, pid_, nullptr, PTRACE_O_TRACESYSGOOD) == 0;
     why_ = attached_ ? "" : std::string("ptrace: ") + std::strerror(errno);
   }
   ~Tracer() {
@@ -194,27 +199,43 @@ class Tracer {
   bool Attached() const { return attached_; }
   const std::string& Why() const { return why_; }
 
-  // Runs the tracee to the entry of its next write(2) to `file`.
-  bool ToWriteInto(const std::filesystem::path& file, int timeoutMs) {
+  // Stops the tracee where it is: keys typed then wait for it in the
+  // terminal, so its write of them cannot come before the tracer looks.
+  bool Stop() {
     if (!interrupted_) {
       ::ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr);
       if (!Wait()) return false;
       interrupted_ = true;
     }
+    return true;
+  }
+  // Runs the tracee to the entry of its next write(2) to `file`.
+  bool ToWriteInto(const std::filesystem::path& file, int timeoutMs) {
+    return ToCallOn({SYS_write}, {file}, timeoutMs);
+  }
+  // Runs the tracee to the entry of its next call among `calls` whose first
+  // argument is a descriptor of one of `files`; Call() and On() tell which.
+  bool ToCallOn(const std::vector<long>& calls, const std::vector<std::filesystem::path>& files, int timeoutMs) {
+    if (!Stop()) return false;
     const long long end = Now() + timeoutMs;
     while (Now() < end) {
-      if (::ptrace(PTRACE_SYSCALL, pid_, nullptr, reinterpret_cast<void*>(static_cast<long>(pending_))) != 0)
-        return false;
-      pending_ = 0;
-      if (!Wait()) return false;
-      if (Syscall() != PTRACE_SYSCALL_INFO_ENTRY || info_.entry.nr != SYS_write) continue;
+      if (!Resume()) return false;
+      if (!Wait(static_cast<int>(std::max(1LL, end - Now())))) return false;
+      if (Syscall() != PTRACE_SYSCALL_INFO_ENTRY) continue;
+      if (std::find(calls.begin(), calls.end(), static_cast<long>(info_.entry.nr)) == calls.end()) continue;
       std::error_code ec;
       const auto target = std::filesystem::read_symlink(
           "/proc/" + std::to_string(pid_) + "/fd/" + std::to_string(info_.entry.args[0]), ec);
-      if (!ec && target == file) return true;
+      if (ec || std::find(files.begin(), files.end(), target) == files.end()) continue;
+      on_ = target;
+      return true;
     }
+    why_ = "no such call on " + (files.empty() ? std::string("-") : files.front().string()) + " within " +
+           std::to_string(timeoutMs) + " ms";
     return false;
   }
+  long Call() const { return static_cast<long>(info_.entry.nr); }
+  const std::filesystem::path& On() const { return on_; }
   // At a write's entry: the kernel takes only `bytes` of it.
   void Shorten(unsigned long long bytes) {
     user_regs_struct r{};
@@ -236,11 +257,14 @@ class Tracer {
   // From a syscall's entry to its exit.
   bool Step() {
     while (true) {
-      if (::ptrace(PTRACE_SYSCALL, pid_, nullptr, nullptr) != 0 || !Wait()) return false;
+      if (!Resume(false) || !Wait()) return false;
       if (Syscall() == PTRACE_SYSCALL_INFO_EXIT) return true;
     }
   }
+  // PTRACE_DETACH needs the tracee stopped; one left running in a call by
+  // a failed wait is stopped first, within the same bound.
   void Detach() {
+    if (!stopped_ && ::ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr) == 0) Wait();
     ::ptrace(PTRACE_DETACH, pid_, nullptr, reinterpret_cast<void*>(static_cast<long>(pending_)));
     attached_ = false;
   }
@@ -251,11 +275,44 @@ class Tracer {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
   }
-  bool Wait() {
-    if (::waitpid(pid_, &status_, __WALL) != pid_ || !WIFSTOPPED(status_)) return false;
+  // The next stop, within kStopMs: the tracee's calls come and go in
+  // microseconds, so one that does not stop in that time sits in a call that
+  // does not return (a read of keys that never come), or has ended.
+  bool Wait(int ms = kStopMs) {
+    stopped_ = false;
+    const long long end = Now() + ms;
+    while (!testsupport::WaitStatus(pid_, __WALL, static_cast<int>(std::clamp(end - Now(), 0LL, 50LL)), status_)) {
+      if (errno != ETIMEDOUT) {
+        why_ = std::string("waitpid: ") + std::strerror(errno);
+        return false;
+      }
+      if (Now() >= end) {
+        why_ = "the program did not stop at a system call within " + std::to_string(ms) + " ms";
+        return false;
+      }
+      // What the program drew is read meanwhile, so a write to its terminal
+      // never waits on a full buffer.
+      session_.Pump(1);
+    }
+    if (!WIFSTOPPED(status_)) {
+      why_ = "the program ended under the tracer, status " + std::to_string(status_);
+      return false;
+    }
+    stopped_ = true;
     // A signal for the tracee, not a stop of ptrace's own: handed on.
     const int sig = WSTOPSIG(status_);
     if (sig != (SIGTRAP | 0x80) && (status_ >> 16) == 0 && sig != SIGTRAP) pending_ = sig;
+    return true;
+  }
+  // On to the next system call's entry or exit; `handOn`: with the signal
+  // held back, else it stays held for the detach.
+  bool Resume(bool handOn = true) {
+    const long sig = handOn ? pending_ : 0;
+    if (::ptrace(PTRACE_SYSCALL, pid_, nullptr, reinterpret_cast<void*>(sig)) != 0) {
+      why_ = std::string("PTRACE_SYSCALL: ") + std::strerror(errno);
+      return false;
+    }
+    if (handOn) pending_ = 0;
     return true;
   }
   // At a syscall stop: whether at its entry or exit, the call in info_.
@@ -267,10 +324,13 @@ class Tracer {
   }
 
   pid_t pid_;
-  bool attached_ = false, interrupted_ = false;
+  pty::Session& session_;
+  static constexpr int kStopMs = 10000;
+  bool attached_ = false, interrupted_ = false, stopped_ = false;
   __ptrace_syscall_info info_{};
   int status_ = 0, pending_ = 0;
   std::string why_;
+  std::filesystem::path on_;
 };
 
 TEST(AppgenSignalInAWrite, FileEndsInAWholeAnswer) {
@@ -284,16 +344,18 @@ TEST(AppgenSignalInAWrite, FileEndsInAWholeAnswer) {
     ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return dir.Read("kvrn_an.APP") == first; },
                           kTimeoutMs));
     {
-      Tracer tracer(s.Pid());
+      Tracer tracer(s);
       ASSERT_TRUE(tracer.Attached()) << tracer.Why();
+      ASSERT_TRUE(tracer.Stop()) << tracer.Why();
       s.Type("TL" + kEnter);
-      ASSERT_TRUE(tracer.ToWriteInto(std::filesystem::canonical(dir.path / "kvrn_an.APP"), kTimeoutMs));
+      ASSERT_TRUE(tracer.ToWriteInto(std::filesystem::canonical(dir.path / "kvrn_an.APP"), kTimeoutMs))
+          << tracer.Why();
       if (shortWrite) {
         tracer.Shorten(5);
-        ASSERT_TRUE(tracer.Step());
+        ASSERT_TRUE(tracer.Step()) << tracer.Why();
         ASSERT_TRUE(tracer.ToWriteInto(std::filesystem::canonical(dir.path / "kvrn_an.APP"), kTimeoutMs))
-            << "the rest of the answer";
-        ASSERT_TRUE(tracer.Fail(ENOSPC));
+            << "the rest of the answer: " << tracer.Why();
+        ASSERT_TRUE(tracer.Fail(ENOSPC)) << tracer.Why();
       }
       ASSERT_EQ(::kill(s.Pid(), SIGTERM), 0);
       tracer.Detach();
@@ -302,6 +364,39 @@ TEST(AppgenSignalInAWrite, FileEndsInAWholeAnswer) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(dir.Read("kvrn_an.APP"), shortWrite ? first : first + "yOur alias abb: TL\r\n");
   }
+}
+
+// Every confirmed answer is on the disk itself before the next field is
+// drawn: its write into the file is followed by fdatasync(2) of the file,
+// with no byte to the terminal between; the new file's name is synced into
+// its folder (fsync of the folder) before the form shows.
+TEST(AppgenSync, EachAnswerSyncedBeforeTheNextFieldIsDrawn) {
+  TempDir dir;
+  pty::Session s({APPGEN_BINARY}, In(dir));
+  ASSERT_TRUE(s.WaitFor(MenuShown, kTimeoutMs));
+  const std::filesystem::path folder = std::filesystem::canonical(dir.path);
+  const std::filesystem::path file = folder / "kvrn_an.APP";
+  std::error_code ec;
+  const std::filesystem::path tty = std::filesystem::read_symlink("/proc/" + std::to_string(s.Pid()) + "/fd/0", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  Tracer tracer(s);
+  ASSERT_TRUE(tracer.Attached()) << tracer.Why();
+  s.Type(kEnter);
+  ASSERT_TRUE(tracer.ToCallOn({SYS_fsync, SYS_fdatasync}, {folder}, kTimeoutMs)) << "the folder synced";
+  EXPECT_EQ(tracer.Call(), SYS_fsync);
+  for (const char* answer : {"Tallow", "TL", "Jon"}) {
+    SCOPED_TRACE(answer);
+    s.Type(answer + kEnter);
+    ASSERT_TRUE(tracer.ToWriteInto(file, kTimeoutMs));
+    ASSERT_TRUE(tracer.Step());
+    ASSERT_TRUE(tracer.ToCallOn({SYS_write, SYS_writev, SYS_fsync, SYS_fdatasync}, {file, tty}, kTimeoutMs));
+    EXPECT_EQ(tracer.Call(), SYS_fdatasync) << "call " << tracer.Call() << " on " << tracer.On();
+    EXPECT_EQ(tracer.On(), file);
+  }
+  tracer.Detach();
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+    return dir.Read("kvrn_an.APP") == kArtistHeader + "yOur handle: Tallow\r\nyOur alias abb: TL\r\nyOur real name: Jon\r\n";
+  }, kTimeoutMs));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(AppgenSignals, FileSizeLimitIsAFailedWriteNotAKill) {
   s.Type(kUp + kEnter);
   const int status = s.WaitExit(kTimeoutMs);
   ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "a form lost answers";
   ExpectSaneModes(s.Modes());
 }
 

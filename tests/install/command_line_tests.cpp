@@ -106,7 +106,7 @@ TEST_P(CommandLine, AnsweredBeforeTheTerminalIsTouched) {
       EXPECT_TRUE(run.out.starts_with("usage: " + name + " ")) << run.out;
       EXPECT_NE(run.out.find("\nexit status:\n"), std::string::npos) << run.out;
       EXPECT_NE(run.out.find("  64 "), std::string::npos) << "64 is not among the statuses:\n" << run.out;
-      if (!b.environment.empty()) EXPECT_NE(run.out.find("\nenvironment:\n"), std::string::npos) << run.out;
+      if (!b.environment.empty()) { EXPECT_NE(run.out.find("\nenvironment:\n"), std::string::npos) << run.out; }
       for (const std::string& variable : b.environment)
         EXPECT_NE(run.out.find(variable), std::string::npos) << variable << " is not in\n" << run.out;
       for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)

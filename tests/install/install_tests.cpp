@@ -171,6 +171,14 @@ TEST_F(Installed, ManPagesRead) {
     EXPECT_EQ(r.err, "") << page;
     EXPECT_NE(r.out.find("kavren " KAVREN_VERSION), std::string::npos) << page << ": no version in\n" << r.out;
   }
+  // The art pack where this prefix put it.
+  for (const char* page : {"kavren-appgen", "kavren-assetc"}) {
+    const fs::path file = Prefix() / "share/man/man1" / (std::string(page) + ".1.gz");
+    const std::string source = RunCommand({"gzip", "-dc", file.string()}).out;
+    EXPECT_NE(source.find((Prefix() / "share/kavren/artpack/").string()), std::string::npos) << page;
+    EXPECT_EQ(source.find("/usr/share/kavren"), std::string::npos) << page;
+    EXPECT_EQ(source.find("@ARTPACK_DIR@"), std::string::npos) << page;
+  }
 }
 
 // Started as a user starts it, from the prefix, the installed appgen shows

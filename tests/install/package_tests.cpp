@@ -107,11 +107,26 @@ TEST_F(Package, LintianFindsNoError) {
 }
 
 // What `apt install ./kavren_*.deb` would do, only simulated: the machine
-// is left as it is.
+// is left as it is, with the package installed (as the README has users do)
+// or not. Installed, apt puts the version there in brackets, or says there
+// is nothing to do when the same file is in already; in the C locale, so
+// its words are these.
 TEST_F(Package, AptWouldInstallIt) {
-  const Ran r = RunCommand({"apt-get", "install", "--simulate", "--no-install-recommends", Deb()});
+  const Ran installed = RunCommand({"dpkg-query", "-W", "-f", "${db:Status-Abbrev}${Version}", "kavren"});
+  const bool in = installed.status == 0 && installed.out.starts_with("ii ");
+  const Ran r = RunCommand({"env", "LC_ALL=C", "LANGUAGE=", "apt-get", "install", "--simulate",
+                            "--no-install-recommends", Deb()});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("Inst kavren (" KAVREN_VERSION " "), std::string::npos) << r.out << r.err;
+  if (!in) {
+    EXPECT_NE(r.out.find("\nInst kavren (" KAVREN_VERSION " "), std::string::npos) << r.out << r.err;
+    return;
+  }
+  const std::string there = installed.out.substr(3);
+  SCOPED_TRACE("kavren " + there + " installed");
+  const bool replaced = r.out.find("\nInst kavren [" + there + "] (" KAVREN_VERSION " ") != std::string::npos;
+  const bool same = there == KAVREN_VERSION &&
+                    r.out.find("\nkavren is already the newest version (" KAVREN_VERSION ").") != std::string::npos;
+  EXPECT_TRUE(replaced || same) << r.out << r.err;
 }
 
 TEST_F(Package, UnpackedItsProgramsRun) {
@@ -140,6 +155,29 @@ TEST_F(Package, UnpackedItsProgramsRun) {
                                 "vga", "--out", (work.path / "menu.png").string()});
   EXPECT_EQ(drawn.status, 0) << drawn.err;
   EXPECT_TRUE(ReadFile(work.path / "menu.png").starts_with("\x89PNG\r\n\x1a\n"));
+}
+
+// The same build packaged again, at another moment, gives the same bytes:
+// every file's time is SOURCE_DATE_EPOCH's, as dpkg-deb lists them.
+TEST_F(Package, TheSameBuildGivesTheSamePackage) {
+  TempDir again;
+  // A second later at least: the times of a run that took the clock's would differ.
+  const Ran r = RunCommand({"bash", "-c", "sleep 1.1; exec bash \"$0\" \"$1\" \"$2\"", SOURCE_DIR "/tools/package.sh",
+                            BUILD_DIR, again.path.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const fs::path second = again.path / fs::path(Deb()).filename();
+  EXPECT_TRUE(ReadFile(second) == ReadFile(Deb())) << "two packages of the same build differ";
+
+  const Ran epoch = RunCommand({"dpkg-parsechangelog", "-l", SOURCE_DIR "/debian/changelog", "-S", "Timestamp"});
+  ASSERT_EQ(epoch.status, 0);
+  const Ran day = RunCommand({"date", "-u", "-d", "@" + epoch.out.substr(0, epoch.out.find('\n')), "+%Y-%m-%d %H:%M"});
+  const Ran contents = RunCommand({"env", "TZ=UTC", "dpkg-deb", "--contents", Deb()});
+  ASSERT_EQ(contents.status, 0) << contents.err;
+  std::istringstream lines(contents.out);
+  int files = 0;
+  for (std::string line; std::getline(lines, line); ++files)
+    EXPECT_NE(line.find(day.out.substr(0, day.out.find('\n'))), std::string::npos) << line;
+  EXPECT_GT(files, 10);
 }
 
 // The package's version is project()'s: a build of another version than the

@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "tests/pty/child.h"
+#include "tests/support/child_wait.h"
 #include "tests/pty/pty_harness.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,6 +71,25 @@ TEST(WaitChild, WedgedChildIsKilledWhenTheTimeIsUpWithItsGroup) {
   EXPECT_LT(MsSince(start), 10000) << "ended in time, not after the child";
   EXPECT_EQ(::kill(pid, 0), -1) << "reaped";
   EXPECT_TRUE(EndsWithin(grandchild, 10000)) << "what it started goes too";
+}
+
+// WaitStatus gives a stop as it comes, and past its time leaves a child
+// that has nothing to report running, for the caller to deal with.
+TEST(WaitStatus, GivesAStopAndLeavesARunningChildAlone) {
+  const pid_t pid = Spawn("kill -STOP $$; exec sleep 600", true);
+  int status = 0;
+  ASSERT_TRUE(testsupport::WaitStatus(pid, WUNTRACED, 20000, status));
+  EXPECT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGSTOP) << status;
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(testsupport::WaitStatus(pid, 0, 300, status)) << "sleep 600 has not ended";
+  EXPECT_EQ(errno, ETIMEDOUT);
+  EXPECT_GE(MsSince(start), 300);
+  EXPECT_LT(MsSince(start), 10000);
+  EXPECT_TRUE(Running(pid)) << "left as it was";
+  pty::KillChild(pid);
+  EXPECT_FALSE(testsupport::WaitStatus(pid, 0, 300, status)) << "reaped already";
+  EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(WaitChild, RunWithoutTerminalKillsAProgramThatDoesNotEnd) {

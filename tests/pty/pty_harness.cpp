@@ -115,6 +115,7 @@ Cell VirtualTerminal::At(int column, int row) const {
   out.bg = {c.bg.rgb.red, c.bg.rgb.green, c.bg.rgb.blue};
   out.bold = c.attrs.bold;
   out.reverse = c.attrs.reverse;
+  out.underline = c.attrs.underline != 0;
   if (c.attrs.reverse) {  // shown the other way round, each colour with what it came from
     std::swap(out.fg, out.bg);
     std::swap(out.defaultFg, out.defaultBg);

@@ -45,6 +45,7 @@ struct Cell {
   int fgIndex = -1, bgIndex = -1;
   bool bold = false;     // SGR 1
   bool reverse = false;  // SGR 7 (fg and bg above are already swapped)
+  bool underline = false;  // SGR 4
 };
 
 // A terminal emulator's screen, fed with bytes.

@@ -306,7 +306,61 @@ TEST(TerminalKinds, CursorColourSetWhereKnownAndGivenBackOnEveryWayOut) {
     const std::size_t set = out.rfind("\x1b]12;#"), reset = out.rfind("\x1b]112\x1b\\");
     EXPECT_EQ(set != std::string::npos, c.known);
     EXPECT_EQ(reset != std::string::npos, c.known);
-    if (c.known && set != std::string::npos && reset != std::string::npos) EXPECT_GT(reset, set);
+    if (c.known && set != std::string::npos && reset != std::string::npos) { EXPECT_GT(reset, set); }
+  }
+}
+
+// Alt+Shift+P, Alt+] and the like send what opens a control string; the
+// keys after them are keys all the same: at once when a control key such as
+// Enter shows no answer is coming, and a moment after the opener when keys
+// keep coming one by one with no end of a string among them.
+TEST(TerminalKinds, AltKeysThatOpenAControlStringLoseNoKeys) {
+  TempDir dir;
+  pty::Session s({DEMO_PROGRAM}, In(dir, "xterm-256color", "truecolor"));
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return AtNamePrompt(dir, t); }, kTimeoutMs));
+  s.Type("\x1bPab\x1b]cd\r");
+  ASSERT_TRUE(s.WaitForText("keys:", kTimeoutMs));
+  EXPECT_EQ(dir.Read("demo.txt"), "header\r\nname: abcd\r\n");
+  // Typed one by one, a tenth of a second apart, for up to four seconds:
+  // each key keeps the string open only until its moment is over.
+  s.Type("\x1bPe");
+  bool shown = false;
+  for (int i = 0; i < 40 && !shown; ++i) {
+    shown = s.WaitFor([](const pty::VirtualTerminal& t) { return t.Text(5).find("keys: 0 25 101") == 0; }, 100);
+    if (!shown) s.Type("f");
+  }
+  EXPECT_TRUE(shown) << s.Screen().Text(5);
+  s.Type("\x1b_g\tq");
+  ASSERT_TRUE(s.WaitForText("bye", kTimeoutMs));
+  EXPECT_NE(s.Screen().Text(5).find(" 103 9"), std::string::npos) << s.Screen().Text(5);
+  EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
+}
+
+// A terminal whose XTVERSION answer stops short of its ST: the next answer
+// cuts it, the round still closes, and keys work from the first.
+TEST(TerminalKinds, AnAnswerCutShortLeavesTheKeysWorking) {
+  const struct {
+    const char* name;
+    std::string replies;
+  } cases[] = {
+      {"cut by the device attributes", "\x1b[1;1R\x1bP>|XTerm(379)\x1b[>41;379;0c\x1b[?64;1;2c"},
+      {"and nothing after it", "\x1b[1;1R\x1bP>|XTerm(379)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    pty::Session::Options o = In(dir, "xterm-256color", "truecolor");
+    o.answers = false;
+    pty::Session s({DEMO_PROGRAM}, o);
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return s.Output().find("\x1b[c") != std::string::npos; },
+                          kTimeoutMs));
+    s.Type(c.replies);
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return AtNamePrompt(dir, t); }, kTimeoutMs));
+    s.Type("ab\r");
+    ASSERT_TRUE(s.WaitForText("keys:", kTimeoutMs));
+    EXPECT_EQ(dir.Read("demo.txt"), "header\r\nname: ab\r\n");
+    s.Type("q");
+    EXPECT_NE(s.WaitExit(kTimeoutMs), -1);
   }
 }
 

@@ -107,7 +107,7 @@ TEST_P(PixelHost, EveryWayOutLeavesTheTextPicture) {
     // Cut short by a signal, the shell's prompt goes on the line below the
     // picture, which scrolls the 25 rows up by one.
     const int up = way.signal != 0 ? 1 : 0;
-    if (!up) EXPECT_EQ(left.Text(0), "KAVREN DEMO");
+    if (!up) { EXPECT_EQ(left.Text(0), "KAVREN DEMO"); }
     EXPECT_EQ(left.Text(1 - up), "blue on red");
     EXPECT_EQ(left.Text(4 - up), "name: ab");
     EXPECT_EQ(left.Text(5 - up).substr(0, 5), "keys:");

@@ -1,6 +1,8 @@
 // The terminal host seen from a real terminal: the demo program runs on a
 // pseudo-terminal and libvterm shows what a user would see.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,7 +92,7 @@ TEST(TerminalHost, ShowsTheScreenReadsKeysAndHandsTheTerminalBack) {
   for (const auto& c : cells) {
     const pty::Cell got = t.At(c.column, c.row);
     EXPECT_EQ(got.glyph, c.glyph) << c.column << "," << c.row;
-    if (c.glyph != U' ') EXPECT_EQ(got.fg, c.fg) << c.column << "," << c.row;
+    if (c.glyph != U' ') { EXPECT_EQ(got.fg, c.fg) << c.column << "," << c.row; }
     EXPECT_EQ(got.bg, c.bg) << c.column << "," << c.row;
     EXPECT_FALSE(got.defaultBg) << c.column << "," << c.row;
   }
@@ -372,20 +374,33 @@ TEST(TerminalHost, WithoutATerminalRefusesAndCreatesNothing) {
 }
 
 // A terminal that cannot place its cursor gets one line and status 2, as no
-// terminal at all does, and nothing of the picture.
+// terminal at all does, and nothing of the picture. So does one whose
+// description cannot be read, with the real cause: descriptors up to the
+// first free one, which the dynamic loader needs and the terminal then
+// takes, leave none for terminfo (ulimit -n 4 in a shell).
 TEST(TerminalHost, TerminalWithoutCursorAddressingIsRefused) {
   const struct {
     const char* term;
     const char* message;
+    bool fewFiles;  // a descriptor limit of one past the lowest free descriptor
   } cases[] = {
-      {"dumb", "terminal_demo: needs a terminal that can place its cursor, and TERM=dumb cannot"},
-      {"", "terminal_demo: needs a terminal that can place its cursor, and TERM is not set"},
+      {"dumb", "terminal_demo: needs a terminal that can place its cursor, and TERM=dumb cannot", false},
+      {"", "terminal_demo: needs a terminal that can place its cursor, and TERM is not set", false},
+      {"xterm", "terminal_demo: cannot read the description of TERM=xterm: Too many open files", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term);
     TempDir dir;
     pty::Session::Options o = In(dir);
     o.term = c.term;
+    if (c.fewFiles) {
+      o.beforeExec = [] {
+        int free = 3;  // the lowest descriptor free once the program runs
+        for (int flags; (flags = ::fcntl(free, F_GETFD)) != -1 && (flags & FD_CLOEXEC) == 0;) ++free;
+        const rlimit limit{static_cast<rlim_t>(free) + 1, static_cast<rlim_t>(free) + 1};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+      };
+    }
     pty::Session s({DEMO_PROGRAM}, o);
     const int status = s.WaitExit(kTimeoutMs);
     ASSERT_TRUE(WIFEXITED(status));
@@ -400,7 +415,7 @@ TEST(TerminalHost, TerminalWithoutCursorAddressingIsRefused) {
 TEST(TerminalHost, SmallTerminalShowsANoticeUntilResized) {
   TempDir dir;
   pty::Session s({DEMO_PROGRAM}, In(dir, 60, 20));
-  ASSERT_TRUE(s.WaitForText("needs an 80x25 terminal; this one is 60x20", kTimeoutMs)) << s.Screen().Text(0);
+  ASSERT_TRUE(s.WaitForText("needs an 80x24 terminal; this one is 60x20", kTimeoutMs)) << s.Screen().Text(0);
   EXPECT_FALSE(s.Screen().Contains("KAVREN"));
   // The program runs on meanwhile; keys typed unseen are dropped, not acted on.
   s.Type("zz\r");
@@ -451,6 +466,80 @@ TEST(TerminalHostPrograms, LoaderRunsToItsSignatureAndHandsTheTerminalBack) {
   EXPECT_EQ(s.Screen().CursorColumn(), 0);
   ExpectCookedModes(s.Modes());
   ExpectTerminalHandedBack(s);
+}
+
+std::string Rows(const pty::VirtualTerminal& t) {
+  std::string rows;
+  for (int row = 0; row < t.Rows(); ++row) rows += t.Text(row) + "\n";
+  return rows + "cursor at " + std::to_string(t.CursorColumn()) + "," + std::to_string(t.CursorRow()) +
+         (t.CursorVisible() ? "" : ", hidden");
+}
+
+// Rows `from`.. of `whole` as rows 0.. of `part`, `rows` of them, and the
+// cursor at the same place.
+bool ShowsRowsOf(const pty::VirtualTerminal& part, const pty::VirtualTerminal& whole, int from, int rows) {
+  for (int row = 0; row < rows; ++row)
+    if (part.Text(row) != whole.Text(from + row)) return false;
+  return part.CursorVisible() == whole.CursorVisible() && part.CursorColumn() == whole.CursorColumn() &&
+         part.CursorRow() == whole.CursorRow() - from;
+}
+
+// 80x24, xterm's and VTE's first size and tmux's window under its status
+// line: appgen beside itself in 80x25. The menu's 24 rows that hold the
+// cursor, the keys typed acted on, the whole picture once the terminal has
+// 25 rows, the notice below 24 rows.
+TEST(TerminalHostPrograms, AppgenAtEightyByTwentyFourShowsTheRowsOfTheCursor) {
+  const std::string appgen = Program("appgen");
+  if (appgen.empty()) GTEST_SKIP() << "appgen is not built";
+  TempDir wholeDir, shortDir;
+  pty::Session whole({appgen}, In(wholeDir));
+  pty::Session cut({appgen}, In(shortDir, 80, 24));
+  const auto menuDrawn = [](const pty::VirtualTerminal& t) {
+    return t.Contains("jump in as an") && t.Contains("exit Out a here") && t.CursorVisible();
+  };
+  ASSERT_TRUE(whole.WaitFor(menuDrawn, kTimeoutMs)) << whole.Screen().Text(22);
+  const auto sameRows = [&](const pty::VirtualTerminal& t) { return ShowsRowsOf(t, whole.Screen(), 0, 24); };
+  ASSERT_TRUE(cut.WaitFor(sameRows, kTimeoutMs)) << Rows(cut.Screen()) << "\nbeside\n" << Rows(whole.Screen());
+  EXPECT_FALSE(cut.Screen().Contains("needs an"));
+  // Down twice: the highlight on the last item, the cursor with it.
+  for (pty::Session* s : {&whole, &cut}) s->Type("\x1b[B\x1b[B");
+  ASSERT_TRUE(whole.WaitFor([](const pty::VirtualTerminal& t) { return t.CursorRow() == 23; }, kTimeoutMs));
+  const int row = whole.Screen().CursorRow(), column = whole.Screen().CursorColumn();
+  ASSERT_TRUE(cut.WaitFor([&](const pty::VirtualTerminal& t) { return t.CursorRow() == row && t.CursorColumn() == column; },
+                          kTimeoutMs))
+      << "the keys typed at 80x24 were not acted on";
+  cut.Resize(80, 25);
+  ASSERT_TRUE(cut.WaitFor([&](const pty::VirtualTerminal& t) { return ShowsRowsOf(t, whole.Screen(), 0, 25); },
+                          kTimeoutMs))
+      << cut.Screen().Text(24);
+  cut.Resize(80, 23);
+  ASSERT_TRUE(cut.WaitForText("This program needs an 80x24 terminal; this one is 80x23.", kTimeoutMs));
+  cut.Resize(80, 24);
+  ASSERT_TRUE(cut.WaitFor(sameRows, kTimeoutMs)) << cut.Screen().Text(22);
+  for (pty::Session* s : {&whole, &cut}) s->Type("\x03");
+  for (pty::Session* s : {&whole, &cut}) {
+    const int status = s->WaitExit(kTimeoutMs);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ExpectCookedModes(s->Modes());
+  }
+}
+
+// The loader at 80x24: its signature, printed on row 25 at the end, rolls
+// the view a row down, and stays shown above the shell's prompt.
+TEST(TerminalHostPrograms, LoaderAtEightyByTwentyFourEndsWithItsSignatureShown) {
+  const std::string loader = Program("loader");
+  if (loader.empty()) GTEST_SKIP() << "loader is not built";
+  TempDir dir;
+  pty::Session s({loader}, In(dir, 80, 24));
+  const int status = s.WaitExit(60000);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(s.Screen().Contains("needs an"));
+  // The view's last row is the picture's 25th; the prompt's line scrolls it up.
+  EXPECT_EQ(s.Screen().Text(22), "TBL loader 06/96 by Tallow/KVRN");
+  EXPECT_EQ(s.Screen().CursorRow(), 23);
+  EXPECT_EQ(s.Screen().CursorColumn(), 0);
+  ExpectCookedModes(s.Modes());
 }
 
 TEST(TerminalHostPrograms, AppgenEndsOnCtrlCWithTheTerminalRestored) {

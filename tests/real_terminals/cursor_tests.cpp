@@ -1,19 +1,24 @@
-// The cursor where the card shows it, in a terminal that draws its cursor in
-// the foreground of the cell under it: xfce4-terminal (VTE), in text, at
-// appgen's menu. The card draws it in that cell's attribute colour; the
-// terminal must show it lit, in one of the screenshots of a second of its
-// blinking.
+// The cursor where the card shows it, an underline in that cell's attribute
+// colour, in text at appgen's menu, in terminals whose own cursors differ:
+// xfce4-terminal (VTE) draws it in the foreground of the cell under it,
+// rxvt-unicode in its own default foreground, zutty as a steady block. It
+// must show lit, and as an underline, in one of the screenshots of a second
+// of its blinking.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "appgen/appgen.h"
 #include "display/runtime.h"
 #include "headless/headless_host.h"
+#include "tests/e2e_appgen/e2e.h"
+#include "tests/pty/pty_harness.h"
 #include "tests/real_terminals/processes.h"
 #include "tests/real_terminals/x_server.h"
 #include "tests/support/temp_dir.h"
@@ -27,7 +32,6 @@ constexpr int kTimeoutMs = 60000;
 
 struct AtMenu {
   int column = -1, row = -1;  // the card's cursor
-  std::uint64_t ms = 0;       // the program's waits before the menu
 };
 
 AtMenu CardAtTheMenu() {
@@ -38,7 +42,6 @@ AtMenu CardAtTheMenu() {
     if (at.row >= 0) return;
     at.column = pc.CursorColumn();
     at.row = pc.CursorRow();
-    at.ms = host.TotalDelayMs();
   };
   try {
     dos::RunProgram(pc, host, appgen::StartupSequence);
@@ -68,10 +71,11 @@ Cells FindMagentaCell(const Image& shot) {
   return c;
 }
 
-// Pixels of the cell brighter than mid-grey.
-int LitPixels(const Image& shot, const Cells& cells, int column, int row) {
+// Pixels brighter than mid-grey in `height` rows of the cell from its top.
+int LitPixels(const Image& shot, const Cells& cells, int column, int row, int height) {
   int lit = 0;
-  for (int y = cells.y + row * cells.height; y < cells.y + (row + 1) * cells.height && y < shot.height; ++y)
+  const int top = cells.y + row * cells.height;
+  for (int y = top; y < top + height && y < shot.height; ++y)
     for (int x = cells.x + column * cells.width; x < cells.x + (column + 1) * cells.width && x < shot.width; ++x) {
       const std::uint32_t p = shot.At(x, y);
       if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 3 * 128) ++lit;
@@ -79,43 +83,118 @@ int LitPixels(const Image& shot, const Cells& cells, int column, int row) {
   return lit;
 }
 
-TEST(TerminalCursor, LitAtTheMenuInXfce4Terminal) {
+// Whether script(1)'s copy of appgen's output, as a terminal shows it,
+// reaches the menu within `timeoutMs`.
+bool MenuInTypescript(const fs::path& typescript, int timeoutMs) {
+  pty::VirtualTerminal screen;
+  std::size_t fed = 0;
+  bool header = true;  // script's own first line, "Script started on ..."
+  for (const long long end = NowMs() + timeoutMs; NowMs() < end; ::usleep(100'000)) {
+    std::ifstream in(typescript, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (bytes.size() <= fed) continue;
+    std::string more = bytes.substr(fed);
+    fed = bytes.size();
+    if (header) {
+      const std::size_t line = more.find('\n');
+      if (line == std::string::npos) {
+        fed -= more.size();
+        continue;
+      }
+      more.erase(0, line + 1);
+      header = false;
+    }
+    screen.Feed(more);
+    if (e2e::MenuShown(screen)) return true;
+  }
+  return false;
+}
+
+struct TerminalCase {
+  const char* name;
+  // The terminal's command line running `script` in a window titled `title`
+  // of 80x25 cells.
+  std::vector<std::string> (*command)(const std::string& title, const std::string& script);
+  bool focused;  // given the keyboard focus, as a user's window has it (no window manager does it)
+};
+
+const TerminalCase kTerminals[] = {
+    {"xfce4_terminal",
+     [](const std::string& title, const std::string& script) {
+       return std::vector<std::string>{"/usr/bin/xfce4-terminal", "--disable-server", "--geometry=80x25+0+0",
+                                       "--hide-menubar", "--hide-toolbar", "--hide-scrollbar", "-T", title,
+                                       "-x", "/bin/bash", script};
+     },
+     false},
+    // Its underline cursor is drawn in its default foreground, black.
+    {"urxvt",
+     [](const std::string& title, const std::string& script) {
+       return std::vector<std::string>{"/usr/bin/urxvt", "-geometry", "80x25+0+0", "+sb", "-title", title,
+                                       "-e", "/bin/bash", script};
+     },
+     true},
+    // No DECSCUSR: its own cursor is a steady block.
+    {"zutty",
+     [](const std::string& title, const std::string& script) {
+       return std::vector<std::string>{"/usr/bin/zutty", "-quiet", "-font", "DejaVuSansMono", "-geometry", "80x25",
+                                       "-title", title, "-e", "/bin/bash", script};
+     },
+     true},
+};
+
+class TerminalCursor : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(TerminalCursor, AnUnderlineLitAtTheMenu) {
+  const TerminalCase& terminal = GetParam();
   const AtMenu card = CardAtTheMenu();
   ASSERT_GE(card.row, 0);
   XServer x;
   testsupport::TempDir dir;
   const std::string title = "kavren cursor " + std::to_string(::getpid());
+  // script(1) between the terminal and appgen passes every byte both ways
+  // and keeps a copy, which tells the test when the menu is drawn.
+  const fs::path typescript = dir.path / "typescript";
   std::ofstream(dir.path / "run.sh") << "printf '\\033[H\\033[2J\\033[48;2;255;0;255m \\033[0m'\n"
                                      << "cd '" << dir.path.string() << "' && while [ ! -e go ]; do sleep 0.05; done\n"
-                                     << "'" << APPGEN_BINARY << "'\nexec sleep 600\n";
-  const pid_t pid = Start({"/usr/bin/xfce4-terminal", "--disable-server", "--geometry=80x25+0+0", "--hide-menubar",
-                           "--hide-toolbar", "--hide-scrollbar", "-T", title, "-x", "/bin/bash",
-                           (dir.path / "run.sh").string()},
+                                     << "/usr/bin/script -q -f -c \"'" << APPGEN_BINARY << "'\" '"
+                                     << typescript.string() << "'\nexec sleep 600\n";
+  const pid_t pid = Start(terminal.command(title, (dir.path / "run.sh").string()),
                           {"DISPLAY=" + x.Display(), "KAVREN_GRAPHICS", "TMUX", "STY", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"},
-                          (dir.path / "xfce4-terminal.out").string());
+                          (dir.path / "terminal.out").string());
   const Window w = FindWindow(x, title, kTimeoutMs);
-  ASSERT_FALSE(w.id.empty()) << "no window";
+  ASSERT_FALSE(w.id.empty()) << "no window; it said: "
+                             << std::string(std::istreambuf_iterator<char>(std::ifstream(dir.path / "terminal.out").rdbuf()), {});
+  if (terminal.focused) RunForOutput({"/usr/bin/xdotool", "windowfocus", "--sync", w.id}, nullptr, kTimeoutMs);
   Cells cells;
   for (const long long end = NowMs() + kTimeoutMs; cells.x < 0 && NowMs() < end; ::usleep(100'000))
     cells = FindMagentaCell(Screenshot(x, w, (dir.path / "start.png").string()));
   ASSERT_GE(cells.x, 0) << "where the cells start in the window";
   ASSERT_GE(cells.width, 5);
   std::ofstream(dir.path / "go").put('\n');
-  // At the menu by now, with room for a slow machine: the cursor then blinks
-  // on a blank cell and nothing else draws there.
-  ::usleep(static_cast<useconds_t>((card.ms + 3000) * 1000));
-  const fs::path png = fs::path(ARTIFACT_DIR) / "cursor_xfce4_terminal_menu.png";
+  ASSERT_TRUE(MenuInTypescript(typescript, kTimeoutMs)) << "appgen's menu, in what it sent the terminal";
+  // At the menu the cursor blinks on a blank cell and nothing else draws
+  // there; the terminal shows it lit within a blink once it has drawn what it
+  // was sent, which a busy machine may delay.
+  const fs::path png = fs::path(ARTIFACT_DIR) / (std::string("cursor_") + terminal.name + "_menu.png");
   fs::create_directories(png.parent_path());
-  int most = 0;
-  for (const long long end = NowMs() + 1200; NowMs() < end; ::usleep(120'000)) {
+  int most = 0, upper = 0;
+  for (const long long end = NowMs() + kTimeoutMs; NowMs() < end; ::usleep(120'000)) {
     const Image shot = Screenshot(x, w, png.string());
-    const int lit = LitPixels(shot, cells, card.column, card.row);
+    const int lit = LitPixels(shot, cells, card.column, card.row, cells.height);
     most = std::max(most, lit);
+    // The upper half lit is a block over the blank cell, where the card
+    // shows an underline.
+    upper = std::max(upper, LitPixels(shot, cells, card.column, card.row, cells.height / 2));
     if (lit >= cells.width) break;  // an underline at least a cell wide
   }
   EXPECT_GE(most, cells.width) << "the cursor at column " << card.column + 1 << ", row " << card.row + 1
                                << " is not lit";
+  EXPECT_EQ(upper, 0) << "the cursor at column " << card.column + 1 << ", row " << card.row + 1
+                      << " is no underline";
   Stop(pid);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalCursor, ::testing::ValuesIn(kTerminals),
+                         [](const ::testing::TestParamInfo<TerminalCase>& info) { return info.param.name; });
 
 }  // namespace

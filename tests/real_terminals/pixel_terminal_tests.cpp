@@ -204,7 +204,7 @@ void Type(const std::vector<Key>& keys) {
   for (const Key& k : keys) {
     int status = -1;
     if (k.text) {
-      RunForOutput({"/usr/bin/xdotool", "type", "--delay", "30", k.xdotool}, &status);
+      RunForOutput({"/usr/bin/env", "LC_ALL=C.UTF-8", "/usr/bin/xdotool", "type", "--delay", "30", k.xdotool}, &status);
     } else {
       RunForOutput({"/usr/bin/xdotool", "key", "--delay", "30", k.xdotool}, &status);
     }

@@ -54,6 +54,9 @@ pid_t Start(const std::vector<std::string>& argv, const Environment& env, const 
     const int out = logFile.empty() ? ::open("/dev/null", O_WRONLY)
                                     : ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 2);
+    // These are X programs on the test's own server: a Wayland server of the
+    // caller's (kitty takes one first) is not theirs to use.
+    ::unsetenv("WAYLAND_DISPLAY");
     ApplyEnvironment(env);
     Exec(argv, out);
   }

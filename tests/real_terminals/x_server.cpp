@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 
 #include "tests/real_terminals/processes.h"
 #include "tests/support/xvfb.h"
@@ -19,30 +21,37 @@ XServer::~XServer() { Stop(pid_); }
 
 Window FindWindow(const XServer& x, const std::string& title, int timeoutMs) {
   const long long end = NowMs() + timeoutMs;
-  const std::regex id(R"(Window id: (0x[0-9a-f]+))"), width(R"(Width: (\d+))"), height(R"(Height: (\d+))"),
-      mapped(R"(Map State: IsViewable)");
   const std::string prefix = "class:";
   const bool byClass = title.rfind(prefix, 0) == 0;
+  // xdotool takes the name as a pattern: plain words only.
+  const bool plain = std::all_of(title.begin(), title.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == ' ' || c == '_' || c == '-';
+  });
+  if (!byClass && (!plain || title.empty())) return {};
+  // getwindowgeometry --shell's lines: WINDOW=, X=, Y=, WIDTH=, HEIGHT=, SCREEN=.
+  auto value = [](const std::string& info, const std::string& name) {
+    const std::size_t at = info.find("\n" + name + "=");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + name.size() + 2);
+  };
+  // xdotool on the test's own server, whatever DISPLAY the caller has.
+  const std::vector<std::string> xdotool = {"/usr/bin/env", "DISPLAY=" + x.Display(), "/usr/bin/xdotool"};
+  auto ask = [&](std::vector<std::string> args, int& status) {
+    args.insert(args.begin(), xdotool.begin(), xdotool.end());
+    return RunForOutput(args, &status);
+  };
   do {
     int status = -1;
-    std::vector<std::string> ask = {"/usr/bin/xwininfo", "-display", x.Display(), "-name", title};
-    if (byClass) {
-      const std::string found = RunForOutput({"/usr/bin/xdotool", "search", "--onlyvisible", "--class",
-                                              title.substr(prefix.size())}, &status);
-      if (status != 0 || found.empty()) {
-        ::usleep(50'000);
-        continue;
-      }
-      ask = {"/usr/bin/xwininfo", "-display", x.Display(), "-id", found.substr(0, found.find('\n'))};
-    }
-    const std::string info = RunForOutput(ask, &status);
-    std::smatch m;
-    if (status == 0 && std::regex_search(info, mapped)) {
+    const std::string found = byClass ? ask({"search", "--onlyvisible", "--class", title.substr(prefix.size())}, status)
+                                      : ask({"search", "--onlyvisible", "--name", "^" + title + "$"}, status);
+    if (status == 0 && !found.empty()) {
       Window w;
-      if (std::regex_search(info, m, id)) w.id = m[1];
-      if (std::regex_search(info, m, width)) w.width = std::stoi(m[1]);
-      if (std::regex_search(info, m, height)) w.height = std::stoi(m[1]);
-      if (!w.id.empty() && w.width > 0 && w.height > 0) return w;
+      w.id = found.substr(0, found.find('\n'));
+      const std::string info = "\n" + ask({"getwindowgeometry", "--shell", w.id}, status);
+      if (status == 0) {
+        w.width = value(info, "WIDTH");
+        w.height = value(info, "HEIGHT");
+      }
+      if (w.width > 0 && w.height > 0) return w;
     }
     ::usleep(50'000);
   } while (NowMs() < end);

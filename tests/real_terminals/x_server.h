@@ -24,7 +24,7 @@ class XServer {
 };
 
 struct Window {
-  std::string id;  // as xwininfo gives it, 0x...
+  std::string id;  // as xdotool gives it, in decimal
   int width = 0, height = 0;
 };
 

@@ -142,15 +142,17 @@ TEST(AppgenWindow, EveryScreenAsTheRendererDrawsIt) {
 
 struct Ending {
   const char* name;
-  int signal;  // 0: the window's close button
+  int signal;  // 0: the window ended as `how` says
+  enum How { kCloseButton, kDestroyed, kServerLost } how = kCloseButton;
 };
 
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
 class AppgenWindowEnded : public testing::TestWithParam<Ending> {};
 
-// The distro form, three answers typed, the window closed (or a signal) while
-// the fourth is awaited: every answer so far is in the file.
+// The distro form, three answers typed, the window closed (or a signal, or
+// the window or its X server gone) while the fourth is awaited: every answer
+// so far is in the file.
 TEST_P(AppgenWindowEnded, MidFormEveryAnswerSoFarIsInTheFile) {
   const std::vector<Batch> keys = {{kDown, kEnter}, {Text("Sysop"), kEnter, Text("4"), kEnter, Text("Node"), kEnter}};
   const expected::Run want = expected::Headless("appgen", keys);
@@ -166,6 +168,8 @@ TEST_P(AppgenWindowEnded, MidFormEveryAnswerSoFarIsInTheFile) {
   Type(p, keys[1]);
   ASSERT_TRUE(WaitForPicture(p, want.keyWaits[2], kWholeWindow, std::string("ended_fourth_field_") + GetParam().name));
   if (GetParam().signal) p.Signal(GetParam().signal);
+  else if (GetParam().how == Ending::kDestroyed) xtest::Run({"xdotool", "windowclose", p.Window()});
+  else if (GetParam().how == Ending::kServerLost) ::kill(x.ServerPid(), SIGKILL);
   else p.Close();
   const int status = p.WaitExit(kTimeoutMs);
   if (GetParam().signal) {
@@ -181,7 +185,11 @@ TEST_P(AppgenWindowEnded, MidFormEveryAnswerSoFarIsInTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, AppgenWindowEnded,
-                         testing::Values(Ending{"Closed", 0}, Ending{"Term", SIGTERM}, Ending{"Interrupt", SIGINT}),
+                         testing::Values(Ending{"Closed", 0}, Ending{"Term", SIGTERM}, Ending{"Interrupt", SIGINT},
+                                         // the X protocol's destroy, as some window managers and a
+                                         // session's end do it; the server itself gone
+                                         Ending{"Destroyed", 0, Ending::kDestroyed},
+                                         Ending{"ServerLost", 0, Ending::kServerLost}),
                          [](const testing::TestParamInfo<Ending>& i) { return std::string(i.param.name); });
 
 // The menu in a window made smaller and wider than 4:3 (bars left and right),
@@ -211,6 +219,56 @@ TEST(AppgenWindow, ResizedAndFullScreenKeepThePictureAt43) {
   const int status = p.WaitExit(kTimeoutMs);
   ASSERT_TRUE(WIFEXITED(status)) << status << p.Stderr();
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A bare X server (a kiosk): no window manager to ask for full screen.
+// Alt+Enter makes the window itself the whole 1920x1200 screen, the picture
+// 4:3 in its middle, and Alt+Enter again gives it back its 1440x1080.
+TEST(AppgenWindow, FullScreenWithNoWindowManager) {
+  const std::vector<Batch> keys = {{kUp, kEnter}};
+  const expected::Run want = expected::Headless("appgen", keys);
+  ASSERT_TRUE(want.ended);
+
+  xtest::XServer x(1920, 1200, 0, false);
+  Folder dir;
+  xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  xtest::Image shot;
+  ASSERT_TRUE(WaitForPicture(p, want.keyWaits[0], kWholeWindow, "bare_menu", &shot));
+  EXPECT_EQ(shot.width, 1440);
+  EXPECT_EQ(shot.height, 1080);
+  p.Key("alt+Return");
+  EXPECT_TRUE(WaitForPicture(p, want.keyWaits[0], {160, 0, 1600, 1200}, "bare_full_screen", &shot));
+  EXPECT_EQ(shot.width, 1920);
+  EXPECT_EQ(shot.height, 1200);
+  const xtest::Rect full = xtest::FrameOf(p.Window());
+  EXPECT_EQ(full.x, 0);
+  EXPECT_EQ(full.y, 0);
+  p.Key("alt+Return");
+  EXPECT_TRUE(WaitForPicture(p, want.keyWaits[0], kWholeWindow, "bare_back", &shot));
+  EXPECT_EQ(shot.width, 1440);
+  EXPECT_EQ(shot.height, 1080);
+  Type(p, keys[0]);
+  ASSERT_TRUE(WaitForPicture(p, want.end, kWholeWindow, "bare_credits"));
+  p.Key("Return");
+  const int status = p.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status)) << status << p.Stderr();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A 3840x2160 desktop with a panel: the window opens at the largest whole
+// multiple of 720x540 that fits, frame and all, above the panel.
+TEST(AppgenWindow, OnA4KDesktopTheLargestWholeMultiple) {
+  const expected::Run want = expected::Headless("appgen", {{kUp, kEnter}});
+  ASSERT_FALSE(want.keyWaits.empty());
+  xtest::XServer x(3840, 2160, 60);
+  Folder dir;
+  xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
+  ASSERT_TRUE(p.WaitForWindow(kTimeoutMs)) << p.Stderr();
+  xtest::Image shot;
+  EXPECT_TRUE(WaitForPicture(p, want.keyWaits[0], {0, 0, 2160, 1620}, "4k_menu", &shot));
+  EXPECT_EQ(shot.width, 2160);
+  EXPECT_EQ(shot.height, 1620);
 }
 
 // The whole advertisement; its end (the title in the VGA's font, the
@@ -347,11 +405,14 @@ TEST(AppgenWindow, OnASmallDesktopTheFrameStaysOffThePanel) {
 
 // Wayland: weston nested in the X server, the program given no X display.
 // The window SDL opens there shows the title as the renderer draws it,
-// found dot for dot in weston's own picture on the X screen.
+// found dot for dot in weston's own picture on the X screen; or the menu,
+// which stays, where a busy machine's screenshots missed the title's two
+// seconds.
 TEST(WindowOnWayland, OpensAndShowsTheTitle) {
   const expected::Run want = expected::Headless("appgen", {{kEnter}});
   const monitor::Snapshot* title = want.DelayOf(2000);
   ASSERT_NE(title, nullptr);
+  ASSERT_FALSE(want.keyWaits.empty());
   xtest::XServer x(1024, 768);
   xtest::Weston weston(xtest::Weston::kX11Backend, 800, 600);
   Folder dir;
@@ -360,7 +421,9 @@ TEST(WindowOnWayland, OpensAndShowsTheTitle) {
   xtest::WindowProgram p(APPGEN_WINDOW, {dir.path.string(), ""});
   setenv("DISPLAY", display.c_str(), 1);
   // 800x600 with weston's panel: the window's first size is 720x540.
-  const std::vector<xtest::Image> pictures = expected::Pictures(*title, 720, 540, {0, 0, 720, 540});
+  std::vector<xtest::Image> pictures = expected::Pictures(*title, 720, 540, {0, 0, 720, 540});
+  for (xtest::Image& menu : expected::Pictures(want.keyWaits[0], 720, 540, {0, 0, 720, 540}))
+    pictures.push_back(std::move(menu));
   const auto start = std::chrono::steady_clock::now();
   bool found = false;
   int at_x = 0, at_y = 0;
@@ -373,9 +436,15 @@ TEST(WindowOnWayland, OpensAndShowsTheTitle) {
   fs::create_directories(SHOTS_DIR);
   xtest::SavePng(std::string(SHOTS_DIR) + "/wayland_title" + (found ? "" : "_unlike") + ".png", screen);
   EXPECT_TRUE(found) << "the title, in weston's window; the program's errors: " << p.Stderr();
+  // SIGTERM ends it as it ends the terminal version, by the same signal;
+  // any other end (a crash after the title was found) fails.
   p.Signal(SIGTERM);
   const int status = p.WaitExit(kTimeoutMs);
-  ASSERT_TRUE(WIFSIGNALED(status) || WIFEXITED(status)) << status;
+  ASSERT_NE(status, -1) << "still running " << kTimeoutMs << " ms after SIGTERM";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+      << (WIFSIGNALED(status) ? std::string("killed by ") + strsignal(WTERMSIG(status))
+                              : "exited with " + std::to_string(WEXITSTATUS(status)))
+      << "; the program's errors: " << p.Stderr();
 }
 
 // A Wayland server SDL cannot serve (weston with no screen, where SDL's

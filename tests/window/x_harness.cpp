@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "render/png.h"
+#include "tests/pty/child.h"
 #include "tests/pty/pty_harness.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb.h"
@@ -63,8 +64,7 @@ void Stop(pid_t pid) {
     if (waitpid(pid, nullptr, WNOHANG) == pid) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  pty::KillChild(pid);
 }
 
 // A PPM (P6) as ImageMagick writes it: header words, maybe comments, then the dots.
@@ -135,13 +135,14 @@ void GiveTheKeyboardAnEAcute() {
 }
 }  // namespace
 
-XServer::XServer(int width, int height, int panel) {
+XServer::XServer(int width, int height, int panel, bool windowManager) {
   const testsupport::Xvfb x = testsupport::StartXvfb(std::to_string(width) + "x" + std::to_string(height) + "x24");
   xvfb_ = x.pid;
   display_ = x.display;
   setenv("DISPLAY", display_.c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
   GiveTheKeyboardAnEAcute();
+  if (!windowManager) return;
   // openbox runs its --startup command once it manages windows; a window
   // mapped before then may never be.
   // A folder of this process's own: the window manager makes the file in it.
@@ -203,21 +204,14 @@ Weston::Weston(Backend backend, int width, int height) {
   const std::string socket = "wayland-test";
   pid_ = Spawn({"weston", backend == kX11Backend ? "--backend=x11-backend.so" : "--backend=headless-backend.so",
                 "--socket=" + socket, "--width=" + std::to_string(width), "--height=" + std::to_string(height),
-                "--idle-time=0", "--use-pixman"},
+                "--idle-time=0", "--use-pixman", "--no-config"},
                "", log_, log_);
   const std::string path = runtimeDir_ + "/" + socket;
   const auto start = Clock::now();
   while (Within(start, 30000)) {
     if (access(path.c_str(), F_OK) == 0 && Log().find("launching") != std::string::npos) {
       setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
-      // Nested in X, weston draws a pointer of its own, first in the middle
-      // of its output, where a client's window opens. Taken by the X pointer
-      // to the top left of weston's output, over its panel, it spoils no
-      // picture a test looks for in a window.
-      if (backend == kX11Backend) {
-        const std::string id = Run({"xdotool", "search", "--sync", "--name", "^Weston"});
-        if (!id.empty()) Run({"xdotool", "mousemove", "--window", id.substr(0, id.find('\n')), "8", "8"});
-      }
+      if (backend == kX11Backend) TakeThePointerOff(width, start);
       return;
     }
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -227,6 +221,35 @@ Weston::Weston(Backend backend, int width, int height) {
     Pause();
   }
   throw std::runtime_error("weston did not start: " + Log());
+}
+
+// Nested in X, weston draws a pointer of its own, first in the middle of its
+// output, where a client's window opens. Taken by the X pointer to the
+// middle of weston's panel (at the top, 32 rows), away from the launcher
+// icon at its left whose tooltip hangs over a window, it spoils no picture a
+// test looks for in a window. A move made before weston takes pointer motion is lost,
+// so it is made again until weston's picture below its panel (32 rows) shows
+// only its grey background: the pointer is drawn in pure black and white,
+// and an output not drawn yet is black.
+void Weston::TakeThePointerOff(int width, std::chrono::steady_clock::time_point start) {
+  std::string window;
+  while (window.empty() && Within(start, 30000)) {
+    std::istringstream ids(Run({"xdotool", "search", "--onlyvisible", "--class", "weston"}));
+    if (!(ids >> window)) Pause();
+  }
+  if (window.empty()) throw std::runtime_error("weston's window did not show in the X server: " + Log());
+  while (Within(start, 60000)) {
+    Run({"xdotool", "mousemove", "--window", window, std::to_string(width / 2), "6"});
+    const Image output = ReadPpm(Run({"import", "-window", window, "-depth", "8", "ppm:-"}));
+    bool pointer = output.height <= 32;
+    for (std::size_t at = static_cast<std::size_t>(32) * output.width * 3; !pointer && at < output.rgb.size(); at += 3) {
+      const std::uint8_t* p = &output.rgb[at];
+      pointer = (p[0] == 0 && p[1] == 0 && p[2] == 0) || (p[0] == 255 && p[1] == 255 && p[2] == 255);
+    }
+    if (!pointer) return;
+    Pause();
+  }
+  throw std::runtime_error("weston's pointer stayed over its output's middle, or weston drew nothing there");
 }
 
 Weston::~Weston() {
@@ -316,7 +339,10 @@ void WindowProgram::Key(const std::string& keys) {
   Run(argv);
 }
 
-void WindowProgram::Type(const std::string& utf8) { Run({"xdotool", "type", "--delay", "20", utf8}); }
+// xdotool reads its text in the locale's character set: UTF-8, whatever the caller's.
+void WindowProgram::Type(const std::string& utf8) {
+  Run({"env", "LC_ALL=C.UTF-8", "xdotool", "type", "--delay", "20", utf8});
+}
 
 void WindowProgram::Resize(int width, int height) {
   Run({"xdotool", "windowsize", "--sync", window_, std::to_string(width), std::to_string(height)});

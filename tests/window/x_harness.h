@@ -14,6 +14,7 @@
 //   p.Close();  int status = p.WaitExit(kTimeoutMs);   // wait(2) status
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,8 +32,8 @@ class XServer {
  public:
   // `panel`: rows at the foot of the screen that the window manager keeps
   // free, as a desktop's panel does (openbox's margins): the usable area is
-  // the rest.
-  explicit XServer(int width = 1600, int height = 1200, int panel = 0);
+  // the rest. `windowManager` false: a bare X server, as in a kiosk.
+  explicit XServer(int width = 1600, int height = 1200, int panel = 0, bool windowManager = true);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -67,6 +68,8 @@ class Weston {
   std::string Log() const;
 
  private:
+  void TakeThePointerOff(int width, std::chrono::steady_clock::time_point start);
+
   testsupport::TempDir runtime_;
   pid_t pid_ = -1;
   std::string runtimeDir_;

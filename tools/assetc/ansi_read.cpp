@@ -73,8 +73,8 @@ class Viewer {
 
   void Put(std::uint8_t ch) {
     if (row_ >= 25)
-      throw Error(name_ + ": draws below row 25 (character " + std::to_string(ch) + " on row " +
-                  std::to_string(row_ + 1) + ")");
+      throw Error(name_ + ": col " + std::to_string(col_ + 1) + " row " + std::to_string(row_ + 1) +
+                  ": draws below row 25 (character " + std::to_string(ch) + ")");
     s_[2 * (row_ * 80 + col_)] = ch;
     s_[2 * (row_ * 80 + col_) + 1] = static_cast<std::uint8_t>(Attr());
     if (++col_ == 80) {

@@ -1,22 +1,23 @@
 // ANSI-BBS output: the cells' code page 437 bytes with SGR sequences for the
-// colours, as ANSI.SYS and BBS terminals know them: 0 reset to light grey on
-// black, 1 bright foreground, 30-37 foreground, 40-47 background. Nothing
-// turns bright off but a reset, so a colour change costs whichever of the two
-// ways is shorter.
+// colours, as ANSI.SYS and BBS terminals know them: 0 reset, 1 bright
+// foreground, 30-37 foreground, 40-47 background. Nothing turns bright off
+// but a reset, so a colour change costs whichever of the two ways is shorter.
 //
 // Every cell goes out in its own attribute, a blank's foreground too: text a
-// program writes takes the colours of the cells it lands on. A row's cells
-// after its last one that is not a blank in 0Fh are left out, since a reader
-// gives cells never written back as exactly that.
+// program writes takes the colours of the cells it lands on. Colours are
+// always named: a reset is ANSI.SYS's light grey on black but a terminal's
+// own default colours elsewhere (white on black, black on white in a light
+// theme), so every reset is followed by its foreground and background, and
+// every cell is written, blanks in white too, but the last: writing it would
+// scroll the screen, so it must be the blank in 0Fh a reader gives a cell
+// never written.
 //
 // Terminals wrap in two ways after the 80th character of a row: DOS moves the
 // cursor to the next row at once, xterm and its kind hold it on column 80
 // until the next character comes. A following character lands on the next
-// row either way, but a CR LF would go down one row in xterm and two in DOS.
-// So a full row is followed by a character, never by CR LF: when the next row
-// has nothing to write, its first cell is written all the same.
+// row either way, but a CR LF would go down one row in xterm and two in DOS:
+// with every row full, none is written.
 
-#include <array>
 
 #include "render/vga_colour.h"
 #include "tools/assetc/art.h"
@@ -28,8 +29,8 @@ namespace {
 
 // Text-mode colours 0-7 (blue is bit 0, red bit 2) as ANSI numbers (red bit 0).
 int AnsiColour(int colour) { return render::AnsiOf(static_cast<std::uint8_t>(colour & 7)); }
-constexpr int kDefault = 0x07;  // what ESC[0m sets
 constexpr int kUnwritten = 0x0F;  // what a reader gives a cell never written
+constexpr int kUnknown = -1;      // the colours before the first SGR: the terminal's
 
 std::string Join(const std::vector<int>& params) {
   std::string s = "\x1b[";
@@ -42,10 +43,10 @@ std::string Sgr(int from, int to) {
   const int ff = from & 15, fb = from >> 4, tf = to & 15, tb = to >> 4;
   std::vector<int> reset = {0};
   if (tf & 8) reset.push_back(1);
-  if ((tf & 7) != 7) reset.push_back(30 + AnsiColour(tf));
-  if (tb != 0) reset.push_back(40 + AnsiColour(tb));
+  reset.push_back(30 + AnsiColour(tf));
+  reset.push_back(40 + AnsiColour(tb));
   std::string best = Join(reset);
-  if (!((ff & 8) && !(tf & 8))) {
+  if (from != kUnknown && !((ff & 8) && !(tf & 8))) {
     std::vector<int> keep;
     if ((tf & 8) && !(ff & 8)) keep.push_back(1);
     if ((ff & 7) != (tf & 7)) keep.push_back(30 + AnsiColour(tf));
@@ -69,31 +70,15 @@ Bytes WriteAnsi(const Screen& screen) {
     throw Error("col 80 row 25: the last cell must be a blank in attribute 0F; ANSI cannot write it "
                 "without scrolling the screen");
 
-  // Each row's cells up to its last one that is not a blank in 0Fh; -1 for none.
-  std::array<int, 25> last{};
-  for (int r = 0; r < 25; ++r) {
-    last[r] = -1;
-    for (int c = 0; c < 80; ++c)
-      if (!unwritten(r * 80 + c)) last[r] = c;
+  std::string out;
+  int state = kUnknown;
+  for (int n = 0; n < 1999; ++n) {
+    out += Sgr(state, screen[2 * n + 1]);
+    state = screen[2 * n + 1];
+    out += static_cast<char>(screen[2 * n]);
   }
-  int lastRow = -1;
-  for (int r = 0; r < 25; ++r)
-    if (last[r] >= 0) lastRow = r;
-  for (int r = 1; r < lastRow; ++r)
-    if (last[r - 1] == 79 && last[r] < 0) last[r] = 0;
-
-  std::string out = "\x1b[0m";
-  int state = kDefault;
-  for (int r = 0; r <= lastRow; ++r) {
-    for (int c = 0; c <= last[r]; ++c) {
-      const int n = r * 80 + c;
-      out += Sgr(state, screen[2 * n + 1]);
-      state = screen[2 * n + 1];
-      out += static_cast<char>(screen[2 * n]);
-    }
-    if (r < lastRow && last[r] < 79) out += "\r\n";
-  }
-  out += Sgr(state, kDefault);
+  // The terminal's own colours back for what comes after the picture.
+  out += "\x1b[0m";
   return Bytes(out.begin(), out.end());
 }
 

@@ -106,6 +106,27 @@ int LastLine(const std::string& text, const std::string& file) {
   return std::max(1, static_cast<int>(SplitLines(text, file).size()));
 }
 
+std::string ShownName(const std::string& name, bool* utf8) {
+  std::string shown;
+  bool all = true;
+  for (std::size_t at = 0; at < name.size();) {
+    const utf8::Decoded d = utf8::Decode(name, at);
+    if (d.status == utf8::Decoded::kChar) {
+      shown.append(name, at, d.length);
+      at += d.length;
+    } else {
+      all = false;
+      static constexpr char kHex[] = "0123456789abcdef";
+      const unsigned char b = static_cast<unsigned char>(name[at++]);
+      shown += "\\x";
+      shown += kHex[b >> 4];
+      shown += kHex[b & 15];
+    }
+  }
+  if (utf8) *utf8 = all;
+  return shown;
+}
+
 std::u32string DecodeUtf8(std::string_view s, const std::string& where) {
   std::u32string out;
   for (std::size_t at = 0; at < s.size();) {

@@ -29,6 +29,10 @@ std::vector<std::string> SplitLines(const std::string& text, const std::string& 
 // file lacks is placed (1 for an empty file).
 int LastLine(const std::string& text, const std::string& file);
 
+// A file's name as a message can show it: every byte that is not part of a
+// UTF-8 character as \xNN. `utf8` tells whether there were none.
+std::string ShownName(const std::string& name, bool* utf8 = nullptr);
+
 // UTF-8 to code points; a malformed sequence is refused as `where: ...`.
 std::u32string DecodeUtf8(std::string_view s, const std::string& where);
 std::string EncodeUtf8(char32_t u);

@@ -16,6 +16,7 @@
 #include "render/vga_palette.h"
 #include "tools/assetc/art.h"
 #include "tools/assetc/assets.h"
+#include "tools/assetc/detail.h"
 #ifndef ASSETC_BOOTSTRAP
 #include "machine/rom_font.h"
 #endif
@@ -241,12 +242,22 @@ int Run(int argc, char** argv) {
   if (cmd == "import") {
     need(2);
     const std::string in = a.positional[0], out = a.positional[1];
+    // The source's first line names the file it came from, and a source is
+    // UTF-8: a name that is not could not be read back.
+    bool utf8Name = true;
+    const std::string fileName = std::filesystem::path(in).filename().string();
+    assetc::detail::ShownName(fileName, &utf8Name);
+    if (!utf8Name)
+      throw Error(assetc::detail::ShownName(in) + ": the file's name is not UTF-8, and the source made from it names it; "
+                  "rename the file (nothing was written)");
     const Bytes file = ReadBytes(in);
-    const std::string title = "imported by assetc from " + std::filesystem::path(in).filename().string();
+    const std::string title = "imported by assetc from " + fileName;
     if (HasSuffix(out, ".screen")) {
       auto format = ScreenFormatOf(in);
       if (!format) throw Error(in + ": not a screen file this takes (.xb, .bin or .ans)");
-      WriteFileAtomically(out, DumpScreen(ImportScreen(file, in, *format), title));
+      const std::string text = DumpScreen(ImportScreen(file, in, *format), title);
+      ParseScreen(text, out);  // what is written must compile
+      WriteFileAtomically(out, text);
     } else if (HasSuffix(out, ".font")) {
       const Glyphs glyphs = ImportGlyphs(file, in);
       // PSF and F16 hold rows 0-15 only; rows 16-31 come from a font source.

@@ -34,6 +34,12 @@ std::array<std::uint8_t, 4096> ParsePsf(const std::vector<std::uint8_t>& d, cons
   } else if (d.size() >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
     psf2 = true;
     offset = Le32(d, 8);
+    // The header's own size: its 32 bytes at least, and within the file.
+    if (offset < 32)
+      throw Error(name + ": the PSF2 header says it is " + std::to_string(offset) + " bytes long, less than its 32");
+    if (offset > d.size())
+      throw Error(name + ": the PSF2 header says it is " + std::to_string(offset) + " bytes long, past the end of the " +
+                  std::to_string(d.size()) + "-byte file");
     hasTable = Le32(d, 12) & 1;
     glyphs = Le32(d, 16);
     bytesPerGlyph = Le32(d, 20);
@@ -42,9 +48,13 @@ std::array<std::uint8_t, 4096> ParsePsf(const std::vector<std::uint8_t>& d, cons
   } else {
     throw Error(name + ": not a PSF1 or PSF2 font");
   }
-  if (width != 8 || height != 16 || bytesPerGlyph != 16 || glyphs < 256 || (only256 && glyphs != 256))
+  if (width != 8 || height != 16 || glyphs < 256 || (only256 && glyphs != 256))
     throw Error(name + ": need 256 glyphs of 8x16, found " + std::to_string(glyphs) + " of " +
                 std::to_string(width) + "x" + std::to_string(height));
+  // A glyph of 8x16 is 16 bytes, a row a byte: a header that says otherwise lies.
+  if (bytesPerGlyph != 16)
+    throw Error(name + ": the PSF2 header gives glyphs of 8x16 " + std::to_string(bytesPerGlyph) +
+                " bytes each; 8x16 is 16 bytes");
   if (d.size() < offset + glyphs * bytesPerGlyph) throw Error(name + ": file is cut short");
 
   // The code points each glyph stands for, from the table after the glyphs.

@@ -79,7 +79,12 @@
   fit();
 
   function push(event) {
-    if (event === 'key Enter') enterRow = cursorRow;  // read out at the next change (below)
+    releaseEscape();  // an Esc held back goes first, in the order typed
+    if (event === 'key Enter') {
+      // Read out at the next key wait (below).
+      enterRow = cursorRow;
+      enterColumn = cursorColumn;
+    }
     input.push(event);
     if (Module.kavrenWake) Module.kavrenWake();
   }
@@ -95,9 +100,23 @@
   // (F1, F6, F7, F10 are in neither set.)
 
   // The way out for the keyboard, Tab being the program's: Esc twice
-  // within this time, or Ctrl+]. The first Esc still reaches the program.
+  // within this time, or Ctrl+]. An Esc is held back that long: with a
+  // second one it was the way out and reaches the program not at all (in a
+  // field it would have been typed there), else it goes on to it then, or
+  // as soon as another key comes after it.
   const kEscapePairMs = 600;
-  let lastEscape = -Infinity;
+  let heldEscape = null;  // {event, timer}
+  function releaseEscape() {
+    if (!heldEscape) return;
+    const held = heldEscape;
+    heldEscape = null;
+    clearTimeout(held.timer);
+    if (watch.state !== 'ended') push(held.event);
+  }
+  function dropEscape() {
+    if (heldEscape) clearTimeout(heldEscape.timer);
+    heldEscape = null;
+  }
   let keysWanted = !!typing;  // the program's field holds the focus, or is to get it back
 
   function focusTyping() {
@@ -147,14 +166,15 @@
         return;
       }
       if (e.key === 'Escape' && !e.repeat) {
-        const now = performance.now();
-        if (now - lastEscape < kEscapePairMs) {
-          lastEscape = -Infinity;
-          e.preventDefault();
+        e.preventDefault();
+        if (heldEscape) {
+          dropEscape();
           leave();
           return;
         }
-        lastEscape = now;
+        heldEscape = { event: 'key ' + (e.shiftKey ? 'shift+' : '') + 'Escape',
+                       timer: setTimeout(releaseEscape, kEscapePairMs) };
+        return;
       }
       // Ctrl and Meta chords stay the browser's (Ctrl+V pastes); AltGr types
       // characters; Alt with a letter or a digit is the PC's Alt chord.
@@ -285,26 +305,74 @@
     for (const ms of [0, 100, 500]) setTimeout(restoreTyping, ms);
   }
 
-  // The screen as text. A change of many rows at once is a new screen and is
-  // read out whole; after Enter, the row the cursor was on (a field's label
-  // and its contents) is read out once the program waits for a key again.
+  // The screen as text. A change of many rows at once is a new screen and
+  // its words are read out; after Enter, the field the cursor was in (its
+  // label, on the row above, and what was typed) is read out once the
+  // program waits for a key again.
   let rows = [];
-  let cursorRow = 0;
-  let enterRow = -1;
-  function showText(text, row) {
+  let cursorRow = 0, cursorColumn = 0;
+  let enterRow = -1, enterColumn = 0;
+  function showText(text, row, column) {
     const next = text.split('\n');
     let changed = 0;
     for (let i = 0; i < next.length; i++) if (next[i] !== rows[i]) changed++;
     screenText.textContent = text.replace(/\s+$/, '');
     if (changed >= 4) {
-      say(next.map((line) => line.trim()).filter((line) => /[0-9A-Za-z]/.test(line)).join('\n'));
+      say(next.map(words).filter((line) => line).join('\n'));
       enterRow = -1;
     }
     rows = next;
     cursorRow = row;
+    cursorColumn = column;
+  }
+
+  // A row's words, without what draws: the box, block and shade glyphs, the
+  // dots, and the strokes of the ASCII art (| / \ _ and the like), so that
+  // the logo, a drawing with a stray letter in it, is not spelled out. Words
+  // set with a space between letters ("m a i n") are read as words.
+  const kDrawing = /[\u2500-\u259f\u25a0-\u25ff\u00b7\u2219\u2022\u00a0|\\\/_`~^=+<>\-'"*#()\[\]{}]+/g;
+  // At a word's ends, those and the runs of dots or colons a field or a
+  // frame is drawn with.
+  const kEdge = '(?:' + kDrawing.source + '|[.:]{2,})+';
+  const kEdgeStart = new RegExp('^' + kEdge), kEdgeEnd = new RegExp(kEdge + '$');
+  function words(line) {
+    const spacedOut = line.replace(/(?:^|(?<=\s))([A-Za-z0-9](?: [A-Za-z0-9]){2,})(?=\s|$)/g,
+                                   (m) => m.replace(/ /g, ''));
+    const tokens = spacedOut.split(/\s+/).filter((t) => t);
+    const alnum = (t) => (t.match(/[0-9A-Za-z\u00c0-\u024f]/g) || []).length;
+    // Inner punctuation stays ("v1.1", "state/prO"); the glyphs around a word go.
+    const bare = tokens.map((t) => t.replace(kEdgeStart, '').replace(kEdgeEnd, ''));
+    const word = bare.map((t) => alnum(t) >= 2 || /^[0-9]$/.test(t));
+    // A letter alone is a word beside other words ("exit Out a here"), not
+    // amid strokes.
+    return bare.filter((t, i) => word[i] || (alnum(t) === 1 && t.length === 1 &&
+                                               (word[i - 1] || word[i + 1]))).join(' ');
+  }
+
+  // The stretch of `line` around `column` up to a gap of three spaces
+  // either way, [start, end); the cursor may stand a little after what was
+  // typed. null where there is nothing.
+  function stretch(line, column) {
+    if (!line) return null;
+    const at = Math.min(Math.max(column, 0), line.length);
+    let from = at;
+    while (from > 0 && from > at - 3 && !(line[from] || ' ').trim()) from--;
+    if (!(line[from] || ' ').trim()) return null;
+    let start = from, end = from + 1;
+    while (start > 0 && line.slice(Math.max(0, start - 3), start).trim()) start--;
+    while (end < line.length && line.slice(end, end + 3).trim()) end++;
+    return [start, end];
   }
   function fieldConfirmed() {
-    if (enterRow >= 0 && rows[enterRow] && rows[enterRow].trim()) say(rows[enterRow].trim());
+    if (enterRow >= 0) {
+      const field = stretch(rows[enterRow], enterColumn);
+      const typed = field ? words(rows[enterRow].slice(field[0], field[1])) : '';
+      // The label above, over the same columns.
+      const above = field ? stretch(rows[enterRow - 1], field[0] + 1) : null;
+      const label = above && above[1] > field[0] ? words(rows[enterRow - 1].slice(above[0], above[1])) : '';
+      const spoken = [label, typed].filter((part) => part).join(': ');
+      if (spoken) say(spoken);
+    }
     enterRow = -1;
   }
 
@@ -321,7 +389,7 @@
       for (let i = 0; i < rects.length; i += 4) context.putImageData(frame, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
       watch.frames++;
     },
-    screenText(text, row) { showText(text, row); },
+    screenText(text, row, column) { showText(text, row, column); },
     bell(count) {
       if (!audio || audio.state !== 'running') return;
       for (let i = 0; i < Math.min(count, 3); i++) beep(audio.currentTime + i * 0.25);

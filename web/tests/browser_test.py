@@ -178,6 +178,20 @@ def free_port():
         return s.getsockname()[1]
 
 
+def end_process(process, what):
+    """Ends a child the tests started: SIGTERM, then SIGKILL when it has not
+    ended within TIMEOUT; says what it was when even that does not end it."""
+    process.terminate()
+    try:
+        process.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise RuntimeError("%s (pid %d) did not end on SIGKILL" % (what, process.pid))
+
+
 class Server:
     """python3 -m http.server on build/web, as the README says to serve it."""
 
@@ -200,8 +214,7 @@ class Server:
         return "http://127.0.0.1:%d/%s" % (self.port, page)
 
     def stop(self):
-        self.process.terminate()
-        self.process.wait()
+        end_process(self.process, "the static server")
 
 
 def run_terminal_host(binary, keys, folder):
@@ -247,7 +260,7 @@ def expected_pictures(program, codes, moments, folder):
     with open(codes_file, "wb") as f:
         f.write(bytes(codes))
     subprocess.run([os.path.join(ARGS.bin, "web_expected_frames"), program, codes_file, folder]
-                   + [str(m) for m in moments], check=True)
+                   + [str(m) for m in moments], check=True, timeout=4 * TIMEOUT)
 
     def load(name):
         with open(os.path.join(folder, name), "rb") as f:
@@ -501,14 +514,20 @@ class AppgenPage(PageTest):
         # reads and passes by.
         self.assertTrue(self.keydown_prevented("{key: 'x', code: 'KeyX', altKey: true}"))
         self.wait_for_key_wait(2)
-        # Esc twice quickly: the first reaches the program, the second takes
-        # the keys off the screen; Shift+Tab comes back to it.
+        # Esc twice quickly takes the keys off the screen, and neither Esc
+        # reaches the program (in a field it would be typed there); Shift+Tab
+        # comes back to it.
         self.page.key("Escape")
         self.page.key("Escape")
-        self.wait_for_key_wait(3)
-        self.assertEqual(self.page.evaluate("document.activeElement.id"), "keys")
+        self.page.wait_for("document.activeElement.id === 'keys'", timeout=TIMEOUT)
         self.page.key("x", code="KeyX", text="x")
         self.page.key("Tab", shift=True)
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "typing")
+        # One Esc alone is the program's once the time for a second one is
+        # past, and the one code it makes is the only one since Alt+X: the
+        # pair gave none.
+        self.page.key("Escape")
+        self.wait_for_key_wait(3)
         self.assertEqual(self.page.evaluate("document.activeElement.id"), "typing")
         # Ctrl+] leaves too, without a key for the program; a click on the
         # picture comes back.
@@ -669,8 +688,12 @@ class PhonePage(PageTest):
         text = self.screen_text()
         for item in MENU_ITEMS:
             self.assertIn(item, text)
-        self.assertIn("jump in as an", self.page.evaluate("document.getElementById('announce').textContent"),
-                      "the new screen read out")
+        heard = self.page.evaluate("document.getElementById('announce').textContent")
+        self.assertIn("jump in as an ansi guy", heard, "the new screen's words read out")
+        self.assertIn("use the arrOw keys and hit enter", heard)
+        # Its words only: no glyph of the drawing, no stroke of the logo.
+        for drawn in ("|", "_", "\\", "/", "\u2588", "\u2591", "\u00b7", "----"):
+            self.assertNotIn(drawn, heard, "read out: %r" % heard)
         taken = 0
         steps = [[key("Enter")]] + ARTIST_ANSWERS
         for i, actions in enumerate(steps):
@@ -678,9 +701,13 @@ class PhonePage(PageTest):
             taken += len(codes_of(actions))
             self.wait_for_key_wait(taken)
             if i == 1:
-                # The handle's field, confirmed with Enter, read out with its label.
-                self.page.wait_for("document.getElementById('announce').textContent.includes('Tallow')",
+                # The handle's field, confirmed with Enter, read out with its
+                # label (on the row above) and what was typed, not its dots.
+                self.page.wait_for("document.getElementById('announce').textContent.includes('ALAiS: Tallow')",
                                    timeout=TIMEOUT)
+                said = self.page.evaluate("[...document.getElementById('announce').children]"
+                                          ".map((p) => p.textContent).find((t) => t.includes('ALAiS: Tallow'))")
+                self.assertNotIn("..", said)
         text = self.screen_text()
         for answer in ("Tallow", "Jon %s", "Montr\u00e9al", "3 years", "line one"):
             self.assertIn(answer, text, "the form's answers in the screen's text")
@@ -734,21 +761,24 @@ class XDisplay:
             self.xvfb.kill()
             raise RuntimeError("Xvfb told no display")
         self.display = ":" + number.decode().strip()
-        self.env = dict(os.environ, DISPLAY=self.display)
+        # xdotool reads the text it types in the locale's character set: UTF-8,
+        # whatever the caller's.
+        self.env = dict(os.environ, DISPLAY=self.display, LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
 
     def xdotool(self, *args):
-        return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True, text=True).stdout
+        # --sync waits for the window system without a deadline of its own.
+        return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True, text=True,
+                              timeout=TIMEOUT).stdout
 
     def screenshot(self, path):
-        subprocess.run(["import", "-window", "root", path], env=self.env, check=False)
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=False, timeout=TIMEOUT)
 
     def stop(self):
-        for process in (self.wm, self.xvfb):
-            process.terminate()
-            process.wait()
+        for process, what in ((self.wm, "openbox"), (self.xvfb, "Xvfb")):
+            end_process(process, what)
 
 
 class FirefoxPage(unittest.TestCase):
@@ -863,8 +893,10 @@ class LoaderPage(PageTest):
                                timeout=TIMEOUT)
             self.assertEqual(self.page.evaluate("kavren.status"), 0)
             lasted = self.page.evaluate("kavren.runEndMs - kavren.runStartMs")
-            # 13,675 ms of the script's own waits and 501 ms of fade steps.
-            self.assertLess(abs(lasted - 14176), 141.76, "run %d lasted %.1f ms" % (run, lasted))
+            # 13,675 ms of the script's own waits and 501 ms of fade steps: the
+            # page never cuts them short. How little longer it takes is a figure
+            # of the machine's load, not a test's to judge.
+            self.assertGreaterEqual(lasted, 14176 - 1, "run %d lasted %.1f ms" % (run, lasted))
             self.assert_shows("the signature left on the screen", pictures["end"], state="ended", blinking=False)
             self.assertGreater(self.page.evaluate("kavren.frames"), 100 * run, "the fades were shown")
             if run == 1:

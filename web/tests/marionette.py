@@ -124,7 +124,7 @@ class Firefox:
             self.process.wait(timeout=20)
         except subprocess.TimeoutExpired:
             self.process.kill()
-            self.process.wait()
+            self.process.wait(timeout=10)  # SIGKILL: at once
         try:
             self.sock.close()
         except (AttributeError, OSError):

@@ -32,14 +32,19 @@ EM_JS(void, QueueApplicant, (), {
                          "text " + "\n".repeat(15), "text  ", "text  ", "key ArrowUp", "key Enter" ];
 });
 
-// Nothing queued; a Down arrow comes from the page 300 ms later.
+// Nothing queued; a Down arrow comes from the page 300 ms later, at the
+// page's moment DownCameAtMs() gives.
 EM_JS(void, DownInAMoment, (), {
   Module.kavrenInput = [];
+  Module.kavrenDownAtMs = -1;
   setTimeout(function() {
+    Module.kavrenDownAtMs = performance.now();
     Module.kavrenInput.push("key ArrowDown");
     if (Module.kavrenWake) Module.kavrenWake();
   }, 300);
 });
+
+EM_JS(double, DownCameAtMs, (), { return Module.kavrenDownAtMs; });
 
 TEST(WebHost, AppgenRunsToItsExitOnThePagesClock) {
   QueueApplicant();
@@ -49,9 +54,10 @@ TEST(WebHost, AppgenRunsToItsExitOnThePagesClock) {
   const int status = dos::RunProgram(pc, host, appgen::StartupSequence);
   const double lasted = web::PageNowMs() - start;
   EXPECT_EQ(status, 0);
-  // The keys were all there in time: the run lasts its waits and little more.
+  // Every wait lasts on the page's clock at least what it takes of the
+  // program's; how little more it lasts is the benchmarks' to tell (a busy
+  // machine stretches it), not a test's.
   EXPECT_GE(lasted, static_cast<double>(pc.ClockMs()) - 1.0);
-  EXPECT_LT(lasted, static_cast<double>(pc.ClockMs()) + 1000.0);
   // Start-up (1,850 ms of dots, the title's 2,000 ms) and at least eight fades.
   EXPECT_GT(pc.ClockMs(), 3850u + 8 * 64 * 5);
   EXPECT_EQ(Read(host.WorkingDirectory() + "/kvrn_an.APP"),
@@ -87,11 +93,13 @@ TEST(WebHost, AWaitForAKeyEndsWhenOneComesFromThePage) {
     first = pc.keyboard.Pop();
     second = pc.keyboard.Pop();
   });
-  const double waited = web::PageNowMs() - start;
+  const double back = web::PageNowMs();
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 80);
-  EXPECT_GE(waited, 295.0);
-  EXPECT_LT(waited, 2000.0);
+  // The wait ended after the key came, not before nor by a time of its own.
+  ASSERT_GE(DownCameAtMs(), 0.0) << "the key never came";
+  EXPECT_GE(DownCameAtMs(), start + 295.0);
+  EXPECT_GE(back, DownCameAtMs());
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // `iconv -f CP437`: Debian's iconv turns the code page into UTF-8 and libvterm,
 // a terminal emulator no one here wrote, takes it with the wrap rule of xterm
 // and its kind (after column 80 the cursor waits there until the next
-// character comes). Every cell must be the source's, a blank's foreground too;
-// the cells the file leaves out must be the blanks in 0Fh a reader gives them.
+// character comes). Every cell must be the source's, a blank's foreground too,
+// in colours the file names (none left to the terminal's defaults); the one
+// cell the file leaves out, the last, must be the blank in 0Fh a reader gives it.
 //
 // The terminal shows the text of the SAUCE record after the picture, as it
 // does for every ANSI file that has one; what is compared is the picture
@@ -63,14 +64,16 @@ TEST_F(TerminalTest, EveryAnsiFileShowsItsScreenInATerminal) {
       const int ch = source[2 * n], attr = source[2 * n + 1];
       std::string got;
       if (c.chars[0] == 0) {
-        // Never written: blank in the terminal's own colours.
-        got = VTERM_COLOR_IS_DEFAULT_BG(&c.bg) ? Describe(32, 0x0F) : "an unwritten cell on a background";
+        // Never written (the last cell only, which would scroll): blank in
+        // the terminal's own colours.
+        got = n == 1999 && VTERM_COLOR_IS_DEFAULT_BG(&c.bg) ? Describe(32, 0x0F) : "a cell never written";
+      } else if (VTERM_COLOR_IS_DEFAULT_FG(&c.fg) || VTERM_COLOR_IS_DEFAULT_BG(&c.bg)) {
+        // The terminal's default colours are its own (white on black, black
+        // on white in a light theme), not the card's.
+        got = "a colour left to the terminal's default";
       } else {
-        // After a reset the colours are the terminal's defaults, which ANSI art
-        // takes for light grey on black.
-        int fg = 7, bg = 0;
-        if (!VTERM_COLOR_IS_DEFAULT_FG(&c.fg)) fg = VTERM_COLOR_IS_INDEXED(&c.fg) ? c.fg.indexed.idx : 99;
-        if (!VTERM_COLOR_IS_DEFAULT_BG(&c.bg)) bg = VTERM_COLOR_IS_INDEXED(&c.bg) ? c.bg.indexed.idx : 99;
+        const int fg = VTERM_COLOR_IS_INDEXED(&c.fg) ? c.fg.indexed.idx : 99;
+        const int bg = VTERM_COLOR_IS_INDEXED(&c.bg) ? c.bg.indexed.idx : 99;
         if (fg > 7 || bg > 7 || c.attrs.reverse || c.chars[1]) {
           got = "a colour or attribute outside the sixteen";
         } else {

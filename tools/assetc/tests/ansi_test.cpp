@@ -39,53 +39,61 @@ struct WriteCase {
   std::string ansi;
 };
 
-TEST(AnsiWrite, EveryCellInItsColoursFewestChangesNoTrailingDefaults) {
+// The file's start for small screens: every cell written in its colours,
+// every colour named (a reset alone is the terminal's own default, grey or
+// not, on black or not), the fewest changes.
+TEST(AnsiWrite, EveryCellInColoursItNamesFewestChanges) {
   const std::string e = "\x1b[";
+  const std::string blanks(80, ' ');
   const WriteCase cases[] = {
-      {"nothing but blanks in 0F: a reset only", [](Screen&) {}, e + "0m"},
-      {"light grey needs no colour", [](Screen& s) { Put(s, 1, 1, "hi", 0x07); }, e + "0mhi"},
-      {"white is bright light grey; a reset at the end",
-       [](Screen& s) { Put(s, 1, 1, "A", 0x0F); }, e + "0m" + e + "1mA" + e + "0m"},
-      // Blue is ANSI colour 4 (red 1): the text mode counts blue as bit 0. The
-      // blanks before the letter are drawn in their own white.
-      {"red on blue, then back",
-       [](Screen& s) { Put(s, 3, 2, "x", 0x14); }, e + "0m\r\n" + e + "1m  " + e + "0;31;44mx" + e + "0m"},
+      {"blanks in 0F: white on black, named", [](Screen&) {}, e + "0;1;37;40m" + blanks},
+      {"light grey named too", [](Screen& s) { Put(s, 1, 1, "hi", 0x07); }, e + "0;37;40mhi" + e + "1m  "},
+      // Blue is ANSI colour 4 (red 1): the text mode counts blue as bit 0.
+      {"red on blue, then back to white",
+       [](Screen& s) { Put(s, 3, 2, "x", 0x14); }, e + "0;1;37;40m" + blanks + "  " + e + "0;31;44mx" + e + "1;37;40m "},
       // From white to dark grey the bright stays on: one change of foreground.
       {"white, dark grey: bright kept",
        [](Screen& s) { Put(s, 1, 1, "ab", 0x0F); Put(s, 3, 1, "c", 0x08); },
-       e + "0m" + e + "1mab" + e + "30mc" + e + "0m"},
-      // Bright off takes a reset, which also gives light grey.
+       e + "0;1;37;40mab" + e + "30mc" + e + "37m "},
+      // Bright off takes a reset, and the reset names both colours.
       {"dark grey, light grey: reset",
        [](Screen& s) { Put(s, 1, 1, "a", 0x08); Put(s, 2, 1, "b", 0x07); },
-       e + "0m" + e + "1;30ma" + e + "0mb"},
+       e + "0;1;30;40ma" + e + "0;37;40mb" + e + "1m "},
       // A blank keeps its foreground: text written there later takes it.
       {"a blank's foreground is kept",
        [](Screen& s) { Put(s, 1, 1, "a", 0x0F); Put(s, 2, 1, " ", 0x01); Put(s, 3, 1, "b", 0x0F); },
-       e + "0m" + e + "1ma" + e + "0;34m " + e + "0;1mb" + e + "0m"},
+       e + "0;1;37;40ma" + e + "0;34;40m " + e + "1;37mb "},
       {"blanks on a background and on black",
        [](Screen& s) { Put(s, 5, 1, " ", 0x10); Put(s, 6, 1, " ", 0x00); },
-       e + "0m" + e + "1m    " + e + "0;30;44m " + e + "40m " + e + "0m"},
-      // Only blanks in 0F are left out at a row's end: one in 07 is written.
-      {"a trailing blank in light grey is written",
-       [](Screen& s) { Put(s, 3, 1, " ", 0x07); }, e + "0m" + e + "1m  " + e + "0m "},
-      // A row drawn to column 80 wraps by itself, and the next character goes
-      // on the next row whichever way the terminal wraps.
-      {"a full row, then the next",
-       [](Screen& s) { Put(s, 1, 1, std::string(80, 'x'), 0x07); Put(s, 1, 2, "y", 0x07); },
-       e + "0m" + std::string(80, 'x') + "y"},
-      // After a full row a CR LF would go down twice in DOS and once in xterm:
-      // the empty row's first cell is written instead.
-      {"a full row, an empty one, then more",
-       [](Screen& s) { Put(s, 80, 1, "z", 0x07); Put(s, 1, 3, "q", 0x07); },
-       e + "0m" + e + "1m" + std::string(79, ' ') + e + "0mz" + e + "1m \r\n" + e + "0mq"},
-      {"nothing after the last row drawn on",
-       [](Screen& s) { Put(s, 1, 1, std::string(80, 'x'), 0x07); }, e + "0m" + std::string(80, 'x')},
+       e + "0;1;37;40m    " + e + "0;30;44m " + e + "40m " + e + "1;37m "},
   };
   for (const auto& c : cases) {
     Screen s = Blank();
     c.draw(s);
-    EXPECT_EQ(Text(assetc::WriteAnsi(s)), c.ansi) << c.what;
+    const std::string file = Text(assetc::WriteAnsi(s));
+    EXPECT_EQ(file.substr(0, c.ansi.size()), c.ansi) << c.what;
   }
+}
+
+// Every cell but the last is written, row after row with no CR LF (after
+// column 80 the next character is on the next row however the terminal
+// wraps), and the file gives the terminal its own colours back at the end.
+TEST(AnsiWrite, EveryCellButTheLastAndNoLineBreaks) {
+  Screen s = Blank();
+  Put(s, 80, 1, "z", 0x07);
+  Put(s, 1, 3, "q", 0x07);
+  const std::string file = Text(assetc::WriteAnsi(s));
+  EXPECT_EQ(file.find('\r'), std::string::npos);
+  EXPECT_EQ(file.find('\n'), std::string::npos);
+  std::string cells;
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (file[i] == '\x1b') i = file.find('m', i);
+    else cells += file[i];
+  }
+  ASSERT_EQ(cells.size(), 1999u);
+  EXPECT_EQ(cells[79], 'z');
+  EXPECT_EQ(cells[160], 'q');
+  EXPECT_TRUE(file.ends_with("q\x1b[1m" + std::string(1999 - 161, ' ') + "\x1b[0m")) << file.substr(file.size() - 20);
 }
 
 // A screen of every character and attribute the rules allow comes back from
@@ -100,9 +108,17 @@ TEST(AnsiWrite, EveryScreenComesBackAsItWas) {
     const Bytes file = assetc::WriteAnsi(s);
     EXPECT_EQ(assetc::ReadAnsi(file, "t.ans"), s) << "fill " << int(fill);
     int changes = 0, sgr = 0;
-    for (int n = 1; n < 1998; ++n) changes += s[2 * n + 1] != s[2 * n - 1];
+    for (int n = 1; n < 1999; ++n) changes += s[2 * n + 1] != s[2 * n - 1];
     for (std::size_t i = 0; i + 1 < file.size(); ++i) sgr += file[i] == 0x1B;
-    EXPECT_LE(sgr, changes + 3) << "fill " << int(fill);  // the first reset, one change a cell, the last
+    EXPECT_LE(sgr, changes + 2) << "fill " << int(fill);  // the first, one change a cell, the last reset
+    // A reset is never left to the terminal's defaults: it names both colours.
+    const std::string text = Text(file);
+    for (std::size_t i = text.find("\x1b[0"); i != std::string::npos; i = text.find("\x1b[0", i + 1)) {
+      const std::string sgrText = text.substr(i, text.find('m', i) - i);
+      if (i + 4 == text.size()) break;  // the terminal's own colours back after the picture
+      EXPECT_NE(sgrText.find(";3"), std::string::npos) << sgrText;
+      EXPECT_NE(sgrText.find(";4"), std::string::npos) << sgrText;
+    }
   }
 }
 

@@ -148,6 +148,12 @@ Bytes Psf2(int glyphs, int height, int width) {
     for (int k = 0; k < 4; ++k) h.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
   return Cat({h, Repeat(static_cast<std::size_t>(glyphs) * height * ((width + 7) / 8), 0)});
 }
+// A PSF2 font of 256 glyphs of 8x16 whose header's 32-bit field at `at` says `value`.
+Bytes Psf2With(int at, std::uint32_t value) {
+  Bytes b = Psf2(256, 16, 8);
+  for (int k = 0; k < 4; ++k) b[static_cast<std::size_t>(at + k)] = static_cast<std::uint8_t>(value >> (8 * k));
+  return b;
+}
 assetc::Sauce BinSauce(int fileType) {
   assetc::Sauce s;
   s.date = "19960101";
@@ -201,7 +207,8 @@ TEST(ArtImport, BadFilesAreRefusedWithTheirNameAndTheFault) {
       {"a.bin", withBlink, "col 4 row 1: attribute 8F sets bit 7 (blink, or a bright background in iCE colours); backgrounds are 0-7"},
       {"a.bin", lastCell, "col 79 row 25: cell 1998 must be a blank (32) in attribute 0F, found 'x' (120) in attribute 0F"},
       {"a.ans", Of("\x1b[5mx"), "col 1 row 1: attribute 87 sets bit 7 (blink, or a bright background in iCE colours); backgrounds are 0-7"},
-      {"a.ans", Of(std::string(25 * 80 + 1, 'x')), "draws below row 25 (character 120 on row 26)"},
+      {"a.ans", Of(std::string(25 * 80 + 1, 'x')), "col 1 row 26: draws below row 25 (character 120)"},
+      {"a.ans", Of(std::string(25 * 80, 'x') + "\x1b[12Cy"), "col 13 row 26: draws below row 25 (character 121)"},
       {"a.ans", Of("\x1b[25;79Hx"), "col 79 row 25: cell 1998 must be a blank (32) in attribute 0F, found 'x' (120) in attribute 07"},
       {"a.f16", Repeat(4095, 0), "wrong size, 4095 bytes; an F16 font is 4096 (256 glyphs of 16 bytes)"},
       {"a.f16", [] { Bytes b(4096, 0); b[16 * 32 + 3] = 0x18; return b; }(),
@@ -211,6 +218,11 @@ TEST(ArtImport, BadFilesAreRefusedWithTheirNameAndTheFault) {
       {"a.psf", Psf2(256, 16, 9), "need 256 glyphs of 8x16, found 256 of 9x16"},
       {"a.psf", Psf2(512, 16, 8), "need 256 glyphs of 8x16, found 512 of 8x16"},
       {"a.psf", [] { Bytes b = Psf2(256, 16, 8); b.pop_back(); return b; }(), "file is cut short"},
+      // What the PSF2 header says of itself and of its glyphs, held to it.
+      {"a.psf", Psf2With(8, 4), "the PSF2 header says it is 4 bytes long, less than its 32"},
+      {"a.psf", Psf2With(8, 0xFFFFFFFF),
+       "the PSF2 header says it is 4294967295 bytes long, past the end of the 4128-byte file"},
+      {"a.psf", Psf2With(20, 20), "the PSF2 header gives glyphs of 8x16 20 bytes each; 8x16 is 16 bytes"},
       {"a.psf", Of("hello"), "not a PSF1 or PSF2 font"},
       {"a.fnt", Repeat(4096, 0), "not a font file this takes (.psf, .psf.gz, .f16 or the font of an .xb)"},
       {"a.bin", assetc::WithSauce(Cells(), ViewSauce()), "a view of a moment, not a source; its screen: x.xb"},
