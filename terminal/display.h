@@ -17,6 +17,7 @@
 #include "host/core.h"
 #include "terminal/cterm_look.h"
 #include "terminal/frame_encoder.h"
+#include "terminal/link_queue.h"
 #include "terminal/pacing.h"
 #include "terminal/pixels/pixel_screen.h"
 #include "terminal/row_view.h"
@@ -25,6 +26,18 @@
 namespace terminal {
 
 class TerminalHost;
+
+// The link to the terminal as a display sees it: whether it is behind, and
+// a frame sent with the question that watches it.
+bool LinkBehind(TerminalHost& host, LinkQueue& link);
+// `mayAsk`: a frame of the program's run, not one sent whatever the link
+// (a key wait's, a repaint's, the last): only those carry the question, so
+// none is on its way while the user is likely to stop or end the program.
+void SendFrame(TerminalHost& host, LinkQueue& link, const std::string& frame, bool mayAsk);
+// Reads the terminal until the questions sent have their answers (at most
+// kSettleNs), so that none comes once the shell has the terminal.
+void SettleLink(TerminalHost& host, LinkQueue& link);
+constexpr std::int64_t kSettleNs = 2'000'000'000;
 
 class Display {
  public:
@@ -41,6 +54,8 @@ class Display {
   virtual void WaitForKey() = 0;
   // The waits run ahead of, slept before the terminal is sent anything else.
   virtual void SleepOwed() {}
+  // Before the terminal is given back: no answer to the link's watch on its way.
+  virtual void SettleLink() = 0;
 
   // The terminal is `size` now and its picture unknown.
   virtual void Resized(const Size& size) = 0;
@@ -69,9 +84,12 @@ class TextDisplay : public Display {
   void Start() override;
   void Present() override;
   void BeforeWait(unsigned ms) override;
-  void Wait(const host::Core::Span&) override {}  // slept when the terminal is next sent something
+  // Slept when the terminal is next sent something; with a frame held for a
+  // slow link, watching the link until it has caught up.
+  void Wait(const host::Core::Span& span) override;
   void WaitForKey() override;
   void SleepOwed() override;
+  void SettleLink() override { terminal::SettleLink(host_, link_); }
   void Resized(const Size& size) override;
   void Repainted() override {}
   void Hidden() override;
@@ -80,12 +98,15 @@ class TextDisplay : public Display {
 
  private:
   // The state the frame plan last saw, as a frame (nothing while the
-  // terminal is too small or not ours), then bells.
-  void PresentSeen();
+  // terminal is too small or not ours), then bells. With `mayHold` the frame
+  // waits while the link is behind, its changed rows kept by the plan.
+  void PresentSeen(bool mayHold = false);
 
   TerminalHost& host_;
   FrameEncoder encoder_;
   FramePlan plan_;
+  LinkQueue link_;
+  bool holding_ = false;  // a frame waits for a slow link
   CtermFont font_;  // the card's font as CTerm was last sent it, where it loads fonts
   RowView view_;  // which rows a terminal of 24 shows
   std::optional<std::uint64_t> seenWrites_;  // the machine's write count at the last wait's look
@@ -103,6 +124,7 @@ class PixelDisplay : public Display {
   void BeforeWait(unsigned) override {}
   void Wait(const host::Core::Span& span) override { ShowUntil(span.fromNs, span.untilNs); }
   void WaitForKey() override;
+  void SettleLink() override { terminal::SettleLink(host_, link_); }
   void Resized(const Size& size) override;
   void Repainted() override;
   void Hidden() override;
@@ -111,11 +133,18 @@ class PixelDisplay : public Display {
 
  private:
   void ShowUntil(std::int64_t fromNs, std::int64_t untilNs);
-  void Send(const monitor::Picture& picture);
+  // With `mayHold` the picture waits while the link is behind; the cells it
+  // changed go with the next one sent.
+  void Send(const monitor::Picture& picture, bool mayHold = false);
+  // Until `ns` (reading keys; false when a key came and `forKey`), sending
+  // the picture held for a slow link once the link has caught up.
+  bool SleepUntil(std::int64_t ns, bool forKey);
 
   TerminalHost& host_;
   TerminalOutput output_;  // for the text picture left behind
   PixelScreen screen_;
+  LinkQueue link_;
+  HeldCells held_;
 };
 
 }  // namespace terminal

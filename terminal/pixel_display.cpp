@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,14 +77,19 @@ void TerminalHost::TellSettingWarning() {
   settingWarning_.clear();
 }
 
-void PixelDisplay::Start() { host_.Repaint(); }
+void PixelDisplay::Start() {
+  link_ = LinkQueue(host_.tty_, host_.caps_.startRow >= 0);
+  host_.Repaint();
+}
 
 void PixelDisplay::Present() {
   if (const monitor::Picture* picture = host_.core_.ScanNow()) Send(*picture);
+  else if (held_.Any()) Send(host_.core_.Monitor().Shown());
   host_.Ring();
 }
 
 void PixelDisplay::Resized(const Size& size) {
+  link_.Forget(host_.StatusReports());
   screen_.SetTerminalRows(size.rows);
   int width = 0, height = 0;
   if (WindowCellSize(host_.tty_, width, height)) screen_.SetCellSize(width, height);
@@ -104,12 +110,29 @@ std::string PixelDisplay::LeavingPicture() {
   return screen_.Leave() + FrameEncoder(output_).Encode(Snapshot(host_.pc_));
 }
 
-void PixelDisplay::Send(const monitor::Picture& picture) {
+void PixelDisplay::Send(const monitor::Picture& picture, bool mayHold) {
   // In the background the terminal is the shell's; fg repaints it whole.
-  if (host_.sizeOk_ && !host_.background_) {
-    host_.Send(screen_.Frame(picture, host_.core_.Monitor().Changed()));
-    host_.UpdateLeavingBytes(false);
+  if (!host_.sizeOk_ || host_.background_) return;
+  const std::vector<render::CellRect>& changed = host_.core_.Monitor().Changed();
+  if (mayHold && LinkBehind(host_, link_)) {
+    held_.Add(changed);
+    return;
   }
+  if (held_.Any()) {
+    held_.Add(changed);
+    SendFrame(host_, link_, screen_.Frame(picture, held_.Take()), mayHold);
+  } else {
+    SendFrame(host_, link_, screen_.Frame(picture, changed), mayHold);
+  }
+  host_.UpdateLeavingBytes(false);
+}
+
+bool PixelDisplay::SleepUntil(std::int64_t ns, bool forKey) {
+  while (held_.Any() && host_.clock_.NowNs() < ns) {
+    if (host_.ReadKeysUntil(std::min(ns, host_.clock_.NowNs() + kLinkLookNs), forKey)) return false;
+    if (!LinkBehind(host_, link_)) Send(host_.core_.Monitor().Shown(), true);
+  }
+  return !host_.ReadKeysUntil(ns, forKey);
 }
 
 void PixelDisplay::WaitForKey() {
@@ -120,9 +143,9 @@ void PixelDisplay::WaitForKey() {
 void PixelDisplay::ShowUntil(std::int64_t fromNs, std::int64_t untilNs) {
   const bool forKey = untilNs == monitor::kNever;
   host_.core_.ShowUntil(
-      fromNs, untilNs, [&](std::int64_t ns) { return !host_.ReadKeysUntil(ns, forKey); },
+      fromNs, untilNs, [&](std::int64_t ns) { return SleepUntil(ns, forKey); },
       [&](const monitor::Picture& picture) {
-        Send(picture);
+        Send(picture, !forKey);
         host_.Ring();
       });
   host_.Ring();

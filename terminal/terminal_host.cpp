@@ -244,6 +244,7 @@ void TerminalHost::Finish() {
   SleepOwed();
   HandleSignals();
   Present();
+  display_->SettleLink();
   if (leavingStale_) UpdateLeavingBytes();
   LeaveTerminal();
   TellSettingWarning();

@@ -46,6 +46,9 @@ class TerminalHost : public dos::Host {
  private:
   friend class TextDisplay;
   friend class PixelDisplay;
+  friend bool LinkBehind(TerminalHost& host, LinkQueue& link);
+  friend void SendFrame(TerminalHost& host, LinkQueue& link, const std::string& frame, bool mayAsk);
+  friend void SettleLink(TerminalHost& host, LinkQueue& link);
 
   static constexpr int kCursorAnswerMs = 500;  // a terminal answers at once; a slow link may take a while
   static std::string CursorAt(int column, int row);
@@ -60,6 +63,8 @@ class TerminalHost : public dos::Host {
   // soon as the keyboard holds a key.
   bool ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey);
   void Read();
+  // The terminal's status reports read so far (a slow link's watch).
+  std::uint64_t StatusReports() const { return replies_ ? replies_->Answers().statusReports : 0; }
   bool InputPending() const { return decoder_.Pending() || (replies_ && replies_->Pending()); }
 
   // The start-up round and the display the run gets (pixel_display.cpp):
