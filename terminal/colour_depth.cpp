@@ -14,11 +14,44 @@ int Distance(Rgb a, Rgb b) {
   return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
 }
 
-int NearestTextColour(Rgb c, int count) {
+// The 16 colours a 16-colour terminal shows, worked out from the power-on
+// palette and DAC once rather than twice for each candidate of each cell.
+const std::array<Rgb, 16>& TextColours16() {
+  static const std::array<Rgb, 16> colours = [] {
+    std::array<Rgb, 16> c{};
+    for (int i = 0; i < 16; ++i) c[i] = render::PowerOnTextColour(i);
+    return c;
+  }();
+  return colours;
+}
+
+int NearestTextColourOf(Rgb c, int count) {
+  const std::array<Rgb, 16>& colours = TextColours16();
   int best = 0;
-  for (int i = 1; i < count; ++i)
-    if (Distance(c, render::PowerOnTextColour(i)) < Distance(c, render::PowerOnTextColour(best))) best = i;
+  int bestDistance = Distance(c, colours[0]);
+  for (int i = 1; i < count; ++i) {
+    const int d = Distance(c, colours[i]);
+    if (d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
   return best;
+}
+
+struct Cache16 {
+  Rgb key;
+  int count = 0;
+  int index = -1;
+};
+
+// Each cell asks for its ink and its background at every frame, and a fade
+// asks for the same few colours again and again: the last answers are kept.
+int NearestTextColour(Rgb c, int count) {
+  static thread_local std::array<Cache16, 64> cache;
+  Cache16& slot = cache[(c.r * 7 + c.g * 3 + c.b + count) & 63];
+  if (slot.index < 0 || slot.count != count || !(slot.key == c)) slot = {c, count, NearestTextColourOf(c, count)};
+  return slot.index;
 }
 
 Rgb CubeColour(int index) {

@@ -26,7 +26,7 @@ void TerminalSession::CheckTimeLimit(std::int64_t& waitNs) {
   if (warningUntilNs_ >= 0 && now >= warningUntilNs_) {
     warningUntilNs_ = -1;
     if (sizeOk_ && !background_) {
-      host_->Resized(SizeOf(tty_));  // what the terminal shows is no longer the picture
+      Resize(SizeOf(tty_));  // what the terminal shows is no longer the picture
       host_->PresentNow();
     }
   }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace terminal {
 
 PixelHost::PixelHost(machine::Machine& pc, TerminalSession& session)
@@ -26,23 +28,38 @@ void PixelHost::Finish() {
 
 void PixelHost::PresentNow() {
   if (const monitor::Picture* picture = core_.ScanNow()) Send(*picture);
+  else if (held_.Any()) Send(core_.Monitor().Shown());
   RingPending();
 }
 
-void PixelHost::Present(const monitor::Picture& picture) {
-  Send(picture);
-  RingPending();
-}
-
-void PixelHost::Send(const monitor::Picture& picture) {
+void PixelHost::Send(const monitor::Picture& picture, bool mayHold) {
   // In the background the terminal is the shell's; fg repaints it whole.
   if (session_.SizeOk() && !session_.InBackground()) {
-    session_.Send(screen_.Frame(picture, core_.Monitor().Changed()));
-    session_.UpdateLeavingBytes(false);
+    const std::vector<render::Rect>& changed = core_.Monitor().Changed();
+    if (mayHold && session_.LinkBehind()) {
+      held_.Add(changed);
+    } else {
+      if (held_.Any()) {
+        held_.Add(changed);
+        session_.SendFrame(screen_.Frame(picture, held_.Take()), mayHold);
+      } else {
+        session_.SendFrame(screen_.Frame(picture, changed), mayHold);
+      }
+      session_.UpdateLeavingBytes(false);
+    }
   }
 }
 
+bool PixelHost::SleepUntil(std::int64_t ns, bool stopOnKey) {
+  while (held_.Any() && core_.NowNs() < ns) {
+    if (session_.ReadKeysUntil(std::min(ns, core_.NowNs() + kLinkLookNs), stopOnKey)) return false;
+    if (!session_.LinkBehind()) Send(core_.Monitor().Shown(), true);
+  }
+  return !session_.ReadKeysUntil(ns, stopOnKey);
+}
+
 void PixelHost::WaitBegins(const host::Core::Span& span) {
+  forKey_ = span.untilNs == monitor::kNever;
   if (session_.LeavingStale() && span.untilNs - span.fromNs >= TerminalSession::kLeavingEveryNs)
     session_.UpdateLeavingBytes();
 }

@@ -33,16 +33,27 @@ class PixelHost : public host::RefreshHost, public SessionHost {
   bool LeavesPicture() const override { return true; }
 
  private:
-  bool SleepUntil(std::int64_t ns, bool stopOnKey) override { return !session_.ReadKeysUntil(ns, stopOnKey); }
-  void Present(const monitor::Picture& picture) override;
+  // Until `ns`, reading keys, sending the picture held for a slow link once
+  // the link has caught up.
+  bool SleepUntil(std::int64_t ns, bool stopOnKey) override;
+  // A picture of a wait of the program's may be held while the link is
+  // behind; one of a key wait goes out whatever the link.
+  void Present(const monitor::Picture& picture) override {
+    Send(picture, !forKey_);
+    RingPending();
+  }
   void Ring(unsigned bells) override { session_.Ring(bells); }
   void WaitBegins(const host::Core::Span& span) override;
-  void Send(const monitor::Picture& picture);
+  // With `mayHold` the picture waits while the link is behind; the cells it
+  // changed go with the next one sent.
+  void Send(const monitor::Picture& picture, bool mayHold = false);
 
   TerminalSession& session_;
   machine::Machine& pc_;
   TerminalOutput output_;  // for the text picture left behind
   PixelScreen screen_;
+  HeldCells held_;
+  bool forKey_ = false;  // the wait under way is a key wait
 };
 
 }  // namespace terminal

@@ -48,6 +48,26 @@ void TerminalSession::Open() {
   profile_ = DecideProfile(env_, said_, {probe.Answers(), ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel});
   settingWarning_ = profile_.settingWarning;
   if (!::isatty(STDERR_FILENO)) TellSettingWarning();
+  link_ = LinkQueue(tty_, profile_.caps.startRow >= 0);
+}
+
+void TerminalSession::Resize(const Size& size) {
+  link_.Forget(StatusReports());
+  host_->Resized(size);
+}
+
+bool TerminalSession::LinkBehind() { return link_.Behind(StatusReports(), clock_.NowNs()); }
+
+void TerminalSession::SendFrame(const std::string& frame, bool mayAsk) {
+  Send(frame);
+  const std::string question = link_.Sent(frame.size(), clock_.NowNs(), mayAsk);
+  if (!question.empty()) Send(question);
+}
+
+void TerminalSession::SettleLink() {
+  const std::int64_t deadline = clock_.NowNs() + kSettleNs;
+  while (link_.Awaiting(StatusReports()) && clock_.NowNs() < deadline)
+    ReadKeysUntil(std::min(deadline, clock_.NowNs() + kLinkLookNs), false);
 }
 
 TerminalOutput TerminalSession::Output() const {
@@ -142,7 +162,7 @@ void TerminalSession::Repaint() {
   const Size size = SizeOf(tty_);
   sizeOk_ = size.columns >= Screen::kColumns && size.rows >= host_->RowsNeeded();
   rows_ = size.rows;
-  host_->Resized(size);
+  Resize(size);
   if (sizeOk_) {
     // Keys typed while the notice showed and not yet read were typed unseen
     // as well: they go before the picture comes back.
@@ -231,6 +251,7 @@ void TerminalSession::TakeKeys(const char* data, std::size_t size) {
 }
 
 void TerminalSession::Leave() {
+  SettleLink();
   if (leavingStale_) UpdateLeavingBytes();
   LeaveTerminal();
   TellSettingWarning();

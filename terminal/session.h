@@ -43,6 +43,7 @@
 #include "machine/machine.h"
 #include "terminal/frame_encoder.h"
 #include "terminal/key_decoder.h"
+#include "terminal/link_queue.h"
 #include "terminal/profile.h"
 #include "terminal/tty.h"
 
@@ -118,6 +119,18 @@ class TerminalSession {
 
   void Send(const std::string& bytes);
   void Ring(unsigned bells);
+
+  // The link to the terminal (link_queue.h): whether it is behind, so that a
+  // frame of the program's run may wait; a frame sent with the question that
+  // watches it (`mayAsk`: a frame of the run, not one sent whatever the link,
+  // a key wait's, a repaint's, the last, so that no question is on its way
+  // while the user is likely to stop or end the program); and, before the
+  // terminal is given back, the answers awaited read (at most kSettleNs), so
+  // that none comes once the shell has the terminal.
+  bool LinkBehind();
+  void SendFrame(const std::string& frame, bool mayAsk);
+  void SettleLink();
+  static constexpr std::int64_t kSettleNs = 2'000'000'000;
   // The picture may be drawn: the terminal is large enough and ours (not
   // handed to the shell by a job in the background).
   bool SizeOk() const { return sizeOk_; }
@@ -149,6 +162,11 @@ class TerminalSession {
   void Deliver();  // the codes decoded to the keyboard
   bool InputPending() const { return decoder_.Pending() || (replies_ && replies_->Pending()); }
   bool InForeground() const;
+  // The terminal's status reports read so far (the link's watch).
+  std::uint64_t StatusReports() const { return replies_ ? replies_->Answers().statusReports : 0; }
+  // The host told of the terminal's size, the picture unknown; the answers
+  // the link awaited may have gone to the shell meanwhile, or are cleared.
+  void Resize(const Size& size);
   // A KAVREN_GRAPHICS value not understood is told on standard error: at
   // once when that is not the terminal, else once the terminal is given
   // back, where the first picture would have wiped it.
@@ -175,6 +193,7 @@ class TerminalSession {
   std::vector<std::uint8_t> codes_;
   std::string startKeys_;  // typed while the start-up round was out
   std::optional<ReplySorter> replies_;  // once asked, the terminal's answers are no keys
+  LinkQueue link_;  // the link's watch, once the start-up round has told whether the terminal answers
   std::string settingWarning_;
   // What the leaving bytes were last made for.
   struct LeavingKey {

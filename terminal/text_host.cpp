@@ -54,21 +54,34 @@ void TextHost::PresentNow() {
   PresentSeen();
 }
 
-void TextHost::PresentSeen() {
+void TextHost::PresentSeen(bool mayHold) {
   if (session_.InBackground()) return;
   if (session_.SizeOk()) {
-    if (session_.Profile().caps.ctermFonts) session_.Send(font_.Update(pc_));
-    const Screen& seen = plan_.LastSeen();
-    Rows rows = plan_.TakeChangedRows();
-    if (view_.Follow(seen, rows)) {
-      // Every row the terminal has shows another one now.
-      encoder_.Invalidate();
-      rows = kEveryRow;
+    holding_ = mayHold && session_.LinkBehind();
+    if (!holding_) {
+      if (session_.Profile().caps.ctermFonts) session_.Send(font_.Update(pc_));
+      const Screen& seen = plan_.LastSeen();
+      Rows rows = plan_.TakeChangedRows();
+      if (view_.Follow(seen, rows)) {
+        // Every row the terminal has shows another one now.
+        encoder_.Invalidate();
+        rows = kEveryRow;
+      }
+      session_.SendFrame(encoder_.Encode(view_.Shown(seen), view_.ShownRows(rows)), mayHold);
+      session_.UpdateLeavingBytes();
     }
-    session_.Send(encoder_.Encode(view_.Shown(seen), view_.ShownRows(rows)));
-    session_.UpdateLeavingBytes();
   }
   Ring();
+}
+
+void TextHost::HoldWhileBehind(const host::Core::Span& span) {
+  if (!holding_) return;
+  // The waits run ahead of first: the state held is the one of this wait.
+  session_.ReadKeysUntil(span.fromNs, false);
+  while (holding_ && core_.NowNs() < span.untilNs) {
+    session_.ReadKeysUntil(std::min(span.untilNs, core_.NowNs() + kLinkLookNs), false);
+    if (!session_.LinkBehind()) PresentSeen(true);
+  }
 }
 
 void TextHost::SleepOwed() { session_.ReadKeysUntil(core_.DeadlineNs(), false); }
@@ -77,15 +90,19 @@ void TextHost::Delay(unsigned ms) {
   session_.HandleSignals();
   // Most waits of a fade or an effect follow a change, but many follow
   // none: the picture is only read again when the change record moved on.
+  // A frame held for a slow link goes at the next wait the link allows.
   const std::uint64_t changes = pc_.Changes().Latest();
-  const bool send = seenChanges_ == changes ? plan_.AtWaitUnchanged(pc_.ClockMs(), ms) : plan_.AtWait(pc_, ms);
+  const bool send =
+      (seenChanges_ == changes ? plan_.AtWaitUnchanged(pc_.ClockMs(), ms) : plan_.AtWait(pc_, ms)) || holding_;
   seenChanges_ = changes;
   // What the terminal shows, and its bell, must come at the moment the
   // program made them: the waits run ahead of are slept first.
   if (send || core_.BellsPending()) SleepOwed();
-  if (send) PresentSeen();
+  if (send) PresentSeen(true);
   else Ring();
-  core_.Wait(ms);  // slept when the terminal is next sent something
+  // Slept when the terminal is next sent something; with a frame held, the
+  // link is watched meanwhile.
+  HoldWhileBehind(core_.Wait(ms));
 }
 
 void TextHost::WaitForKey() {

@@ -47,8 +47,12 @@ class TextHost : public dos::Host, public SessionHost {
 
  private:
   // The state the frame plan last saw, as a frame (nothing while the
-  // terminal is too small or not ours), then bells.
-  void PresentSeen();
+  // terminal is too small or not ours), then bells. With `mayHold` the frame
+  // waits while the link is behind, its changed rows kept by the plan.
+  void PresentSeen(bool mayHold = false);
+  // With a frame held for a slow link, the wait over `span` watches the link
+  // until it has caught up, then sends the state as it is.
+  void HoldWhileBehind(const host::Core::Span& span);
   // Sleeps (reading keys) until the deadline the waits have run ahead to.
   void SleepOwed();
   void Ring() { session_.Ring(core_.TakeBells()); }
@@ -59,6 +63,7 @@ class TextHost : public dos::Host, public SessionHost {
   bool stdoutIsScreen_;
   FrameEncoder encoder_;
   FramePlan plan_;
+  bool holding_ = false;  // a frame waits for a slow link
   CtermFont font_;  // the card's font as CTerm was last sent it, where it loads fonts
   RowView view_;    // which rows a terminal of 24 shows
   std::optional<std::uint64_t> seenChanges_;  // the machine's change count at the last wait's look

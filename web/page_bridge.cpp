@@ -33,8 +33,11 @@ EM_JS(char*, kavren_take_input, (), {
   return text;
 });
 
-EM_JS(void, kavren_present, (const unsigned char* rgb, int size), {
-  if (Module.kavrenPage) Module.kavrenPage.present(HEAPU8.subarray(rgb, rgb + size));
+// The page reads the dots where they lie in the program's memory; the
+// rectangles are x, y, width, height four by four.
+EM_JS(void, kavren_present, (const unsigned char* rgba, int size, const int* rects, int count), {
+  if (Module.kavrenPage)
+    Module.kavrenPage.present(HEAPU8.buffer, rgba, size, HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
 });
 
 EM_JS(void, kavren_screen_text, (const char* text, int cursorRow, int cursorColumn), {
@@ -79,7 +82,11 @@ bool PageTakeInput(std::string& event) {
   return true;
 }
 
-void PagePresent(const std::uint8_t* rgb, std::size_t size) { kavren_present(rgb, static_cast<int>(size)); }
+void PagePresent(const CanvasFrame& frame) {
+  static_assert(sizeof(CanvasFrame::DotRect) == 4 * sizeof(int));
+  kavren_present(frame.Dots(), static_cast<int>(frame.Size()),
+                 reinterpret_cast<const int*>(frame.Changed().data()), static_cast<int>(frame.Changed().size()));
+}
 
 void PageScreenText(const std::string& text, int cursorRow, int cursorColumn) {
   // Told only when it changes: the page reads it out then.

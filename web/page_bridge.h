@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "web/canvas_frame.h"
+
 namespace web {
 
 // Milliseconds on the page's monotonic clock (performance.now()).
@@ -18,8 +20,9 @@ void PageSleepUntil(double untilMs, bool wakeOnInput);
 // there is none.
 bool PageTakeInput(std::string& event);
 
-// 720x400 RGB onto the canvas.
-void PagePresent(const std::uint8_t* rgb, std::size_t size);
+// The frame's changed rectangles onto the canvas, each put by itself from
+// the frame's dots where they lie.
+void PagePresent(const CanvasFrame& frame);
 // The screen's characters as text (ScreenText) and the cursor's row and
 // column from 0; the page hears of them when they have changed since last time.
 void PageScreenText(const std::string& text, int cursorRow, int cursorColumn);

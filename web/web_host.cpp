@@ -32,7 +32,8 @@ void WebHost::TakeInput() {
 void WebHost::Ring(unsigned bells) { PageBell(bells); }
 
 void WebHost::Present(const monitor::Picture& picture) {
-  PagePresent(picture.data(), picture.size());
+  frame_.Update(picture, core_.Monitor().Changed());
+  PagePresent(frame_);
   PageScreenText(ScreenText(pc_), pc_.CursorRow(), pc_.CursorColumn());
 }
 

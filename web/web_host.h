@@ -9,6 +9,8 @@
 // is shown as a monitor shows it: the refreshes that fall within a state's
 // span present its picture on the canvas when it differs from the last one,
 // and the cursor blinks on the card's frame counter while a key is awaited.
+// Only the cells that changed are put on the canvas, from dots the page reads
+// in the program's memory; between changes the page does nothing.
 // Waits run against one absolute deadline on the page's clock, so drawing
 // and the browser's timer delays come out of the next wait and a run lasts
 // the sum of its waits. A page has no standard output but its screen; the files
@@ -19,6 +21,7 @@
 
 #include "host/refresh_host.h"
 #include "machine/machine.h"
+#include "web/canvas_frame.h"
 
 namespace web {
 
@@ -54,6 +57,7 @@ class WebHost : public host::RefreshHost {
   PageClock clock_;
   machine::Machine& pc_;
   std::uint64_t codesQueued_ = 0;
+  CanvasFrame frame_;
 };
 
 }  // namespace web

@@ -132,6 +132,10 @@ void ReplySorter::Reply(const std::string& seq) {
       if (attrs[i] == 4) answers_.sixel = true;
     return;
   }
+  if (final == 'n' && params == "0") {
+    ++answers_.statusReports;
+    return;
+  }
   if (final == 't' && !params.empty() && params[0] != '?') {
     const std::vector<int> v = Numbers(params);
     if (v.size() != 3 || v[1] <= 0 || v[2] <= 0) return;

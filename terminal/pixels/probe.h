@@ -46,6 +46,7 @@ struct TerminalAnswers {
   std::string version;                // XTVERSION's name and version; empty when not told
   std::vector<int> secondary;         // the secondary device attributes; empty when not told
   int cursorColumn = -1, cursorRow = -1;  // from 0; -1 when not told
+  std::uint64_t statusReports = 0;        // "terminal OK" answers (CSI 0 n) so far
 };
 
 // Splits terminal input into replies (escape strings: APC, DCS, OSC; CSI

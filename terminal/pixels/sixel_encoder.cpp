@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "terminal/pixels/sixel_bands.h"
+
 namespace terminal {
 namespace {
 
@@ -80,6 +82,14 @@ std::string EncodeSixel(const PixelImage& pic, const Rect& part) {
            std::to_string(Percent((c >> 8) & 0xFF)) + ";" + std::to_string(Percent(c & 0xFF));
   }
 
+  // A fade's pictures: the same dots in the same registers, only the
+  // palette above new.
+  thread_local SixelBands kept;
+  if (const std::string* bands = kept.Find(index, part.x, part.y, part.width, part.height, palette.size)) {
+    out += *bands;
+    return out;
+  }
+  const std::size_t bandsStart = out.size();
   std::vector<std::uint8_t> bits(static_cast<std::size_t>(kSixelRegisters) * part.width);
   for (int band = 0; band * 6 < bottom; ++band) {
     const int top = band * 6;
@@ -116,6 +126,7 @@ std::string EncodeSixel(const PixelImage& pic, const Rect& part) {
     if ((band + 1) * 6 < bottom) out += '-';
   }
   out += "\x1b\\";
+  kept.Keep(index, part.x, part.y, part.width, part.height, palette.size, out.substr(bandsStart));
   return out;
 }
 

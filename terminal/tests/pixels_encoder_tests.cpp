@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/text_mode.h"
@@ -188,6 +189,31 @@ TEST(Sixel, MoreColoursThanRegistersKeepsToSixteen) {
   const SixelImage img = DecodeSixel(terminal::EncodeSixel(p, {0, 0, 40, 12}));
   EXPECT_LE(img.registers, 16);
   for (const auto& px : img.pixels) EXPECT_TRUE(px.has_value());
+}
+
+// The pictures of a fade: each colour of the first turned into another
+// (two of them into one at the last step), encoded one after another as the
+// host does, each just as a first encoding of it alone gives it.
+TEST(Sixel, AFadesPicturesAreEncodedAsEachAloneWould) {
+  const PixelImage first = Pattern(40, 12, 5, 3);
+  auto faded = [&](int step, bool merge) {
+    PixelImage p = first;
+    for (std::size_t i = 0; i < p.rgb.size(); i += 3) {
+      for (int k = 0; k < 3; ++k) p.rgb[i + k] = static_cast<std::uint8_t>(p.rgb[i + k] * (8 - step) / 8);
+      if (merge && p.rgb[i] == p.rgb[i + 1] && p.rgb[i + 1] == p.rgb[i + 2]) p.rgb[i] = p.rgb[i + 1] = p.rgb[i + 2] = 0;
+    }
+    return p;
+  };
+  const std::vector<std::pair<PixelImage, terminal::Rect>> pictures = {
+      {first, {0, 0, 40, 12}},         {faded(1, false), {0, 0, 40, 12}}, {faded(2, false), {0, 0, 40, 12}},
+      {faded(2, false), {3, 0, 20, 12}}, {faded(3, true), {0, 0, 40, 12}},  {faded(3, false), {0, 0, 40, 12}},
+  };
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const std::string inTurn = terminal::EncodeSixel(pictures[i].first, pictures[i].second);
+    std::string alone;
+    std::thread([&] { alone = terminal::EncodeSixel(pictures[i].first, pictures[i].second); }).join();
+    EXPECT_EQ(inTurn, alone) << "picture " << i;
+  }
 }
 
 // ---- kitty ----

@@ -170,7 +170,9 @@ TEST(WindowOnSway, AVirtualKeyboardTypesAndNothingCrashes) {
     // since keys typed before the menu shows may go unread.
     int status = -1, calls = 0;
     for (const auto typing = Clock::now(); status == -1 && Within(typing, kTimeoutMs); ++calls) {
-      sway.Run({"/usr/bin/wtype", "-k", "Shift_L", "-k", "Up", "-k", "Return"});
+      // The pause lets the new keyboard's entry pass before the keys that
+      // count, which on a busy machine could otherwise be the key held.
+      sway.Run({"/usr/bin/wtype", "-k", "Shift_L", "-s", "300", "-k", "Up", "-k", "Return"});
       status = WaitExit(pid, 700);
     }
     if (status == -1) Stop(pid);

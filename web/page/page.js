@@ -10,7 +10,8 @@
 (function () {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
-  const image = context.createImageData(canvas.width, canvas.height);
+  let frameDots = null;  // the program's frame, where it lies in the program's memory
+  let frame = null;      // an ImageData over those dots
   const typing = document.getElementById('typing');  // none where the program reads no keys
   const touchKeys = document.getElementById('touchkeys');
   const files = document.getElementById('files');
@@ -376,15 +377,16 @@
   }
 
   const page = {
-    present(rgb) {
-      const dots = image.data;
-      for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
-        dots[j] = rgb[i];
-        dots[j + 1] = rgb[i + 1];
-        dots[j + 2] = rgb[i + 2];
-        dots[j + 3] = 255;
+    // The program's frame: 720x400 dots of RGBA at `at` in its memory, read
+    // there through an ImageData over that memory (made again only when the
+    // memory grew and moved), and the rectangles that changed, each put by
+    // itself. Nothing runs between frames.
+    present(memory, at, size, rects) {
+      if (!frameDots || frameDots.buffer !== memory || frameDots.byteOffset !== at) {
+        frameDots = new Uint8ClampedArray(memory, at, size);
+        frame = new ImageData(frameDots, canvas.width, canvas.height);
       }
-      context.putImageData(image, 0, 0);
+      for (let i = 0; i < rects.length; i += 4) context.putImageData(frame, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
       watch.frames++;
     },
     screenText(text, row, column) { showText(text, row, column); },
