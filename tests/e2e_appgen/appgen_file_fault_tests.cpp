@@ -188,12 +188,12 @@ TEST_P(AppgenDiskFull, FaultScreenAtTheFirstAnswerThatDidNotFit) {
     };
   }
   // Independently of the program: the answer that does not fit, and the
-  // whole answers before it (the header goes with the first).
+  // whole answers before it; the header is kept where it fits by itself.
   std::string expected = kArtistHeader;
   int failing = 0;
   while (failing < 18 && expected.size() + kAnswers[failing].written.size() <= limit)
     expected += kAnswers[failing++].written;
-  if (failing == 0) expected.clear();
+  if (expected.size() > limit) expected.clear();
   ASSERT_LT(failing, 18) << "the limit must fall inside the file";
 
   pty::Session s({APPGEN_BINARY}, o);
@@ -227,6 +227,7 @@ TEST_P(AppgenDiskFull, FaultScreenAtTheFirstAnswerThatDidNotFit) {
 INSTANTIATE_TEST_SUITE_P(Faults, AppgenDiskFull,
                          testing::Values(FullDisk{"Tmpfs", Full::Tmpfs, 0},
                                          FullDisk{"LimitInTheHeader", Full::FileSizeLimit, 20},
+                                         FullDisk{"LimitInTheFirstAnswer", Full::FileSizeLimit, 50},
                                          FullDisk{"LimitInTheThirdAnswer", Full::FileSizeLimit, 90},
                                          FullDisk{"LimitJustAfterAPhoneNumber", Full::FileSizeLimit, 166},
                                          FullDisk{"LimitInTheComments", Full::FileSizeLimit, 340},
