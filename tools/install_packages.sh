@@ -15,6 +15,9 @@ packages=(cmake ninja-build g++ clang pkg-config libgtest-dev
           inetutils-telnet inetutils-telnetd socat
           apngdis asciinema ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
           rxvt-unicode zutty sway wtype libxkbcommon-dev util-linux)
+# npm fetches the web player the asciicast test plays; some nodejs builds
+# bring their own, which Debian's package would conflict with.
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

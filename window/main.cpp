@@ -17,6 +17,10 @@
 
 namespace window {
 
+// A window destroyed from outside leaves its presenter here to the
+// process's end.
+Presenter* abandonedPresenter = nullptr;
+
 int Main(const char* program, void (*entry)(), const char* called) {
   const std::string self = called ? called : std::string(program) + "-window";
   const std::string terminalVersion =
@@ -42,8 +46,9 @@ int Main(const char* program, void (*entry)(), const char* called) {
   }
   if (WindowGone()) {
     // Destroyed from outside: SDL's own destruction of it (in SDL_Quit too)
-    // would wait for ever; the process's end closes the connection.
-    static_cast<void>(presenter.release());
+    // would wait for ever; the process's end closes the connection. Kept
+    // where a leak check still finds it: it is left on purpose.
+    abandonedPresenter = presenter.release();
   } else {
     presenter.reset();
     SDL_Quit();

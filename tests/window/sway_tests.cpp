@@ -157,7 +157,13 @@ TEST(WindowOnSway, AVirtualKeyboardTypesAndNothingCrashes) {
     SCOPED_TRACE("run " + std::to_string(run));
     testsupport::TempDir dir;
     GiveToUser(dir.path);
-    const pid_t pid = Start(AsUser({APPGEN_WINDOW}), sway.Environment(), dir.path, dir.path / "appgen.log");
+    // In a sanitized build memory faults still end the run with a report;
+    // the leak check is left to the X tests: SDL's Wayland keyboard keeps a
+    // state of libxkbcommon's for every virtual keyboard that replaced
+    // another, in libraries it unloads before the check could name them.
+    std::vector<std::string> env = sway.Environment();
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    const pid_t pid = Start(AsUser({APPGEN_WINDOW}), env, dir.path, dir.path / "appgen.log");
     const auto start = Clock::now();
     bool focused = false;
     while (!(focused = sway.Focused(pid)) && Within(start, kTimeoutMs) && ::waitpid(pid, nullptr, WNOHANG) == 0)

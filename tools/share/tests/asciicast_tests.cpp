@@ -7,8 +7,6 @@
 #include <fstream>
 
 #include "monitor/refresh.h"
-#include "render/cp437.h"
-#include "render/vga_colour.h"
 #include "tests/pty/pty_harness.h"
 #include "tests/support/temp_dir.h"
 #include "tools/share/tests/share_test_support.h"
@@ -72,28 +70,11 @@ Cast ReadCast(const std::string& path) {
   return cast;
 }
 
-// What a cell shows: a blank or a full block is one colour.
-struct Look {
-  char32_t glyph;
-  pty::Rgb fg, bg;
-  bool operator==(const Look&) const = default;
-};
-Look LookOf(char32_t glyph, pty::Rgb fg, pty::Rgb bg) {
-  if (glyph == U' ' || glyph == 0 || glyph == U'\u00a0') return {U' ', bg, bg};
-  if (glyph == U'\u2588') return {U' ', fg, fg};
-  return {glyph, fg, bg};
-}
-pty::Rgb Of(render::Rgb c) { return {c.r, c.g, c.b}; }
-
 void ExpectCells(const pty::VirtualTerminal& term, const monitor::Snapshot& shot, const std::string& where) {
   int wrong = 0;
   for (int row = 0; row < 25; ++row)
     for (int column = 0; column < 80; ++column) {
-      const std::uint8_t code = shot.cells[(row * 80 + column) * 2];
-      const std::uint8_t attr = shot.cells[(row * 80 + column) * 2 + 1];
-      const Look want = LookOf(cp437::toUnicode[code],
-                               Of(render::TextColour(shot.attributePalette.data(), shot.dac.data(), attr & 15)),
-                               Of(render::TextColour(shot.attributePalette.data(), shot.dac.data(), (attr >> 4) & 7)));
+      const Look want = CardLook(shot, column, row);
       const pty::Cell c = term.At(column, row);
       const Look got = LookOf(c.glyph, c.fg, c.bg);
       if (!(got == want) && ++wrong <= 3)

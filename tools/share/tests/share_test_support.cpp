@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "monitor/refresh.h"
+#include "render/cp437.h"
+#include "render/vga_colour.h"
 
 namespace sharetest {
 
@@ -63,6 +65,22 @@ const char kAppgenScript[] =
     "12500 stop\n";
 
 std::vector<TimedKey> AppgenKeys() { return {{9000, false, 13}, {11000, false, 'R'}, {11000, false, 'w'}}; }
+
+Look LookOf(char32_t glyph, pty::Rgb fg, pty::Rgb bg) {
+  if (glyph == U' ' || glyph == 0 || glyph == U'\u00a0') return {U' ', bg, bg};
+  if (glyph == U'\u2588') return {U' ', fg, fg};
+  return {glyph, fg, bg};
+}
+
+Look CardLook(const monitor::Snapshot& shot, int column, int row) {
+  const std::uint8_t code = shot.cells[(row * 80 + column) * 2];
+  const std::uint8_t attr = shot.cells[(row * 80 + column) * 2 + 1];
+  auto colour = [&](int index) {
+    const render::Rgb c = render::TextColour(shot.attributePalette.data(), shot.dac.data(), index);
+    return pty::Rgb{c.r, c.g, c.b};
+  };
+  return LookOf(cp437::toUnicode[code], colour(attr & 15), colour((attr >> 4) & 7));
+}
 
 std::int64_t RefreshesBefore(std::int64_t ns) { return monitor::FirstRefreshAtOrAfter(ns); }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/pty/pty_harness.h"
 #include "tools/share/tests/expected_run.h"
 
 namespace sharetest {
@@ -31,6 +32,19 @@ extern const char kAppgenScript[];
 std::vector<TimedKey> AppgenKeys();
 constexpr std::int64_t kAppgenStopMs = 12500;
 constexpr unsigned kHoldMs = 500;
+
+// What a cell shows, for comparing a terminal's cells with the card's: a
+// blank and a full block are each one colour, whichever half carries it.
+struct Look {
+  char32_t glyph;
+  pty::Rgb fg, bg;
+  bool operator==(const Look&) const = default;
+};
+Look LookOf(char32_t glyph, pty::Rgb fg, pty::Rgb bg);
+// The look of the card's cell at column, row: its code page 437 glyph in the
+// colours the attribute palette and DAC give (the top background bit is
+// blink, not colour).
+Look CardLook(const monitor::Snapshot& shot, int column, int row);
 
 // The refreshes that start before `ns`.
 std::int64_t RefreshesBefore(std::int64_t ns);
