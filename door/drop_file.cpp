@@ -4,6 +4,8 @@
 #include <climits>
 #include <vector>
 
+#include "door/number.h"
+
 namespace door {
 namespace {
 
@@ -48,17 +50,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// A whole decimal number within [low, high].
-std::optional<long> Number(const std::string& s, long low, long high) {
-  if (s.empty() || s.size() > 18) return std::nullopt;
-  long v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  if (v < low || v > high) return std::nullopt;
-  return v;
-}
 
 class Reader {
  public:
@@ -77,7 +68,7 @@ class Reader {
   long Num(int line, long low, long high, const char* what) {
     const std::string& s = Text(line);
     if (failed()) return low;
-    const std::optional<long> v = Number(s, low, high);
+    const std::optional<long> v = WholeNumber(s, low, high);
     if (!v) Fail(line, std::string("is not ") + what + " (" + std::to_string(low) + "-" + std::to_string(high) +
                            "): '" + Printable(s) + "'");
     return v.value_or(low);
@@ -106,7 +97,7 @@ std::optional<long> ComPort(const std::string& s) {
   if (t.rfind("com", 0) != 0) return std::nullopt;
   t = t.substr(3);
   if (!t.empty() && t.back() == ':') t.pop_back();
-  return Number(t, 0, 255);
+  return WholeNumber(t, 0, 255);
 }
 
 void ReadDoor32(Reader& r, DropFile& f) {
@@ -158,9 +149,9 @@ void ReadChainTxt(Reader& r, DropFile& f) {
   if (r.failed()) return;
   const std::size_t dot = seconds.find('.');
   const std::string whole = seconds.substr(0, dot);
-  const bool fractionOk = dot == std::string::npos || Number(seconds.substr(dot + 1), 0, LONG_MAX).has_value() ||
+  const bool fractionOk = dot == std::string::npos || WholeNumber(seconds.substr(dot + 1), 0, LONG_MAX).has_value() ||
                           dot + 1 == seconds.size();
-  const std::optional<long> s = Number(whole, 0, kMostMinutes * 60);
+  const std::optional<long> s = WholeNumber(whole, 0, kMostMinutes * 60);
   if (!s || !fractionOk) r.Fail(16, "is not seconds (0-" + std::to_string(kMostMinutes * 60) + "): '" +
                                         Reader::Printable(seconds) + "'");
   f.secondsLeft = s.value_or(0);

@@ -8,21 +8,12 @@
 #include <climits>
 #include <cstring>
 
+#include "door/number.h"
+
 namespace door {
 namespace {
 
 constexpr std::size_t kLongestDropFile = 64 * 1024;  // a drop file is a few hundred bytes
-
-std::optional<long> Whole(const std::string& s, long low, long high) {
-  if (s.empty() || s.size() > 12) return std::nullopt;
-  long v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  if (v < low || v > high) return std::nullopt;
-  return v;
-}
 
 // The whole file, or the reason it cannot be read.
 bool ReadWhole(const std::string& path, std::string& text, std::string& why) {
@@ -106,7 +97,7 @@ Arguments TakeDoorArguments(int argc, char** argv) {
     }
     any = true;
     auto number = [&](long low, long high) -> std::optional<long> {
-      const std::optional<long> v = Whole(value, low, high);
+      const std::optional<long> v = WholeNumber(value, low, high);
       return v;
     };
     if (name == "--door") s.dropPath = value;

@@ -10,6 +10,17 @@ namespace {
 using terminal::Charset;
 using terminal::ColourDepth;
 
+// A terminal as TERM, COLORTERM and the locale describe it, outside a
+// multiplexer and with no KAVREN_GRAPHICS.
+terminal::Description Described(const char* term, const char* colorterm, const char* locale, const char* codeset) {
+  terminal::Description d;
+  d.term = term;
+  d.colorterm = colorterm;
+  d.locale = locale;
+  d.codeset = codeset;
+  return d;
+}
+
 // Terminal descriptions as users have them, read against the system's
 // terminfo database (Debian's ncurses-base and ncurses-term).
 TEST(Capabilities, TerminalDescriptionsGiveDepthCharsetAndRefusals) {
@@ -49,7 +60,7 @@ TEST(Capabilities, TerminalDescriptionsGiveDepthCharsetAndRefusals) {
   };
   for (const auto& c : cases) {
     const std::string name = std::string(c.term) + " / " + c.colorterm + " / " + c.locale;
-    const terminal::Capabilities caps = terminal::Detect({c.term, c.colorterm, c.locale, c.codeset});
+    const terminal::Capabilities caps = terminal::Detect(Described(c.term, c.colorterm, c.locale, c.codeset));
     EXPECT_EQ(!caps.refusal.empty(), c.refused) << name << ": " << caps.refusal;
     if (c.refused) continue;
     EXPECT_EQ(caps.depth, c.depth) << name;
@@ -72,16 +83,16 @@ TEST(Capabilities, ColortermInsideGnuScreenIsTheOuterTerminals) {
       {"xterm-256color", true, ColourDepth::kTrueColour},
   };
   for (const auto& c : cases) {
-    terminal::Description d{c.term, "truecolor", "C.UTF-8", "UTF-8"};
+    terminal::Description d = Described(c.term, "truecolor", "C.UTF-8", "UTF-8");
     d.insideGnuScreen = c.insideGnuScreen;
     EXPECT_EQ(terminal::Detect(d).depth, c.depth) << c.term << (c.insideGnuScreen ? " in screen" : "");
   }
 }
 
 TEST(Capabilities, RefusalsSayWhy) {
-  EXPECT_EQ(terminal::Detect({"dumb", "", "C", "ANSI_X3.4-1968"}).refusal,
+  EXPECT_EQ(terminal::Detect(Described("dumb", "", "C", "ANSI_X3.4-1968")).refusal,
             "needs a terminal that can place its cursor, and TERM=dumb cannot");
-  EXPECT_EQ(terminal::Detect({"", "", "C", "ANSI_X3.4-1968"}).refusal,
+  EXPECT_EQ(terminal::Detect(Described("", "", "C", "ANSI_X3.4-1968")).refusal,
             "needs a terminal that can place its cursor, and TERM is not set");
 }
 
@@ -105,7 +116,7 @@ TEST(Capabilities, RepeatEraseAndCursorShape) {
       {"ansi", true, false, "\x1b[3 q\x1b[?7l", "\x1b[0 q\x1b[?7h"},
   };
   for (const auto& c : cases) {
-    const terminal::Capabilities caps = terminal::Detect({c.term, "", "C.UTF-8", "UTF-8"});
+    const terminal::Capabilities caps = terminal::Detect(Described(c.term, "", "C.UTF-8", "UTF-8"));
     EXPECT_EQ(caps.repeat, c.repeat) << c.term;
     EXPECT_EQ(caps.erase, c.erase) << c.term;
     EXPECT_EQ(caps.cursorShape, c.shape) << c.term;
@@ -136,7 +147,7 @@ TEST(Profile, EnvironmentTerminfoAndTheRoundGiveOneProfile) {
       {"vt100", "XTerm(379)", 0, 0, "bogus", false, false, 0, 0, true},
   };
   for (const auto& c : cases) {
-    terminal::Description env{c.term, "", "C.UTF-8", "UTF-8"};
+    terminal::Description env = Described(c.term, "", "C.UTF-8", "UTF-8");
     if (c.graphics) env.graphics = c.graphics;
     terminal::StartRound round;
     round.answers.version = c.version;

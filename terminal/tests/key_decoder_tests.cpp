@@ -235,9 +235,9 @@ TEST(KeyDecoder, PauseEndsAnOverlongSequence) {
 // one read or a byte at a time.
 TEST(KeyDecoder, UnendedControlStringIsBounded) {
   const std::size_t bound = terminal::KeyDecoder::kLongestString;
-  const Codes megabyte(1 << 20, '1');
-  Codes altP{0, 0x19};
-  altP.insert(altP.end(), megabyte.begin(), megabyte.end());
+  Codes altP(2 + (1 << 20), '1');  // Alt+P (0, scan code 19h), then the body's megabyte
+  altP[0] = 0;
+  altP[1] = 0x19;
   Codes pastBound(bound, 'a');
   pastBound.insert(pastBound.end(), {'b', 'c'});
   const struct {

@@ -20,6 +20,7 @@
 #include "tests/door/board.h"
 #include "tests/door/door_test_support.h"
 #include "tests/e2e_appgen/e2e.h"
+#include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -179,7 +180,7 @@ struct Telnetd {
                             << "\nexec " << APPGEN_BINARY << " --door " << (node / "door32.sys").string()
                             << " --door-data " << data.string() << "\n";
     fs::permissions(launcher, fs::perms::owner_all);
-    port = FreePort();
+    port = testsupport::FreePort();
     const std::string listen = "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork";
     const std::string exec = "EXEC:/usr/sbin/telnetd -h -E " + launcher.string();
     socat = ::fork();
@@ -193,17 +194,7 @@ struct Telnetd {
     ::kill(-socat, SIGKILL);
     ::waitpid(socat, nullptr, 0);
   }
-  static int FreePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(s);
-    return ntohs(a.sin_port);
-  }
+
   // socat listens once it has started: connecting tells.
   bool Listening(int timeoutMs) const {
     for (int waited = 0; waited < timeoutMs; waited += 20) {

@@ -26,6 +26,7 @@
 #include "tests/pty/pty_harness.h"
 #include "tests/real_terminals/processes.h"
 #include "tests/support/child_wait.h"
+#include "tests/support/free_port.h"
 
 namespace {
 
@@ -59,18 +60,6 @@ std::vector<std::string> CardTextAtTheMenu() {
   return rows;
 }
 
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof a;
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
-
 // An sshd that lets the test's own user in with the test's own key.
 class Sshd {
  public:
@@ -87,7 +76,7 @@ class Sshd {
     // A free port may be taken by another program before sshd binds it:
     // then sshd ends, and another port is tried.
     for (int attempt = 0; attempt < 5; ++attempt) {
-      port_ = FreePort();
+      port_ = testsupport::FreePort();
       std::ofstream(dir / "sshd_config") << "Port " << port_ << "\nListenAddress 127.0.0.1\nHostKey "
                                          << (dir / "host_key").string() << "\nPidFile " << (dir / "sshd.pid").string()
                                          << "\nAuthorizedKeysFile " << (dir / "authorized_keys").string()
