@@ -58,6 +58,10 @@ EM_JS(void, kavren_status, (const char* state, double codesTaken), {
   if (Module.kavrenPage) Module.kavrenPage.status(UTF8ToString(state), codesTaken);
 });
 
+EM_JS(void, kavren_run_clock, (double startMs), {
+  if (Module.kavrenPage) Module.kavrenPage.runClockStarted(startMs);
+});
+
 EM_JS(void, kavren_ended, (int status, const char* fault), {
   if (Module.kavrenPage) Module.kavrenPage.ended(status, fault ? UTF8ToString(fault) : "");
 });
@@ -108,6 +112,8 @@ void PageStatus(const char* state, std::uint64_t codesTaken) {
 }
 
 void PageEnded(int status, const char* fault) { kavren_ended(status, fault); }
+
+void PageRunClockStarted(double startMs) { kavren_run_clock(startMs); }
 
 bool PageWaitForReplay() { return kavren_wait_for_replay() != 0; }
 

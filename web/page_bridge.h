@@ -34,6 +34,9 @@ void PageOfferFile(const std::string& path);
 // has read so far in this run.
 void PageStatus(const char* state, std::uint64_t codesTaken);
 void PageEnded(int status, const char* fault);
+// The instant (performance.now(), ms) the run's clock started, from which
+// every wait of the program is counted.
+void PageRunClockStarted(double startMs);
 // Until the page asks for the program to run again: true then; false at once
 // when there is no page.
 bool PageWaitForReplay();

@@ -17,6 +17,7 @@ int Main(void (*entry)()) {
     auto pc = std::make_unique<machine::Machine>();
     WebHost host(*pc);
     PageStatus("running", 0);
+    PageRunClockStarted(host.ClockStartMs());
     const host::RunEnd end = host::Run(*pc, host, entry);
     status = end.status;
     host.Finish();

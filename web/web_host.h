@@ -46,6 +46,8 @@ class WebHost : public host::RefreshHost {
 
   // The program has ended: its last picture goes to the canvas and stays.
   void Finish();
+  // performance.now() when this run's clock started.
+  double ClockStartMs() const { return clock_.StartMs(); }
 
  private:
   bool SleepUntil(std::int64_t ns, bool stopOnKey) override;

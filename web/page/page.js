@@ -406,6 +406,9 @@
       watch.codesTaken = codesTaken;
       if (state === 'key') fieldConfirmed();
     },
+    // The waits are counted from the host's clock, which starts a moment
+    // before the run says it is running.
+    runClockStarted(ms) { watch.runStartMs = ms; },
     ended(status, fault) {
       watch.state = 'ended';
       watch.runEndMs = performance.now();

@@ -893,9 +893,10 @@ class LoaderPage(PageTest):
                                timeout=TIMEOUT)
             self.assertEqual(self.page.evaluate("kavren.status"), 0)
             lasted = self.page.evaluate("kavren.runEndMs - kavren.runStartMs")
-            # 13,675 ms of the script's own waits and 501 ms of fade steps: the
-            # page never cuts them short. How little longer it takes is a figure
-            # of the machine's load, not a test's to judge.
+            # 13,675 ms of the script's own waits and 501 ms of fade steps,
+            # counted from the run's clock: the page never cuts them short. How
+            # little longer it takes is a figure of the machine's load, not a
+            # test's to judge.
             self.assertGreaterEqual(lasted, 14176 - 1, "run %d lasted %.1f ms" % (run, lasted))
             self.assert_shows("the signature left on the screen", pictures["end"], state="ended", blinking=False)
             self.assertGreater(self.page.evaluate("kavren.frames"), 100 * run, "the fades were shown")
