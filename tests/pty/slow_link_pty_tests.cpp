@@ -61,7 +61,7 @@ Played Play(const std::string& drawing, int stallMs) {
 
 TEST(SlowLink, TheRunEndsOnTheFastLinksScreenWithFewerBytes) {
   if (Loader().empty()) GTEST_SKIP() << "loader is not built";
-  for (const char* drawing : {"text", "kitty"}) {
+  for (const char* drawing : {"text", "kitty", "sixel"}) {
     SCOPED_TRACE(drawing);
     const Played fast = Play(drawing, 0);
     const Played slow = Play(drawing, 1500);
