@@ -6,6 +6,12 @@
 // pixel screen's, its bell BEL. Every way out leaves the text picture of the
 // same moment, made again at most every 250 ms while the pictures change and
 // always before a key wait, a long wait and the end.
+//
+// The end of a wait is not slept when it comes but with the next sleep, as
+// the text host does: the next wait's first picture is shown at its own
+// refresh, and its bell, standard output, a key wait and the end sleep out
+// the deadline first. A fade's step changes the picture once per wait, so
+// this halves the process's wakes.
 #include <cstdint>
 #include <string>
 
@@ -28,7 +34,10 @@ class PixelHost : public host::RefreshHost, public SessionHost {
   void Repainted() override;
   void Hidden() override;
   void PresentNow() override;
-  void Stopped(std::int64_t ns) override { core_.Stopped(ns); }
+  void Stopped(std::int64_t ns) override {
+    core_.Stopped(ns);
+    if (owedNs_ != 0) owedNs_ += ns;
+  }
   std::string LeavingPicture() override;
   bool LeavesPicture() const override { return true; }
 
@@ -42,7 +51,13 @@ class PixelHost : public host::RefreshHost, public SessionHost {
     Send(picture, !forKey_);
     RingPending();
   }
-  void Ring(unsigned bells) override { session_.Ring(bells); }
+  void Ring(unsigned bells) override {
+    SleepOwed();
+    session_.Ring(bells);
+  }
+  void WriteStdout(const char* data, std::size_t size) override;
+  // The end of the wait run ahead of, slept.
+  void SleepOwed();
   void WaitBegins(const host::Core::Span& span) override;
   // With `mayHold` the picture waits while the link is behind; the cells it
   // changed go with the next one sent.
@@ -54,6 +69,7 @@ class PixelHost : public host::RefreshHost, public SessionHost {
   PixelScreen screen_;
   HeldCells held_;
   bool forKey_ = false;  // the wait under way is a key wait
+  std::int64_t owedNs_ = 0;  // the end of a wait not slept yet, 0 for none
 };
 
 }  // namespace terminal
