@@ -22,8 +22,12 @@ std::string PixelScreen::Whole(const std::vector<std::uint8_t>& pic) {
   known_ = true;
   if (scaled_.width != render::kTextColumns * cellWidth_ || scaled_.height != render::kTextRows * cellHeight_)
     scaled_ = PixelImage(render::kTextColumns * cellWidth_, render::kTextRows * cellHeight_);
-  ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, {0, 0, render::kTextColumns, render::kTextRows}, scaled_);
   parts_ = 0;
+  // Made from the card's dots, the scaled picture is left as it was: a part
+  // scales its own cells before it goes.
+  std::string out = backEnd_->WholeOfCard(pic.data(), cellWidth_, cellHeight_, terminalRows_);
+  if (!out.empty()) return out;
+  ScaleCellsInto(pic.data(), cellWidth_, cellHeight_, {0, 0, render::kTextColumns, render::kTextRows}, scaled_);
   return backEnd_->Whole(scaled_, terminalRows_);
 }
 

@@ -40,10 +40,6 @@ class PixelScreen {
   // (720x400 RGB), which differs from the one it was last sent in the cells
   // `changed` only; empty when nothing changed.
   std::string Frame(const std::vector<std::uint8_t>& picture, const std::vector<render::Rect>& changed);
-  // The bytes that show `cells` (columns and rows) of the kept picture, the
-  // one scaled to the terminal's cells (Scaled()), already up to date there.
-  std::string Parts(const std::vector<Rect>& cells);
-  const PixelImage& Scaled() const { return scaled_; }
   // The terminal's picture is unknown (cleared, resized, resumed).
   void Invalidate() { known_ = false; }
   // Bytes that take the picture away again, for the text picture to follow:
@@ -55,13 +51,16 @@ class PixelScreen {
 
  private:
   std::string Whole(const std::vector<std::uint8_t>& picture);
+  // The bytes that show `cells` (columns and rows) of the kept picture, the
+  // one scaled to the terminal's cells, already up to date there.
+  std::string Parts(const std::vector<Rect>& cells);
 
   Drawing drawing_;
   int cellWidth_, cellHeight_;
   std::unique_ptr<PixelBackEnd> backEnd_;
   int terminalRows_ = render::kTextRows;
   bool known_ = false;  // the terminal shows what it was last sent
-  PixelImage scaled_;      // that picture, scaled to the cells
+  PixelImage scaled_;      // that picture scaled to the cells, up to date in the parts sent since the whole
   int parts_ = 0;
 };
 
