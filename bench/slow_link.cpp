@@ -78,7 +78,10 @@ std::vector<Piece> PiecesOf(const std::string& out, const std::string& drawing) 
   for (std::size_t at = out.find(open); at != std::string::npos;) {
     Piece p{at, at, false};
     if (drawing == "sixel") {
-      p.whole = out.compare(at, 8, "\x1bP0;0;0q") == 0;
+      // A part goes as a picture of its own too, every pixel set: the whole
+      // is the one of the whole 800x500.
+      const std::string whole = "\x1bP0;0;0q\"1;1;800;500#";
+      p.whole = out.compare(at, whole.size(), whole) == 0;
       p.to = out.find("\x1b\\", at);
     } else {
       if (out.compare(at + 3, 4, "a=d,") == 0) {  // a deletion, no picture
