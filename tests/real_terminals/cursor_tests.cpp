@@ -89,7 +89,7 @@ int LitPixels(const Image& shot, const Cells& cells, int column, int row, int he
   for (int y = y0; y < y0 + height && y < shot.height; ++y)
     for (int x = cells.x + column * cells.width; x < cells.x + (column + 1) * cells.width && x < shot.width; ++x) {
       const std::uint32_t p = shot.At(x, y);
-      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 3 * above) ++lit;
+      if (static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) > 3 * above) ++lit;
     }
   return lit;
 }
@@ -209,6 +209,8 @@ Seen WatchCursor(const XServer& x, const Window& w, const Cells& cells, const Cu
   }
   return seen;
 }
+
+void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
 
 class TerminalCursor : public ::testing::TestWithParam<TerminalCase> {};
 
