@@ -205,6 +205,33 @@ TEST_P(PixelHost, FewerCellsTakeThePictureScaledOrTheNotice) {
   }
 }
 
+// Started at 80x24 with its cells told (10x20): the picture scaled whole to
+// 640x480 (sixels 613x460 above the last row), and at the end the text left
+// is the 24 rows that hold the cursor, drawn for 24 rows: nothing scrolled.
+TEST_P(PixelHost, AtEightyByTwentyFourScaledAndItsRowsLeft) {
+  TempDir dir;
+  pty::Session::Options o = In(dir);
+  o.rows = 24;
+  pty::Session s({DEMO_PROGRAM}, o);
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return AtNamePrompt(dir); }, kTimeoutMs));
+  const bool kitty = std::string(GetParam().setting) == "kitty";
+  EXPECT_NE(s.Output().find(kitty ? "s=640,v=480,c=64,r=24" : "\"1;1;620;460"), std::string::npos)
+      << "no picture scaled to 80x24";
+  EXPECT_EQ(s.Output().find("needs an 80"), std::string::npos);
+  s.Type("ab\r");
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return FileHolds(dir, "header\r\nname: ab\r\n"); },
+                        kTimeoutMs));
+  s.Type("q");
+  const int status = s.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status));
+  pty::VirtualTerminal left(80, 24);
+  LeftBehind(s.Output(), GetParam(), left);
+  EXPECT_EQ(left.Text(0), "KAVREN DEMO");
+  EXPECT_EQ(left.Text(1), "blue on red");
+  EXPECT_EQ(left.Text(4), "name: ab");
+  EXPECT_TRUE(left.CursorVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drawings, PixelHost, testing::Values(kKitty, kSixel),
                          [](const auto& info) { return std::string(info.param.setting); });
 
