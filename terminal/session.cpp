@@ -24,6 +24,10 @@ constexpr std::int64_t kEscapeWaitNs = 20'000'000;     // a sequence's bytes com
 constexpr std::int64_t kSequenceWaitNs = 500'000'000;  // a sequence begun past doubt, split by a slow link
 constexpr std::int64_t kAccentWaitNs = 3'000'000;      // a combining accent comes in the letter's own write
 constexpr std::int64_t kForegroundCheckNs = 100'000'000;  // how often a job in the background looks for fg
+// A terminal hung up raises no SIGIO, and a process that does not lead its
+// session (a door under a front end that stays) gets no SIGHUP either: a
+// wait for SIGIO looks at the terminal this often, where a read tells.
+constexpr std::int64_t kHangUpCheckNs = 500'000'000;
 
 const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
@@ -300,7 +304,9 @@ bool TerminalSession::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
       sigset_t io;
       sigemptyset(&io);
       sigaddset(&io, SIGIO);
-      if (::sigtimedwait(&io, nullptr, waitNs < 0 ? nullptr : &timeout) == SIGIO) ReadAll();
+      const timespec slice = host::ToTimespec(waitNs < 0 ? kHangUpCheckNs : std::min(waitNs, kHangUpCheckNs));
+      ::sigtimedwait(&io, nullptr, &slice);
+      ReadAll();  // the keys a SIGIO told of, or the hang-up none told of
       continue;
     }
     pollfd p{tty_, POLLIN, 0};
