@@ -83,6 +83,7 @@ TerminalOutput TerminalSession::Output() const {
   o.erase = caps.erase;
   o.cursorColour = caps.cursorColour;
   o.ctermPalette = caps.ctermPalette;
+  o.pcAttributes = caps.pcAttributes;
   o.underlineCursor = caps.underlineCursor;
   return o;
 }
