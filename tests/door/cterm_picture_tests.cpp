@@ -136,15 +136,32 @@ std::string Lines(const std::vector<std::string>& v) {
 }
 
 // A pty door whose terminal is played as CTerm: its answers typed when the
-// door asks (the terminal under test answering nothing itself).
+// door asks (the terminal under test answering nothing itself). The door
+// gives a silent terminal half a second, which a CTerm on a network takes
+// a round trip of; a test starved of the CPU may take longer, and then the
+// door, sure it has no CTerm, is started again (three times at most).
 std::unique_ptr<pty::Session> CtermCaller(const doortest::Board& b, const char* program) {
   pty::Session::Options o = b.Options("syncterm");
   o.answers = false;
-  auto s = std::make_unique<pty::Session>(
-      std::vector<std::string>{program, "--door", b.Drop(doortest::Caller27()), "--door-data", b.data.string()}, o);
-  if (s->WaitFor([&](const pty::VirtualTerminal&) { return s->Output().find("\x1b[<c") != std::string::npos; },
-                 kTimeoutMs))
+  std::unique_ptr<pty::Session> s;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    s = std::make_unique<pty::Session>(
+        std::vector<std::string>{program, "--door", b.Drop(doortest::Caller27()), "--door-data", b.data.string()}, o);
+    if (!s->WaitFor([&](const pty::VirtualTerminal&) { return s->Output().find("\x1b[<c") != std::string::npos; },
+                    kTimeoutMs))
+      return s;
     s->Type(kCtermAnswers);
+    // The font comes before the first frame's last row where CTerm's
+    // answers were taken in time.
+    std::size_t font = std::string::npos, lastRow = std::string::npos;
+    s->WaitFor([&](const pty::VirtualTerminal&) {
+      font = s->Output().find("\x1bPCTerm:Font:");
+      lastRow = s->Output().find("\x1b[25H");
+      return font != std::string::npos || lastRow != std::string::npos;
+    }, kTimeoutMs);
+    if (font != std::string::npos && font < lastRow) return s;
+    std::fprintf(stderr, "attempt %d: the door did not take CTerm's answers in time\n", attempt + 1);
+  }
   return s;
 }
 
