@@ -306,8 +306,16 @@ bool TerminalSession::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
       sigemptyset(&io);
       sigaddset(&io, SIGIO);
       const timespec slice = host::ToTimespec(waitNs < 0 ? kHangUpCheckNs : std::min(waitNs, kHangUpCheckNs));
-      ::sigtimedwait(&io, nullptr, &slice);
-      ReadAll();  // the keys a SIGIO told of, or the hang-up none told of
+      const int got = ::sigtimedwait(&io, nullptr, &slice);
+      if (got == SIGIO) {
+        ReadAll();
+      } else if (got < 0 && errno == EAGAIN) {
+        // The slice is over: a hang-up none told of is read now, once a
+        // SIGCONT that came meanwhile has had the terminal back in raw
+        // modes (what was typed cooked is counted before it is read).
+        HandleSignals();
+        if (!background_) ReadAll();
+      }
       continue;
     }
     pollfd p{tty_, POLLIN, 0};
