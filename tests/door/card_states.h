@@ -22,7 +22,8 @@ class CardStates {
 
   int Count() const { return static_cast<int>(states_.size()); }
   Picture PictureOf(int state) const;
-  // The state's character codes, row by row.
+  // The state's 2000 character codes row by row, then their 2000
+  // attributes (for a report of where a picture differs).
   std::string Text(int state) const;
   // The first state from `from` on whose picture is `p`, or -1.
   int Find(const Picture& p, int from) const;

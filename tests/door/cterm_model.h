@@ -61,7 +61,11 @@ class Model {
   const std::string* Font(int slot) const;
   int FontsLoaded() const { return fontsLoaded_; }
   int BlinkingCells() const;
-  int Ink(int column, int row) const { return cells_[row * kColumns + column].fg | cells_[row * kColumns + column].bg << 4; }
+  // A cell's palette entries as a PC attribute: foreground low, background high.
+  int Ink(int column, int row) const {
+    const Cell& c = cells_[row * kColumns + column];
+    return c.fg | c.bg << 4;
+  }
 
  private:
   struct Cell {
