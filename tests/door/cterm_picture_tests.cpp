@@ -121,7 +121,7 @@ struct FrameCheck {
       misses.push_back("frame " + std::to_string(frames) + " after card state " + std::to_string(at) + nearest);
       return;
     }
-    if (matched == 0 || i > at) Keep(name + "_cterm_" + std::to_string(matched), p);
+    if (matched % 10 == 0) Keep(name + "_cterm_" + std::to_string(matched), p);  // some to look at
     at = i;
     ++matched;
     if (BetweenLevels(m.Palette())) ++midFade;
