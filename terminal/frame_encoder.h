@@ -28,6 +28,7 @@ struct TerminalOutput {
   bool erase = false;        // ECH, CSI n X: n blanks from the cursor on
   bool cursorColour = false;  // OSC 12 gives the cursor the card's colour for it
   bool ctermPalette = false;  // the palette's entries go as CTerm's OSC 4 (cterm_look.h), not the console's
+  bool pcAttributes = false;  // CTerm's attributes (capabilities.h): the full block as itself, SGR 22 for a dark ink
   // The terminal's cursor stays hidden and the cell under the card's is
   // underlined in its foreground, as the card draws its cursor.
   bool underlineCursor = false;

@@ -423,7 +423,9 @@ class AppgenPage(PageTest):
                 # and the keys go on to the program afterwards.
                 self.click_link("kvrn_an.APP")
                 self.assertEqual(self.wait_for_download("kvrn_an.APP", 2), ARTIST_FILE)
-                self.assertEqual(self.page.evaluate("document.activeElement.id"), "typing")
+                # Given back from a task the click queued, so on a busy machine
+                # it may come a moment after the download.
+                self.page.wait_for("document.activeElement.id === 'typing'", timeout=TIMEOUT)
 
         # The end: the last picture stays, the page says so and offers a new run.
         self.page.wait_for("kavren.state === 'ended'", timeout=TIMEOUT)
