@@ -165,9 +165,9 @@ void TerminalSession::UpdateLeavingBytes(bool now) {
 
 void TerminalSession::Repaint() {
   const Size size = SizeOf(tty_);
-  sizeOk_ = size.columns >= Screen::kColumns && size.rows >= host_->RowsNeeded();
   rows_ = size.rows;
   Resize(size);
+  sizeOk_ = host_->Fits(size);
   if (sizeOk_) {
     // Keys typed while the notice showed and not yet read were typed unseen
     // as well: they go before the picture comes back.

@@ -24,8 +24,9 @@ class PixelBackEnd {
   // again for the text picture to follow.
   virtual std::string Enter() const = 0;
   virtual std::string Leave() const = 0;
-  // The whole of `scaled` from the top left of a terminal of `terminalRows`.
-  virtual std::string Whole(const PixelImage& scaled, int terminalRows) = 0;
+  // The whole of `scaled`, over `columns` x `rows` cells from the top left
+  // of a terminal of `terminalRows`.
+  virtual std::string Whole(const PixelImage& scaled, int columns, int rows, int terminalRows) = 0;
   // The cells `cells` of `scaled` (`px` in its pixels), the `sent`th part
   // since the whole.
   virtual std::string Part(const PixelImage& scaled, const Rect& cells, const Rect& px, int terminalRows, int sent) = 0;

@@ -21,12 +21,12 @@ class SixelBackEnd : public PixelBackEnd {
   std::string Enter() const override { return "\x1b[?80h\x1b[?25l"; }
   std::string Leave() const override { return "\x1b[?80l\x1b[H\x1b[2J"; }
 
-  std::string Whole(const PixelImage& scaled, int terminalRows) override {
+  std::string Whole(const PixelImage& scaled, int, int rows, int terminalRows) override {
     // mlterm keeps pictures drawn at the cursor over one drawn from the top
     // left in DECSDM: where the terminal has a row below the picture for the
     // cursor to go to, the whole is drawn at the cursor too, from the top
     // left cell. xterm's DECSDM is known to be right.
-    if (!traits_.sixelKeepsBelow && terminalRows > render::kTextRows)
+    if (!traits_.sixelKeepsBelow && terminalRows > rows)
       return "\x1b[?80l\x1b[H" + EncodeSixelAlone(scaled, {0, 0, scaled.width, scaled.height});
     return "\x1b[?80h" + EncodeSixel(scaled, {0, 0, scaled.width, scaled.height});
   }
