@@ -12,7 +12,8 @@ PixelHost::PixelHost(machine::Machine& pc, TerminalSession& session)
     : host::RefreshHost(pc, session.Clock(), host::StdoutIsScreen(STDOUT_FILENO)), session_(session), pc_(pc),
       output_(session.Output()),
       screen_(session.Profile().drawing.drawing, session.Profile().drawing.cellWidth,
-              session.Profile().drawing.cellHeight, session.Profile().traits) {
+              session.Profile().drawing.cellHeight, session.Profile().traits),
+      cellKnown_(session.Profile().drawing.cellKnown) {
   session_.Show(*this);
 }
 
@@ -93,10 +94,26 @@ void PixelHost::WaitBegins(const host::Core::Span& span) {
 }
 
 void PixelHost::Resized(const Size& size) {
-  screen_.SetTerminalRows(size.rows);
+  size_ = size;
+  view_.SetTerminalRows(size.rows);
+  screen_.SetTerminalSize(size.columns, size.rows);
   int width = 0, height = 0;
-  if (session_.CellPixels(width, height)) screen_.SetCellSize(width, height);
+  if (session_.CellPixels(width, height)) {
+    screen_.SetCellSize(width, height);
+    cellKnown_ = true;
+  }
   screen_.Invalidate();
+}
+
+bool PixelHost::Fits(const Size& size) const {
+  // Fewer cells take the picture scaled to them, where their pixels are known.
+  if (size.columns >= Screen::kColumns && size.rows >= Screen::kRows) return true;
+  return cellKnown_ && screen_.PictureWidth() > 0;
+}
+
+int PixelHost::TerminalRow(int row) const {
+  if (size_.columns >= Screen::kColumns && size_.rows >= RowView::kShownRows) return view_.TerminalRow(row);
+  return 0;
 }
 
 void PixelHost::Repainted() {
@@ -110,7 +127,12 @@ std::string PixelHost::LeavingPicture() {
   // The pictures give way to the text picture of the same moment, which
   // stays readable once the program has ended.
   if (!session_.SizeOk()) return {};
-  return screen_.Leave() + FrameEncoder(output_).Encode(ScreenOf(pc_));
+  if (size_.columns < Screen::kColumns || size_.rows < RowView::kShownRows) return screen_.Leave() + "\x1b[H\x1b[2J";
+  const Screen screen = ScreenOf(pc_);
+  view_.Follow(screen, 0);
+  FrameEncoder encoder(output_);
+  encoder.SetTerminalSize(size_.columns, size_.rows);
+  return screen_.Leave() + encoder.Encode(view_.Shown(screen));
 }
 
 }  // namespace terminal

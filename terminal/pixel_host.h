@@ -1,11 +1,13 @@
 #pragma once
 // The host that shows the card's own pixels on the terminal, over the 80x25
-// cells at its top left (pixels/pixel_screen.h): a refresh host like the
+// cells at its top left, or scaled to fit a smaller terminal whose cell size
+// is known (pixels/pixel_screen.h): a refresh host like the
 // window's, each wait shown refresh by refresh as the card's monitor shows it
 // (host::RefreshHost), its sleep the session's key reading, its picture the
 // pixel screen's, its bell BEL. Every way out leaves the text picture of the
 // same moment, made again at most every 250 ms while the pictures change and
-// always before a key wait, a long wait and the end.
+// always before a key wait, a long wait and the end; in a terminal of 80x24
+// its 24 rows that hold the cursor (row_view.h), in a smaller one none.
 //
 // The end of a wait is not slept when it comes but with the next sleep, as
 // the text host does: the next wait's first picture is shown at its own
@@ -18,6 +20,7 @@
 #include "host/refresh_host.h"
 #include "terminal/frame_encoder.h"
 #include "terminal/pixels/pixel_screen.h"
+#include "terminal/row_view.h"
 #include "terminal/session.h"
 
 namespace terminal {
@@ -40,6 +43,8 @@ class PixelHost : public host::RefreshHost, public SessionHost {
   }
   std::string LeavingPicture() override;
   bool LeavesPicture() const override { return true; }
+  bool Fits(const Size& size) const override;
+  int TerminalRow(int row) const override;
 
  private:
   // Until `ns`, reading keys, sending the picture held for a slow link once
@@ -70,6 +75,9 @@ class PixelHost : public host::RefreshHost, public SessionHost {
   HeldCells held_;
   bool forKey_ = false;  // the wait under way is a key wait
   std::int64_t owedNs_ = 0;  // the end of a wait not slept yet, 0 for none
+  bool cellKnown_;       // the terminal told its cell's size
+  Size size_;            // the terminal's, as last told
+  RowView view_;         // the rows of the text picture left in a terminal of 24
 };
 
 }  // namespace terminal

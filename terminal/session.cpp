@@ -24,6 +24,10 @@ constexpr std::int64_t kEscapeWaitNs = 20'000'000;     // a sequence's bytes com
 constexpr std::int64_t kSequenceWaitNs = 500'000'000;  // a sequence begun past doubt, split by a slow link
 constexpr std::int64_t kAccentWaitNs = 3'000'000;      // a combining accent comes in the letter's own write
 constexpr std::int64_t kForegroundCheckNs = 100'000'000;  // how often a job in the background looks for fg
+// A terminal hung up raises no SIGIO, and a process that does not lead its
+// session (a door under a front end that stays) gets no SIGHUP either: a
+// wait for SIGIO looks at the terminal this often, where a read tells.
+constexpr std::int64_t kHangUpCheckNs = 500'000'000;
 
 const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
@@ -82,6 +86,7 @@ TerminalOutput TerminalSession::Output() const {
   o.erase = caps.erase;
   o.cursorColour = caps.cursorColour;
   o.ctermPalette = caps.ctermPalette;
+  o.pcAttributes = caps.pcAttributes;
   o.underlineCursor = caps.underlineCursor;
   return o;
 }
@@ -204,9 +209,9 @@ void TerminalSession::UpdateLeavingBytes(bool now) {
 
 void TerminalSession::Repaint() {
   const Size size = SizeOf(tty_);
-  sizeOk_ = size.columns >= Screen::kColumns && size.rows >= host_->RowsNeeded();
   rows_ = size.rows;
   Resize(size);
+  sizeOk_ = host_->Fits(size);
   if (sizeOk_) {
     // Keys typed while the notice showed and not yet read were typed unseen
     // as well: they go before the picture comes back.
@@ -353,7 +358,17 @@ bool TerminalSession::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
       sigset_t io;
       sigemptyset(&io);
       sigaddset(&io, SIGIO);
-      if (::sigtimedwait(&io, nullptr, waitNs < 0 ? nullptr : &timeout) == SIGIO) ReadAll();
+      const timespec slice = host::ToTimespec(waitNs < 0 ? kHangUpCheckNs : std::min(waitNs, kHangUpCheckNs));
+      const int got = ::sigtimedwait(&io, nullptr, &slice);
+      if (got == SIGIO) {
+        ReadAll();
+      } else if (got < 0 && errno == EAGAIN) {
+        // The slice is over: a hang-up none told of is read now, once a
+        // SIGCONT that came meanwhile has had the terminal back in raw
+        // modes (what was typed cooked is counted before it is read).
+        HandleSignals();
+        if (!background_) ReadAll();
+      }
       continue;
     }
     pollfd p{tty_, POLLIN, 0};

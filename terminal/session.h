@@ -76,8 +76,13 @@ class SessionHost {
   virtual std::string LeavingPicture() { return {}; }
   // That picture changes with what the CPU writes.
   virtual bool LeavesPicture() const { return false; }
-  // The fewest rows of 80 columns the picture can be shown in.
+  // The fewest rows of 80 columns the picture can be shown in, as the
+  // notice tells.
   virtual int RowsNeeded() const { return Screen::kRows; }
+  // The picture can be shown in a terminal of `size` (told by Resized first).
+  virtual bool Fits(const Size& size) const {
+    return size.columns >= Screen::kColumns && size.rows >= RowsNeeded();
+  }
   // Where the picture's row `row` stands on the terminal.
   virtual int TerminalRow(int row) const { return row; }
 };

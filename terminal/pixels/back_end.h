@@ -25,11 +25,13 @@ class PixelBackEnd {
   // again for the text picture to follow.
   virtual std::string Enter() const = 0;
   virtual std::string Leave() const = 0;
-  // The whole of `scaled` from the top left of a terminal of `terminalRows`.
-  virtual std::string Whole(const PixelImage& scaled, int terminalRows) = 0;
+  // The whole of `scaled`, over `columns` x `rows` cells from the top left
+  // of a terminal of `terminalRows`.
+  virtual std::string Whole(const PixelImage& scaled, int columns, int rows, int terminalRows) = 0;
   // The same for the card's 720x400 picture `card` scaled to cells of
-  // `cellWidth` x `cellHeight`, made from the card's own dots without the
-  // scaled picture; empty where the back-end does not (then Whole).
+  // `cellWidth` x `cellHeight` over all 80x25 of them, made from the card's
+  // own dots without the scaled picture; empty where the back-end does not
+  // (then Whole).
   virtual std::string WholeOfCard(const std::uint8_t* card, int cellWidth, int cellHeight, int terminalRows) {
     (void)card, (void)cellWidth, (void)cellHeight, (void)terminalRows;
     return {};
