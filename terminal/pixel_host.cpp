@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "dos/runtime.h"
+
 namespace terminal {
 
 PixelHost::PixelHost(machine::Machine& pc, TerminalSession& session)
@@ -22,6 +24,7 @@ void PixelHost::Start() {
 }
 
 void PixelHost::Finish() {
+  SleepOwed();
   session_.HandleSignals();
   PresentNow();
   session_.Leave();
@@ -52,6 +55,12 @@ void PixelHost::Send(const monitor::Picture& picture, bool mayHold) {
 }
 
 bool PixelHost::SleepUntil(std::int64_t ns, bool stopOnKey) {
+  // The end of the program's wait, nothing held for the link: slept later.
+  if (!stopOnKey && ns == core_.DeadlineNs() && !held_.Any() && !session_.Unsent()) {
+    owedNs_ = ns;
+    return true;
+  }
+  owedNs_ = 0;  // this sleep goes past it
   while (held_.Any() && core_.NowNs() < ns) {
     if (session_.ReadKeysUntil(std::min(ns, core_.NowNs() + kLinkLookNs), stopOnKey)) return false;
     if (!session_.LinkBehind()) Send(core_.Monitor().Shown(), true);
@@ -59,8 +68,27 @@ bool PixelHost::SleepUntil(std::int64_t ns, bool stopOnKey) {
   return !session_.ReadKeysUntil(ns, stopOnKey);
 }
 
+void PixelHost::SleepOwed() {
+  const std::int64_t ns = owedNs_;
+  owedNs_ = 0;
+  if (ns != 0) session_.ReadKeysUntil(ns, false);
+}
+
+void PixelHost::WriteStdout(const char* data, std::size_t size) {
+  try {
+    SleepOwed();
+  } catch (const dos::ProgramExit&) {
+    // The terminal hung up in the wait: what the program printed still goes
+    // where its output goes.
+    host::RefreshHost::WriteStdout(data, size);
+    throw;
+  }
+  host::RefreshHost::WriteStdout(data, size);
+}
+
 void PixelHost::WaitBegins(const host::Core::Span& span) {
   forKey_ = span.untilNs == monitor::kNever;
+  if (forKey_) SleepOwed();
   if (session_.LeavingStale() && span.untilNs - span.fromNs >= TerminalSession::kLeavingEveryNs)
     session_.UpdateLeavingBytes();
 }

@@ -8,6 +8,12 @@
 // same moment, made again at most every 250 ms while the pictures change and
 // always before a key wait, a long wait and the end; in a terminal of 80x24
 // its 24 rows that hold the cursor (row_view.h), in a smaller one none.
+//
+// The end of a wait is not slept when it comes but with the next sleep, as
+// the text host does: the next wait's first picture is shown at its own
+// refresh, and its bell, standard output, a key wait and the end sleep out
+// the deadline first. A fade's step changes the picture once per wait, so
+// this halves the process's wakes.
 #include <cstdint>
 #include <string>
 
@@ -31,7 +37,10 @@ class PixelHost : public host::RefreshHost, public SessionHost {
   void Repainted() override;
   void Hidden() override;
   void PresentNow() override;
-  void Stopped(std::int64_t ns) override { core_.Stopped(ns); }
+  void Stopped(std::int64_t ns) override {
+    core_.Stopped(ns);
+    if (owedNs_ != 0) owedNs_ += ns;
+  }
   std::string LeavingPicture() override;
   bool LeavesPicture() const override { return true; }
   bool Fits(const Size& size) const override;
@@ -47,7 +56,13 @@ class PixelHost : public host::RefreshHost, public SessionHost {
     Send(picture, !forKey_);
     RingPending();
   }
-  void Ring(unsigned bells) override { session_.Ring(bells); }
+  void Ring(unsigned bells) override {
+    SleepOwed();
+    session_.Ring(bells);
+  }
+  void WriteStdout(const char* data, std::size_t size) override;
+  // The end of the wait run ahead of, slept.
+  void SleepOwed();
   void WaitBegins(const host::Core::Span& span) override;
   // With `mayHold` the picture waits while the link is behind; the cells it
   // changed go with the next one sent.
@@ -59,6 +74,7 @@ class PixelHost : public host::RefreshHost, public SessionHost {
   PixelScreen screen_;
   HeldCells held_;
   bool forKey_ = false;  // the wait under way is a key wait
+  std::int64_t owedNs_ = 0;  // the end of a wait not slept yet, 0 for none
   bool cellKnown_;       // the terminal told its cell's size
   Size size_;            // the terminal's, as last told
   RowView view_;         // the rows of the text picture left in a terminal of 24

@@ -60,12 +60,15 @@ void TerminalSession::Resize(const Size& size) {
   host_->Resized(size);
 }
 
-bool TerminalSession::LinkBehind() { return link_.Behind(StatusReports(), clock_.NowNs()); }
+bool TerminalSession::LinkBehind() {
+  Drain();
+  return unsentFrom_ < unsent_.size() || link_.Behind(StatusReports(), clock_.NowNs());
+}
 
 void TerminalSession::SendFrame(const std::string& frame, bool mayAsk) {
-  Send(frame);
-  const std::string question = link_.Sent(frame.size(), clock_.NowNs(), mayAsk);
-  if (!question.empty()) Send(question);
+  Queue(frame);
+  Queue(link_.Sent(frame.size(), clock_.NowNs(), mayAsk));
+  Drain();
 }
 
 void TerminalSession::SettleLink() {
@@ -105,7 +108,48 @@ bool TerminalSession::CellPixels(int& width, int& height) const {
 
 bool TerminalSession::InForeground() const { return ::tcgetpgrp(tty_) == ::getpgrp(); }
 
-void TerminalSession::Send(const std::string& bytes) { WriteTerminal(tty_, bytes); }
+void TerminalSession::Send(const std::string& bytes) {
+  Queue(bytes);
+  Drain();
+}
+
+void TerminalSession::Queue(const std::string& bytes) {
+  if (HasLink()) unsent_ += OnTheWire(bytes);
+  else unsent_ += bytes;
+}
+
+void TerminalSession::Drain() {
+  while (unsentFrom_ < unsent_.size()) {
+    const ssize_t n = WriteWireNow(tty_, unsent_.data() + unsentFrom_, unsent_.size() - unsentFrom_);
+    if (n == 0) break;
+    // Refused: the terminal is gone, as the next read tells.
+    unsentFrom_ = n < 0 ? unsent_.size() : unsentFrom_ + static_cast<std::size_t>(n);
+  }
+  if (unsentFrom_ == unsent_.size()) {
+    unsent_.clear();
+    unsentFrom_ = 0;
+  } else if (unsentFrom_ > unsent_.size() / 2) {
+    unsent_.erase(0, unsentFrom_);
+    unsentFrom_ = 0;
+  }
+}
+
+void TerminalSession::Flush() {
+  std::int64_t stalledSinceNs = clock_.NowNs();
+  for (std::size_t left = unsent_.size() - unsentFrom_; left > 0;) {
+    pollfd p{tty_, POLLOUT, 0};
+    const std::int64_t waitNs = stalledSinceNs + kStalledNs - clock_.NowNs();
+    if (waitNs <= 0) break;
+    const timespec timeout = host::ToTimespec(std::min(waitNs, kLinkLookNs));
+    ::ppoll(&p, 1, &timeout, nullptr);
+    Drain();
+    const std::size_t now = unsent_.size() - unsentFrom_;
+    if (now < left) stalledSinceNs = clock_.NowNs();
+    left = now;
+  }
+  unsent_.clear();
+  unsentFrom_ = 0;
+}
 
 void TerminalSession::Ring(unsigned bells) {
   if (bells) Send(std::string(bells, '\a'));
@@ -194,6 +238,11 @@ void TerminalSession::HandleSignals() {
     // Continued in the background the terminal is the shell's: nothing is
     // drawn and its modes are left alone until `fg` continues it again.
     background_ = !InForeground();
+    // The bytes that gave the terminal back at the stop cut short the frame
+    // under way; what was left of it would show as text. The repaint sends
+    // the whole picture again.
+    unsent_.clear();
+    unsentFrom_ = 0;
     if (!background_) {
       EnterRawMode(tty_);
       Repaint();
@@ -256,6 +305,7 @@ void TerminalSession::TakeKeys(const char* data, std::size_t size) {
 }
 
 void TerminalSession::Leave() {
+  Flush();
   SettleLink();
   if (leavingStale_) UpdateLeavingBytes();
   LeaveTerminal();
@@ -278,6 +328,7 @@ bool TerminalSession::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
   const bool endless = deadlineNs == monitor::kNever;
   for (;;) {
     HandleSignals();
+    Drain();
     if (stopOnKey && !pc_.keyboard().Empty()) return true;
     const std::int64_t now = clock_.NowNs();
     if (InputPending() && now >= escapeDeadlineNs_) {
@@ -300,6 +351,8 @@ bool TerminalSession::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
       if (waitNs < 0 || escNs < waitNs) waitNs = escNs;
     }
     if (background_ && (waitNs < 0 || waitNs > kForegroundCheckNs)) waitNs = kForegroundCheckNs;
+    // Bytes waiting to go out are offered again at every refresh.
+    if (unsentFrom_ < unsent_.size() && (waitNs < 0 || waitNs > kLinkLookNs)) waitNs = kLinkLookNs;
     const timespec timeout = host::ToTimespec(waitNs);
     if (inputSignalled_ && !background_) {
       sigset_t io;

@@ -73,5 +73,8 @@ std::string OnTheWire(const std::string& bytes);
 // Bytes already in the wire's terms (OnTheWire); async-signal-safe. On a
 // link no SIGPIPE comes of a caller gone.
 bool WriteWire(int fd, const char* data, std::size_t size);
+// As many of those bytes as the terminal takes now without waiting: their
+// count (0 when it takes none now), or -1 when it refuses them (hung up).
+ssize_t WriteWireNow(int fd, const char* data, std::size_t size);
 
 }  // namespace terminal

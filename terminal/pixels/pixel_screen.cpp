@@ -100,8 +100,14 @@ std::string PixelScreen::Whole(const std::vector<std::uint8_t>& pic) {
   known_ = true;
   if (scaled_.width != columns_ * cellWidth_ || scaled_.height != rows_ * cellHeight_)
     scaled_ = PixelImage(columns_ * cellWidth_, rows_ * cellHeight_);
-  Draw(pic, {0, 0, columns_, rows_});
   parts_ = 0;
+  // Made from the card's dots, the scaled picture is left as it was: a part
+  // draws its own cells before it goes.
+  if (!fitted_) {
+    std::string out = backEnd_->WholeOfCard(pic.data(), cellWidth_, cellHeight_, terminalRows_);
+    if (!out.empty()) return out;
+  }
+  Draw(pic, {0, 0, columns_, rows_});
   return backEnd_->Whole(scaled_, columns_, rows_, terminalRows_);
 }
 

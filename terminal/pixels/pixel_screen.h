@@ -49,10 +49,6 @@ class PixelScreen {
   // (720x400 RGB), which differs from the one it was last sent in the cells
   // `changed` only; empty when nothing changed.
   std::string Frame(const std::vector<std::uint8_t>& picture, const std::vector<render::Rect>& changed);
-  // The bytes that show `cells` (columns and rows) of the kept picture, the
-  // one scaled to the terminal's cells (Scaled()), already up to date there.
-  std::string Parts(const std::vector<Rect>& cells);
-  const PixelImage& Scaled() const { return scaled_; }
   // The terminal's picture is unknown (cleared, resized, resumed).
   void Invalidate() { known_ = false; }
   // Bytes that take the picture away again, for the text picture to follow:
@@ -64,6 +60,9 @@ class PixelScreen {
 
  private:
   std::string Whole(const std::vector<std::uint8_t>& picture);
+  // The bytes that show `cells` (columns and rows) of the kept picture, the
+  // one scaled to the terminal's cells, already up to date there.
+  std::string Parts(const std::vector<Rect>& cells);
   // Where the size or the cells changed: the picture's size and the cells
   // it covers.
   void Lay();
@@ -81,7 +80,7 @@ class PixelScreen {
   int pictureWidth_ = 0, pictureHeight_ = 0;
   int columns_ = render::kTextColumns, rows_ = render::kTextRows;  // the cells the picture covers
   bool known_ = false;  // the terminal shows what it was last sent
-  PixelImage scaled_;      // that picture, scaled to the cells
+  PixelImage scaled_;      // that picture scaled to the cells, up to date in the parts sent since the whole
   int parts_ = 0;
 };
 

@@ -216,6 +216,40 @@ TEST(Sixel, AFadesPicturesAreEncodedAsEachAloneWould) {
   }
 }
 
+// The card's own pictures, a fade's one after another and one that differs
+// from the last in a single dot, encoded from the card's dots: each just as
+// a first encoding of the scaled picture alone gives it, at cells that show
+// every dot; at smaller ones the scaled picture is needed.
+TEST(Sixel, TheCardsPicturesFromItsOwnDotsAsTheScaledPictureAlone) {
+  const PixelImage first = Pattern(render::kTextWidth, render::kTextHeight, 6, 11);
+  auto faded = [&](int step) {
+    PixelImage p = first;
+    for (std::uint8_t& v : p.rgb) v = static_cast<std::uint8_t>(v * (8 - step) / 8);
+    return p;
+  };
+  PixelImage oneDot = faded(2);
+  oneDot.At(377, 211)[0] ^= 0x80;
+  const std::vector<PixelImage> pictures = {first, faded(1), faded(2), oneDot, faded(2), faded(8)};
+  for (const auto& [cellWidth, cellHeight] : std::vector<std::pair<int, int>>{{10, 20}, {20, 40}, {9, 16}}) {
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      SCOPED_TRACE(std::to_string(cellWidth) + "x" + std::to_string(cellHeight) + ", picture " + std::to_string(i));
+      std::string fromCard;
+      ASSERT_TRUE(terminal::EncodeSixelCard(pictures[i].rgb.data(), cellWidth, cellHeight, fromCard));
+      std::string alone;
+      std::thread([&] {
+        const PixelImage scaled = terminal::ScaleToCells(pictures[i].rgb.data(), cellWidth, cellHeight);
+        alone = terminal::EncodeSixel(scaled, {0, 0, scaled.width, scaled.height});
+      }).join();
+      EXPECT_TRUE(fromCard == alone);
+    }
+  }
+  for (const auto& [cellWidth, cellHeight] : std::vector<std::pair<int, int>>{{8, 16}, {9, 15}, {6, 12}}) {
+    std::string out = "kept";
+    EXPECT_FALSE(terminal::EncodeSixelCard(first.rgb.data(), cellWidth, cellHeight, out));
+    EXPECT_EQ(out, "kept");
+  }
+}
+
 // ---- kitty ----
 
 struct Apc {

@@ -1,0 +1,83 @@
+// The session's output on a pseudo-terminal whose other end reads nothing
+// for a while, as a slow link's: a send never waits for the terminal, the
+// link counts as behind while bytes wait in the session, and once the
+// terminal reads again every byte comes, once and in order.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "machine/machine.h"
+#include "terminal/capabilities.h"
+#include "terminal/session.h"
+#include "terminal/tty.h"
+#include "tests/support/child_wait.h"
+
+namespace {
+
+struct Pty {
+  int master = -1, slave = -1;
+  Pty() {
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
+    termios t{};
+    tcgetattr(slave, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave, TCSANOW, &t);
+  }
+  ~Pty() {
+    close(master);
+    close(slave);
+  }
+};
+
+// Everything the master has now, without waiting.
+std::string ReadAvailable(int master) {
+  std::string got;
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return got;
+    char buffer[65536];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) return got;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+TEST(SessionOutput, ASendNeverWaitsForTheTerminalAndEveryByteComesInOrder) {
+  Pty p;
+  ASSERT_GE(p.slave, 0);
+  const int flagsBefore = fcntl(p.slave, F_GETFL);
+  machine::Machine pc;
+  terminal::TerminalSession session(pc, p.slave, terminal::Description{}, terminal::Capabilities{});
+  EXPECT_FALSE(session.LinkBehind());
+
+  // Far more than a pseudo-terminal holds: a blocking write would never
+  // return with nobody reading, and the test would hang instead of failing.
+  std::string sent;
+  for (int frame = 0; frame < 64; ++frame) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < 16 * 1024; ++i) bytes += "<" + std::to_string(frame) + ":" + std::to_string(i) + ">";
+    session.Send(bytes);
+    sent += bytes;
+  }
+  EXPECT_TRUE(session.LinkBehind()) << "a megabyte cannot all be in the terminal yet";
+  EXPECT_EQ(fcntl(p.slave, F_GETFL), flagsBefore) << "the descriptor is left as it was found";
+
+  std::string got;
+  const long long end = testsupport::MonotonicUs() + 20'000'000;
+  while (got.size() < sent.size() && testsupport::MonotonicUs() < end) {
+    got += ReadAvailable(p.master);
+    // The waits are where the session offers what it holds again.
+    session.ReadKeysUntil(session.Clock().NowNs() + 1'000'000, false);
+  }
+  got += ReadAvailable(p.master);
+  ASSERT_EQ(got.size(), sent.size());
+  EXPECT_TRUE(got == sent) << "bytes lost, doubled or out of order";
+  EXPECT_FALSE(session.LinkBehind());
+}
+
+}  // namespace
