@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,8 +60,9 @@ ssize_t WriteWireNow(int fd, const char* data, std::size_t size) {
     if (link) {
       n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     } else {
-      // The descriptor is the process's own open of /dev/tty, so the flag
-      // touches no other process's; it is set for this write alone.
+      // The descriptor is the process's own open of the terminal (/dev/tty,
+      // or the door's pty opened anew by its name), so the flag touches no
+      // other process's; it is set for this write alone.
       const int flags = ::fcntl(fd, F_GETFL);
       if (flags < 0) return -1;
       if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
@@ -76,6 +78,20 @@ ssize_t WriteWireNow(int fd, const char* data, std::size_t size) {
 }
 
 int OpenTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+
+int OpenTerminalOf(int fd) {
+  char name[256];
+  struct stat given {};
+  if (::ttyname_r(fd, name, sizeof name) != 0 || ::fstat(fd, &given) != 0) return -1;
+  const int reopened = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  if (reopened < 0) return -1;
+  struct stat opened {};
+  if (::fstat(reopened, &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != given.st_rdev) {
+    ::close(reopened);
+    return -1;
+  }
+  return reopened;
+}
 
 termios RawModes(const termios& cooked) {
   termios t = cooked;

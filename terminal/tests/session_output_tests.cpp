@@ -80,4 +80,34 @@ TEST(SessionOutput, ASendNeverWaitsForTheTerminalAndEveryByteComesInOrder) {
   EXPECT_FALSE(session.LinkBehind());
 }
 
+
+// A door on a board's pty with no controlling terminal: the pty opened anew
+// by its name is the same terminal, and the flag the output sets on it for
+// a write that must not wait stays off the board's descriptor.
+TEST(SessionOutput, ThePtyOpenedAnewKeepsItsFlagsToItself) {
+  Pty p;
+  ASSERT_GE(p.slave, 0);
+  const int own = terminal::OpenTerminalOf(p.slave);
+  ASSERT_GE(own, 0);
+  const int boardsFlags = fcntl(p.slave, F_GETFL);
+  ASSERT_EQ(fcntl(own, F_SETFL, fcntl(own, F_GETFL) | O_NONBLOCK), 0);
+  EXPECT_EQ(fcntl(p.slave, F_GETFL), boardsFlags);
+  EXPECT_FALSE(fcntl(p.slave, F_GETFL) & O_NONBLOCK);
+  ASSERT_EQ(write(own, "ok", 2), 2);
+  std::string got;
+  const long long end = testsupport::MonotonicUs() + 10'000'000;
+  while (got.size() < 2 && testsupport::MonotonicUs() < end) {
+    pollfd w{p.master, POLLIN, 0};
+    if (poll(&w, 1, 100) > 0) got += ReadAvailable(p.master);
+  }
+  EXPECT_EQ(got, "ok") << "written on the descriptor opened anew, read at the pty's other end";
+  close(own);
+
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  EXPECT_EQ(terminal::OpenTerminalOf(pipeEnds[0]), -1) << "a pipe is no terminal";
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+}
+
 }  // namespace
