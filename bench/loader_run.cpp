@@ -3,10 +3,11 @@
 // host spends, and how many bytes the terminal is sent, set against the cells
 // that the frames must change. The waits and the frames come from the same run
 // replayed on the headless host under the terminal host's own frame plan.
-//   build/bin/terminal_bench [path/to/loader] [runs] [text|kitty|sixel] [TERM]
+//   build/bin/terminal_bench [path/to/loader] [runs] [text|kitty|sixel] [TERM] [WxH]
 // The third names the drawing (KAVREN_GRAPHICS); the terminal's size report
-// gives cells of 10x20 pixels, a common size, to scale the pictures to. With
-// a TERM the terminal is described so and COLORTERM is unset (24-bit colour
+// gives cells of 10x20 pixels, a common size, to scale the pictures to, or
+// of W x H pixels (20x40: a large font on a high-resolution screen). With a
+// TERM the terminal is described so and COLORTERM is unset (24-bit colour
 // otherwise).
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -81,7 +82,18 @@ int main(int argc, char** argv) {
   const std::string loader = argc > 1 ? argv[1] : (self.parent_path() / "loader").string();
   const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
   const std::string drawing = argc > 3 ? argv[3] : "text";
-  const std::string term = argc > 4 ? argv[4] : "";
+  std::string term;
+  int cellWidth = 10, cellHeight = 20;
+  for (int i = 4; i < argc; ++i) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(argv[i], "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0) {
+      cellWidth = w;
+      cellHeight = h;
+    } else {
+      term = argv[i];
+    }
+  }
   ::setenv("KAVREN_GRAPHICS", drawing.c_str(), 1);
   if (access(loader.c_str(), X_OK) != 0) {
     std::printf("skipped: %s is not built\n", loader.c_str());
@@ -89,8 +101,8 @@ int main(int argc, char** argv) {
   }
   const Replayed needs = Replay();
   const double waitsMs = static_cast<double>(needs.waitsMs);
-  std::printf("loader on an 80x25 pseudo-terminal%s%s, drawn as %s; waits %.0f ms\n", term.empty() ? "" : ", TERM=",
-              term.c_str(), drawing.c_str(), waitsMs);
+  std::printf("loader on an 80x25 pseudo-terminal%s%s, drawn as %s, cells of %dx%d pixels; waits %.0f ms\n",
+              term.empty() ? "" : ", TERM=", term.c_str(), drawing.c_str(), cellWidth, cellHeight, waitsMs);
   std::printf("frames %zu, changed cells %zu, at least %zu bytes of glyphs\n", needs.frames, needs.changedCells,
               needs.glyphBytes);
   std::printf("%4s %10s %9s %9s %9s %10s %8s\n", "run", "wall ms", "vs waits", "CPU ms", "CPU/wall", "bytes",
@@ -98,8 +110,8 @@ int main(int argc, char** argv) {
   for (int run = 1; run <= runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     pty::Session::Options options;
-    options.cellWidth = 10;
-    options.cellHeight = 20;
+    options.cellWidth = cellWidth;
+    options.cellHeight = cellHeight;
     if (!term.empty()) {
       options.term = term;
       options.colorterm = "";

@@ -47,7 +47,7 @@ Cell FrameEncoder::CanonicalCell(Cell cell) const {
   }
   // A full block drawn by the font leaves seams in many terminal fonts; a
   // blank on the block's colour fills the cell whatever the font.
-  if (cell.glyph == kFullBlock) {
+  if (cell.glyph == kFullBlock && !output_.pcAttributes) {
     cell.glyph = U' ';
     if (ShowableAsBackground(depth, cell.fg, cell.fgColour)) {
       cell.bg = cell.fg;

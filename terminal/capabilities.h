@@ -69,6 +69,13 @@ struct Capabilities {
   // (cterm_look.h): the card's font goes to it, and the palette follows the
   // DAC (ColourDepth::kLinuxPalette, in CTerm's OSC 4).
   bool ctermFonts = false, ctermPalette = false;
+  // CTerm keeps a PC's attribute byte: SGR 90-97 set its bright bit, which
+  // a later 30-37 leaves on (SGR 22 clears it), and its negative image
+  // (SGR 7) leaves that bit with the foreground, so a bright colour cannot
+  // fill a cell by reverse video. Its bitmap font draws the full block
+  // whole, where other terminals' fonts leave seams: the block goes as
+  // itself in its own colour, and a dark foreground with SGR 22.
+  bool pcAttributes = false;
   bool underlineCursor = false;  // the cursor is an underlined cell (a terminal whose own cannot be)
   // Where the terminal's cursor stood at start (from 0); -1 when it did not say.
   int startColumn = -1, startRow = -1;

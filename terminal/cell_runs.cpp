@@ -49,7 +49,9 @@ void FrameEncoder::Put(std::string& out, const Cell& cell) {
       if (needFg || needBg) out += ';';
     }
     if (needFg) {
+      const std::size_t at = out.size();
       AppendColour(out, output_.depth, cell.fg, cell.fgColour, false);
+      if (output_.pcAttributes && out.compare(at, 1, "3") == 0 && out.size() == at + 2) out.insert(at, "22;");
       fg_ = fg;
     }
     if (needBg) {

@@ -60,7 +60,11 @@ int CallerConnection(const door::Settings& s, TelnetLink& link, std::string& err
       return -1;
     }
   }
+  // A board may start the door on its pty with no controlling terminal:
+  // the pty is then opened anew by its name rather than shared with the
+  // board through a dup, whose file status flags would be the board's too.
   int fd = OpenTerminal();
+  if (fd < 0 && ::isatty(STDIN_FILENO)) fd = OpenTerminalOf(STDIN_FILENO);
   if (fd < 0 && ::isatty(STDIN_FILENO)) fd = ::dup(STDIN_FILENO);
   if (fd < 0 || !::isatty(fd)) {
     error = "needs the caller's terminal (standard input) or socket, and has neither";

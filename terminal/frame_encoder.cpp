@@ -34,6 +34,20 @@ constexpr std::size_t kByColourOnly = 400;  // changed cells
 
 }  // namespace
 
+void FrameEncoder::ForgetCell(int column, int row) {
+  if (!hasShown_ || column < 0 || column >= Screen::kColumns || row < 0 || row >= Screen::kRows) return;
+  // No glyph is this: the cell differs from any the next frame holds.
+  shown_.cells[static_cast<std::size_t>(row) * Screen::kColumns + column].glyph = char32_t{0xFFFFFFFF};
+}
+
+void FrameEncoder::ForgetPen() {
+  column_ = row_ = -1;
+  fg_.reset();
+  bg_.reset();
+  reverse_ = false;
+  underline_ = false;
+}
+
 void FrameEncoder::Invalidate() {
   hasShown_ = false;
   erasedRight_ = 0;
@@ -127,7 +141,7 @@ void FrameEncoder::UpdateRow(const Screen& raw, int row) {
       cell.fgColour = output_.depth == ColourDepth::kLinuxPalette ? raw.cursorInkColour : 0;
       cell.cursorInk = true;
     }
-    if (i == cursorAt && cell.known && !cell.reverse && output_.underlineCursor) cell.underline = true;
+    if (i == cursorAt && cell.known && !cell.reverse && output_.underlineCursor && cursorLit_) cell.underline = true;
     Cell& shown = shown_.cells[i];
     if (hasShown_ && shown == cell) continue;
     if (hasShown_ && shown.cursorInk && !cell.cursorInk) {

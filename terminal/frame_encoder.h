@@ -28,6 +28,7 @@ struct TerminalOutput {
   bool erase = false;        // ECH, CSI n X: n blanks from the cursor on
   bool cursorColour = false;  // OSC 12 gives the cursor the card's colour for it
   bool ctermPalette = false;  // the palette's entries go as CTerm's OSC 4 (cterm_look.h), not the console's
+  bool pcAttributes = false;  // CTerm's attributes (capabilities.h): the full block as itself, SGR 22 for a dark ink
   // The terminal's cursor stays hidden and the cell under the card's is
   // underlined in its foreground, as the card draws its cursor.
   bool underlineCursor = false;
@@ -62,6 +63,18 @@ class FrameEncoder {
     output_.rows = rows;
   }
   const TerminalOutput& output() const { return output_; }
+  // With an underlined cell for the cursor: the blink's phase, the underline
+  // drawn while lit. A frame that turns it must look at the cursor's row.
+  void SetCursorLit(bool lit) { cursorLit_ = lit; }
+  bool CursorLit() const { return cursorLit_; }
+  // The terminal's cell `column`, `row` is drawn again by the next frame,
+  // whatever it shows.
+  void ForgetCell(int column, int row);
+  // The terminal's cursor position is unknown and its SGR reset (the next
+  // frame is to follow SGR 0): what the next frame draws sets both afresh.
+  void ForgetPen();
+  // A frame has been sent since the picture was last unknown.
+  bool HasShown() const { return hasShown_; }
 
  private:
   struct Ink {
@@ -107,6 +120,7 @@ class FrameEncoder {
   bool keepUnknown_ = false;  // unwritten cells left as they are, since StartOver
   Rows erasedRight_ = 0;      // rows with nothing of the shell's right of the picture
   std::optional<Rgb> cursorInkSent_;  // the cursor colour OSC 12 last set
+  bool cursorLit_ = true;
 };
 
 }  // namespace terminal

@@ -40,7 +40,10 @@ TerminalProfile DecideProfile(const Description& env, const Capabilities& said, 
   p.drawing = choice.drawing;
   p.traits = choice.traits;
   caps.repeat = choice.repeat;
-  if (answers.cterm) HoldWrap(caps);  // whatever TERM the board gave
+  if (answers.cterm) {
+    HoldWrap(caps);  // whatever TERM the board gave
+    caps.pcAttributes = true;
+  }
   if (answers.ctermPalette && caps.depth == ColourDepth::k16) {
     caps.depth = ColourDepth::kLinuxPalette;
     caps.ctermPalette = true;

@@ -24,6 +24,10 @@ constexpr std::int64_t kEscapeWaitNs = 20'000'000;     // a sequence's bytes com
 constexpr std::int64_t kSequenceWaitNs = 500'000'000;  // a sequence begun past doubt, split by a slow link
 constexpr std::int64_t kAccentWaitNs = 3'000'000;      // a combining accent comes in the letter's own write
 constexpr std::int64_t kForegroundCheckNs = 100'000'000;  // how often a job in the background looks for fg
+// A terminal hung up raises no SIGIO, and a process that does not lead its
+// session (a door under a front end that stays) gets no SIGHUP either: a
+// wait for SIGIO looks at the terminal this often, where a read tells.
+constexpr std::int64_t kHangUpCheckNs = 500'000'000;
 
 const char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
 
@@ -56,12 +60,15 @@ void TerminalSession::Resize(const Size& size) {
   host_->Resized(size);
 }
 
-bool TerminalSession::LinkBehind() { return link_.Behind(StatusReports(), clock_.NowNs()); }
+bool TerminalSession::LinkBehind() {
+  Drain();
+  return unsentFrom_ < unsent_.size() || link_.Behind(StatusReports(), clock_.NowNs());
+}
 
 void TerminalSession::SendFrame(const std::string& frame, bool mayAsk) {
-  Send(frame);
-  const std::string question = link_.Sent(frame.size(), clock_.NowNs(), mayAsk);
-  if (!question.empty()) Send(question);
+  Queue(frame);
+  Queue(link_.Sent(frame.size(), clock_.NowNs(), mayAsk));
+  Drain();
 }
 
 void TerminalSession::SettleLink() {
@@ -79,6 +86,7 @@ TerminalOutput TerminalSession::Output() const {
   o.erase = caps.erase;
   o.cursorColour = caps.cursorColour;
   o.ctermPalette = caps.ctermPalette;
+  o.pcAttributes = caps.pcAttributes;
   o.underlineCursor = caps.underlineCursor;
   return o;
 }
@@ -100,7 +108,48 @@ bool TerminalSession::CellPixels(int& width, int& height) const {
 
 bool TerminalSession::InForeground() const { return ::tcgetpgrp(tty_) == ::getpgrp(); }
 
-void TerminalSession::Send(const std::string& bytes) { WriteTerminal(tty_, bytes); }
+void TerminalSession::Send(const std::string& bytes) {
+  Queue(bytes);
+  Drain();
+}
+
+void TerminalSession::Queue(const std::string& bytes) {
+  if (HasLink()) unsent_ += OnTheWire(bytes);
+  else unsent_ += bytes;
+}
+
+void TerminalSession::Drain() {
+  while (unsentFrom_ < unsent_.size()) {
+    const ssize_t n = WriteWireNow(tty_, unsent_.data() + unsentFrom_, unsent_.size() - unsentFrom_);
+    if (n == 0) break;
+    // Refused: the terminal is gone, as the next read tells.
+    unsentFrom_ = n < 0 ? unsent_.size() : unsentFrom_ + static_cast<std::size_t>(n);
+  }
+  if (unsentFrom_ == unsent_.size()) {
+    unsent_.clear();
+    unsentFrom_ = 0;
+  } else if (unsentFrom_ > unsent_.size() / 2) {
+    unsent_.erase(0, unsentFrom_);
+    unsentFrom_ = 0;
+  }
+}
+
+void TerminalSession::Flush() {
+  std::int64_t stalledSinceNs = clock_.NowNs();
+  for (std::size_t left = unsent_.size() - unsentFrom_; left > 0;) {
+    pollfd p{tty_, POLLOUT, 0};
+    const std::int64_t waitNs = stalledSinceNs + kStalledNs - clock_.NowNs();
+    if (waitNs <= 0) break;
+    const timespec timeout = host::ToTimespec(std::min(waitNs, kLinkLookNs));
+    ::ppoll(&p, 1, &timeout, nullptr);
+    Drain();
+    const std::size_t now = unsent_.size() - unsentFrom_;
+    if (now < left) stalledSinceNs = clock_.NowNs();
+    left = now;
+  }
+  unsent_.clear();
+  unsentFrom_ = 0;
+}
 
 void TerminalSession::Ring(unsigned bells) {
   if (bells) Send(std::string(bells, '\a'));
@@ -160,9 +209,9 @@ void TerminalSession::UpdateLeavingBytes(bool now) {
 
 void TerminalSession::Repaint() {
   const Size size = SizeOf(tty_);
-  sizeOk_ = size.columns >= Screen::kColumns && size.rows >= host_->RowsNeeded();
   rows_ = size.rows;
   Resize(size);
+  sizeOk_ = host_->Fits(size);
   if (sizeOk_) {
     // Keys typed while the notice showed and not yet read were typed unseen
     // as well: they go before the picture comes back.
@@ -189,6 +238,11 @@ void TerminalSession::HandleSignals() {
     // Continued in the background the terminal is the shell's: nothing is
     // drawn and its modes are left alone until `fg` continues it again.
     background_ = !InForeground();
+    // The bytes that gave the terminal back at the stop cut short the frame
+    // under way; what was left of it would show as text. The repaint sends
+    // the whole picture again.
+    unsent_.clear();
+    unsentFrom_ = 0;
     if (!background_) {
       EnterRawMode(tty_);
       Repaint();
@@ -251,6 +305,7 @@ void TerminalSession::TakeKeys(const char* data, std::size_t size) {
 }
 
 void TerminalSession::Leave() {
+  Flush();
   SettleLink();
   if (leavingStale_) UpdateLeavingBytes();
   LeaveTerminal();
@@ -273,6 +328,7 @@ bool TerminalSession::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
   const bool endless = deadlineNs == monitor::kNever;
   for (;;) {
     HandleSignals();
+    Drain();
     if (stopOnKey && !pc_.keyboard().Empty()) return true;
     const std::int64_t now = clock_.NowNs();
     if (InputPending() && now >= escapeDeadlineNs_) {
@@ -295,12 +351,24 @@ bool TerminalSession::ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey) {
       if (waitNs < 0 || escNs < waitNs) waitNs = escNs;
     }
     if (background_ && (waitNs < 0 || waitNs > kForegroundCheckNs)) waitNs = kForegroundCheckNs;
+    // Bytes waiting to go out are offered again at every refresh.
+    if (unsentFrom_ < unsent_.size() && (waitNs < 0 || waitNs > kLinkLookNs)) waitNs = kLinkLookNs;
     const timespec timeout = host::ToTimespec(waitNs);
     if (inputSignalled_ && !background_) {
       sigset_t io;
       sigemptyset(&io);
       sigaddset(&io, SIGIO);
-      if (::sigtimedwait(&io, nullptr, waitNs < 0 ? nullptr : &timeout) == SIGIO) ReadAll();
+      const timespec slice = host::ToTimespec(waitNs < 0 ? kHangUpCheckNs : std::min(waitNs, kHangUpCheckNs));
+      const int got = ::sigtimedwait(&io, nullptr, &slice);
+      if (got == SIGIO) {
+        ReadAll();
+      } else if (got < 0 && errno == EAGAIN) {
+        // The slice is over: a hang-up none told of is read now, once a
+        // SIGCONT that came meanwhile has had the terminal back in raw
+        // modes (what was typed cooked is counted before it is read).
+        HandleSignals();
+        if (!background_) ReadAll();
+      }
       continue;
     }
     pollfd p{tty_, POLLIN, 0};

@@ -76,8 +76,13 @@ class SessionHost {
   virtual std::string LeavingPicture() { return {}; }
   // That picture changes with what the CPU writes.
   virtual bool LeavesPicture() const { return false; }
-  // The fewest rows of 80 columns the picture can be shown in.
+  // The fewest rows of 80 columns the picture can be shown in, as the
+  // notice tells.
   virtual int RowsNeeded() const { return Screen::kRows; }
+  // The picture can be shown in a terminal of `size` (told by Resized first).
+  virtual bool Fits(const Size& size) const {
+    return size.columns >= Screen::kColumns && size.rows >= RowsNeeded();
+  }
   // Where the picture's row `row` stands on the terminal.
   virtual int TerminalRow(int row) const { return row; }
 };
@@ -117,10 +122,19 @@ class TerminalSession {
   // hangs up.
   bool ReadKeysUntil(std::int64_t deadlineNs, bool stopOnKey);
 
+  // Bytes for the terminal, in order. What it does not take at once waits
+  // in the session and goes out while the waits pass: a slow link holds up
+  // the pictures, never the program's time.
   void Send(const std::string& bytes);
   void Ring(unsigned bells);
+  // Everything sent is on its way, waited for (a caller who takes nothing
+  // for kStalledNs is taken for gone).
+  void Flush();
+  bool Unsent() const { return unsentFrom_ < unsent_.size(); }
+  static constexpr std::int64_t kStalledNs = 30'000'000'000;
 
-  // The link to the terminal (link_queue.h): whether it is behind, so that a
+  // The link to the terminal (link_queue.h): whether it is behind (bytes
+  // sent still waiting here count too), so that a
   // frame of the program's run may wait; a frame sent with the question that
   // watches it (`mayAsk`: a frame of the run, not one sent whatever the link,
   // a key wait's, a repaint's, the last, so that no question is on its way
@@ -158,6 +172,8 @@ class TerminalSession {
   void CheckTimeLimit(std::int64_t& waitNs);
   void Read();
   void ReadAll();  // everything the terminal has for us now
+  void Queue(const std::string& bytes);  // to go out after what waits already
+  void Drain();    // as much of what waits to go out as the terminal takes now
   void TakeKeys(const char* data, std::size_t size);
   void Deliver();  // the codes decoded to the keyboard
   bool InputPending() const { return decoder_.Pending() || (replies_ && replies_->Pending()); }
@@ -193,6 +209,8 @@ class TerminalSession {
   std::vector<std::uint8_t> codes_;
   std::string startKeys_;  // typed while the start-up round was out
   std::optional<ReplySorter> replies_;  // once asked, the terminal's answers are no keys
+  std::string unsent_;         // in the wire's terms, from unsentFrom_ on
+  std::size_t unsentFrom_ = 0;
   LinkQueue link_;  // the link's watch, once the start-up round has told whether the terminal answers
   std::string settingWarning_;
   // What the leaving bytes were last made for.

@@ -17,7 +17,8 @@ TextHost::TextHost(machine::Machine& pc, TerminalSession& session)
       pc_(pc),
       // A door's standard output is its caller's screen, wherever the board sent the process's own.
       stdoutIsScreen_(session.Profile().caps.door || host::StdoutIsScreen(STDOUT_FILENO)),
-      encoder_(session.Output()) {
+      encoder_(session.Output()),
+      underlineCursor_(session.Output().underlineCursor) {
   session_.Show(*this);
 }
 
@@ -62,6 +63,7 @@ void TextHost::PresentSeen(bool mayHold) {
       if (session_.Profile().caps.ctermFonts) session_.Send(font_.Update(pc_));
       const Screen& seen = plan_.LastSeen();
       Rows rows = plan_.TakeChangedRows();
+      if (TurnBlink() && seen.cursorRow >= 0 && seen.cursorRow < Screen::kRows) rows |= Rows{1} << seen.cursorRow;
       if (view_.Follow(seen, rows)) {
         // Every row the terminal has shows another one now.
         encoder_.Invalidate();
@@ -109,8 +111,42 @@ void TextHost::WaitForKey() {
   session_.HandleSignals();
   SleepOwed();
   PresentNow();
-  session_.ReadKeysUntil(monitor::kNever, true);
+  if (underlineCursor_) BlinkUntilKey();
+  else session_.ReadKeysUntil(monitor::kNever, true);
   core_.StartAfresh();  // the time spent waiting for a key is no delay of the program's
+}
+
+bool TextHost::TurnBlink() {
+  if (!underlineCursor_) return false;
+  const bool lit = monitor::CursorLit(monitor::RefreshAt(core_.NowNs()));
+  if (lit == encoder_.CursorLit()) return false;
+  encoder_.SetCursorLit(lit);
+  return true;
+}
+
+void TextHost::BlinkUntilKey() {
+  // The card's cursor turns every 8 refreshes; the terminal's is hidden.
+  for (;;) {
+    const std::int64_t turn = monitor::RefreshStartNs(monitor::NextBlinkEdge(monitor::RefreshAt(core_.NowNs())));
+    if (session_.ReadKeysUntil(turn, true)) return;
+    session_.HandleSignals();
+    PresentNow();
+  }
+}
+
+std::string TextHost::LeavingPicture() {
+  if (!underlineCursor_ || !session_.SizeOk() || !encoder_.HasShown()) return {};
+  // A copy of the encoder, as the terminal shows the last frame: the
+  // cursor's cell drawn again, the underline not lit. Made once for many
+  // frames (the blink's turns draw between), it starts from SGR 0 and
+  // places the cursor itself.
+  const Screen shown = view_.Shown(plan_.LastSeen());
+  if (shown.cursorRow < 0 || shown.cursorRow >= Screen::kRows) return {};
+  FrameEncoder leaving = encoder_;
+  leaving.SetCursorLit(false);
+  leaving.ForgetCell(shown.cursorColumn, shown.cursorRow);
+  leaving.ForgetPen();
+  return "\x1b[0m" + leaving.Encode(shown, Rows{1} << shown.cursorRow);
 }
 
 void TextHost::WriteStdout(const char* data, std::size_t size) {

@@ -12,6 +12,7 @@
 // (host/core.h).
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "host/core.h"
 #include "terminal/frame_encoder.h"
@@ -44,6 +45,10 @@ class TextHost : public dos::Host, public SessionHost {
   void Stopped(std::int64_t ns) override { core_.Stopped(ns); }
   int RowsNeeded() const override { return RowView::kShownRows; }
   int TerminalRow(int row) const override { return view_.TerminalRow(row); }
+  // Where the cursor is an underlined cell, the way out draws that cell
+  // again without it: the bytes change with what the CPU writes.
+  std::string LeavingPicture() override;
+  bool LeavesPicture() const override { return underlineCursor_; }
 
  private:
   // The state the frame plan last saw, as a frame (nothing while the
@@ -56,6 +61,11 @@ class TextHost : public dos::Host, public SessionHost {
   // Sleeps (reading keys) until the deadline the waits have run ahead to.
   void SleepOwed();
   void Ring() { session_.Ring(core_.TakeBells()); }
+  // The blink's phase now, set for the next frame; true when it turned.
+  bool TurnBlink();
+  // A key awaited while the underlined cell blinks: the picture sent again
+  // at every turn of the blink until a key comes.
+  void BlinkUntilKey();
 
   TerminalSession& session_;
   host::Core core_;
@@ -66,6 +76,9 @@ class TextHost : public dos::Host, public SessionHost {
   bool holding_ = false;  // a frame waits for a slow link
   CtermFont font_;  // the card's font as CTerm was last sent it, where it loads fonts
   RowView view_;    // which rows a terminal of 24 shows
+  // The terminal's cursor cannot be the card's: an underlined cell is, which
+  // the host blinks as the card does.
+  bool underlineCursor_;
   std::optional<std::uint64_t> seenChanges_;  // the machine's change count at the last wait's look
 };
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,7 +32,13 @@ bool HasLink() { return link != nullptr; }
 std::string OnTheWire(const std::string& bytes) { return link ? link->Outgoing(bytes) : bytes; }
 
 bool WriteWire(int fd, const char* data, std::size_t size) {
-  if (!link) return dos::WriteAll(fd, data, size);
+  if (!link) {
+    // Caught between WriteWireNow's two fcntl calls, a handler's bytes
+    // would find the terminal not waiting for room and be cut short.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return dos::WriteAll(fd, data, size);
+  }
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::send(fd, data + done, size - done, MSG_NOSIGNAL);
@@ -47,7 +54,44 @@ bool WriteTerminal(int fd, const std::string& bytes) {
   return dos::WriteAll(fd, bytes.data(), bytes.size());
 }
 
+ssize_t WriteWireNow(int fd, const char* data, std::size_t size) {
+  for (;;) {
+    ssize_t n = -1;
+    if (link) {
+      n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } else {
+      // The descriptor is the process's own open of the terminal (/dev/tty,
+      // or the door's pty opened anew by its name), so the flag touches no
+      // other process's; it is set for this write alone.
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags < 0) return -1;
+      if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+      n = ::write(fd, data, size);
+      const int error = errno;
+      if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags);
+      errno = error;
+    }
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+  }
+}
+
 int OpenTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+
+int OpenTerminalOf(int fd) {
+  char name[256];
+  struct stat given {};
+  if (::ttyname_r(fd, name, sizeof name) != 0 || ::fstat(fd, &given) != 0) return -1;
+  const int reopened = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  if (reopened < 0) return -1;
+  struct stat opened {};
+  if (::fstat(reopened, &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != given.st_rdev) {
+    ::close(reopened);
+    return -1;
+  }
+  return reopened;
+}
 
 termios RawModes(const termios& cooked) {
   termios t = cooked;

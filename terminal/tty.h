@@ -13,6 +13,13 @@ namespace terminal {
 
 // The controlling terminal, or -1 when the process has none.
 int OpenTerminal();
+// The terminal `fd` is, opened anew by its name, so that the file status
+// flags set on the new descriptor (O_NONBLOCK while a write must not wait)
+// are this process's alone and never reach another holder of `fd`, such as
+// the board that started a door with its pty as standard input and no
+// controlling terminal. -1 when `fd` is no terminal or its name does not
+// open that same terminal.
+int OpenTerminalOf(int fd);
 
 // The modes a DOS keyboard needs: no echo, no line editing, no CR to LF (so
 // Enter is 13 and Ctrl+J 10), no flow control or literal-next (Ctrl+S, Ctrl+Q,
@@ -73,5 +80,8 @@ std::string OnTheWire(const std::string& bytes);
 // Bytes already in the wire's terms (OnTheWire); async-signal-safe. On a
 // link no SIGPIPE comes of a caller gone.
 bool WriteWire(int fd, const char* data, std::size_t size);
+// As many of those bytes as the terminal takes now without waiting: their
+// count (0 when it takes none now), or -1 when it refuses them (hung up).
+ssize_t WriteWireNow(int fd, const char* data, std::size_t size);
 
 }  // namespace terminal

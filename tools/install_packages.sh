@@ -11,7 +11,7 @@ packages=(cmake ninja-build g++ clang pkg-config libgtest-dev
           libsdl2-dev libx11-dev xauth x11-xkb-utils wmctrl openbox
           dpkg-dev lintian desktop-file-utils groff-base man-db xdg-user-dirs libglib2.0-bin
           weston libdecor-0-plugin-1-cairo firefox-esr
-          konsole mlterm xfce4-terminal dbus mosh openssh-server bsdutils
+          konsole mlterm xfce4-terminal dbus mosh openssh-server openssh-client bsdutils
           inetutils-telnet inetutils-telnetd socat
           apngdis asciinema ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
           rxvt-unicode zutty sway wtype libxkbcommon-dev util-linux)

@@ -95,6 +95,8 @@ struct LateCase {
   std::int64_t fromMs;  // where the wait's span starts
 };
 
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
 class LateLimit : public ::testing::TestWithParam<LateCase> {};
 
 TEST_P(LateLimit, AWaitRunsFromTheLastDeadlineUnlessTooFarBehind) {
@@ -225,6 +227,8 @@ int OpenPipe(const testsupport::TempDir&, int& reader) {
   return fds[1];
 }
 int OpenNull(const testsupport::TempDir&, int&) { return ::open("/dev/null", O_WRONLY); }
+
+void PrintTo(const StdoutCase& c, std::ostream* os) { *os << c.name; }
 
 class StdoutDestination : public ::testing::TestWithParam<StdoutCase> {};
 

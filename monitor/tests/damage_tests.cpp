@@ -59,6 +59,8 @@ struct DamageCase {
   bool litAfter = true;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class DamageReported : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamageReported, IsExactlyTheCellsThatMayLookDifferent) {

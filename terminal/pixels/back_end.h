@@ -5,6 +5,7 @@
 // when a frame goes whole; a back-end says how a whole or a part goes out,
 // which parts a frame's changed cells make, and when the parts it has sent
 // have piled up so that the next frame must be whole.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,17 @@ class PixelBackEnd {
   // again for the text picture to follow.
   virtual std::string Enter() const = 0;
   virtual std::string Leave() const = 0;
-  // The whole of `scaled` from the top left of a terminal of `terminalRows`.
-  virtual std::string Whole(const PixelImage& scaled, int terminalRows) = 0;
+  // The whole of `scaled`, over `columns` x `rows` cells from the top left
+  // of a terminal of `terminalRows`.
+  virtual std::string Whole(const PixelImage& scaled, int columns, int rows, int terminalRows) = 0;
+  // The same for the card's 720x400 picture `card` scaled to cells of
+  // `cellWidth` x `cellHeight` over all 80x25 of them, made from the card's
+  // own dots without the scaled picture; empty where the back-end does not
+  // (then Whole).
+  virtual std::string WholeOfCard(const std::uint8_t* card, int cellWidth, int cellHeight, int terminalRows) {
+    (void)card, (void)cellWidth, (void)cellHeight, (void)terminalRows;
+    return {};
+  }
   // The cells `cells` of `scaled` (`px` in its pixels), the `sent`th part
   // since the whole.
   virtual std::string Part(const PixelImage& scaled, const Rect& cells, const Rect& px, int terminalRows, int sent) = 0;

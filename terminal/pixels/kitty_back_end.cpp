@@ -51,8 +51,8 @@ class KittyBackEnd : public PixelBackEnd {
     return out;
   }
 
-  std::string Whole(const PixelImage& scaled, int) override {
-    std::string out = "\x1b[H" + KittyImage(scaled, render::kTextColumns, render::kTextRows);
+  std::string Whole(const PixelImage& scaled, int columns, int rows, int) override {
+    std::string out = "\x1b[H" + KittyImage(scaled, columns, rows);
     for (const Placed& p : placed_) out += KittyDelete(p.id);  // the parts over the old picture go with it
     placed_.clear();
     return out;

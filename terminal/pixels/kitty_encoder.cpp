@@ -39,7 +39,9 @@ std::string Base64(const std::uint8_t* in, std::size_t size) {
 // up afresh allocates and clears its window and hash tables each time.
 class Packer {
  public:
-  Packer() { ready_ = deflateInit(&z_, kLevel) == Z_OK; }
+  // A raw stream (negative window bits): the zlib header and the Adler-32
+  // check around it are written here (see Payload).
+  Packer() { ready_ = deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
   ~Packer() {
     if (ready_) deflateEnd(&z_);
   }
@@ -48,19 +50,48 @@ class Packer {
 
   std::string Payload(const PixelImage& p, const Rect& r) {
     const std::size_t line = static_cast<std::size_t>(r.width) * 3;
-    raw_.resize(line * r.height);
-    for (int y = 0; y < r.height; ++y) std::memcpy(&raw_[y * line], p.At(r.x, r.y + y), line);
+    const std::size_t size = line * r.height;
+    // Rows of the whole width are one run of the picture's own bytes;
+    // others are gathered. Grown, never shrunk: a buffer shrunk for a part
+    // would be cleared again as it grows back for the next whole picture.
+    const std::uint8_t* in = p.At(r.x, r.y);
+    if (r.width != p.width) {
+      if (raw_.size() < size) raw_.resize(size);
+      for (int y = 0; y < r.height; ++y) std::memcpy(&raw_[y * line], p.At(r.x, r.y + y), line);
+      in = raw_.data();
+    }
     if (!ready_ || deflateReset(&z_) != Z_OK) return {};
-    packed_.resize(deflateBound(&z_, static_cast<uLong>(raw_.size())));
-    z_.next_in = raw_.data();
-    z_.avail_in = static_cast<uInt>(raw_.size());
-    z_.next_out = packed_.data();
-    z_.avail_out = static_cast<uInt>(packed_.size());
+    const std::size_t bound = deflateBound(&z_, static_cast<uLong>(size)) + 6;
+    if (packed_.size() < bound) packed_.resize(bound);
+    // The zlib header: deflate, a 32 KB window, the fastest level; the
+    // check bits make it a multiple of 31.
+    packed_[0] = 0x78;
+    packed_[1] = 0x01;
+    z_.next_in = const_cast<Bytef*>(in);  // zlib's API takes no const; it only reads
+    z_.avail_in = static_cast<uInt>(size);
+    z_.next_out = packed_.data() + 2;
+    z_.avail_out = static_cast<uInt>(bound - 6);
     if (deflate(&z_, Z_FINISH) != Z_STREAM_END) return {};
-    return Base64(packed_.data(), packed_.size() - z_.avail_out);
+    std::size_t end = bound - 4 - z_.avail_out;
+    const uLong check = RowsAdler32(in, line, r.height);
+    for (int shift = 24; shift >= 0; shift -= 8) packed_[end++] = static_cast<std::uint8_t>(check >> shift);
+    return Base64(packed_.data(), end);
   }
 
  private:
+  // The Adler-32 of `rows` rows of `line` bytes one after another. A picture
+  // scaled to cells taller than the card's repeats some rows: a row the same
+  // as the one before is not summed again but combined.
+  static uLong RowsAdler32(const std::uint8_t* in, std::size_t line, int rows) {
+    uLong total = adler32(0, nullptr, 0), row = total;
+    for (int y = 0; y < rows; ++y) {
+      const std::uint8_t* at = in + static_cast<std::size_t>(y) * line;
+      if (y == 0 || std::memcmp(at, at - line, line) != 0) row = adler32(adler32(0, nullptr, 0), at, static_cast<uInt>(line));
+      total = adler32_combine(total, row, static_cast<z_off_t>(line));
+    }
+    return total;
+  }
+
   // Level 1: the pictures are runs of a few colours, which even the fastest
   // level packs tightly; the higher ones cost time on every frame.
   static constexpr int kLevel = 1;

@@ -15,10 +15,18 @@ void ScaleCellsInto(const std::uint8_t* src, int cw, int ch, const Rect& cells, 
   const std::vector<int> inCellY = render::NearestSources(ch, render::kCellHeight);
   std::vector<int> column(static_cast<std::size_t>(x1 - x0));
   for (int x = x0; x < x1; ++x) column[x - x0] = (x / cw) * render::kCellWidth + inCellX[x % cw];
+  int lastSy = -1;
   for (int y = y0; y < y1; ++y) {
     const int sy = (y / ch) * render::kCellHeight + inCellY[y % ch];
-    const std::uint8_t* row = src + static_cast<std::size_t>(sy) * render::kTextWidth * 3;
     std::uint8_t* out = into.At(x0, y);
+    // Cells taller than the card's show some of its rows twice: the row
+    // already scaled is copied.
+    if (sy == lastSy) {
+      std::memcpy(out, into.At(x0, y - 1), static_cast<std::size_t>(x1 - x0) * 3);
+      continue;
+    }
+    lastSy = sy;
+    const std::uint8_t* row = src + static_cast<std::size_t>(sy) * render::kTextWidth * 3;
     for (int x = x0; x < x1; ++x, out += 3) std::memcpy(out, row + column[x - x0] * 3, 3);
   }
 }

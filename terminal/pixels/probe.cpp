@@ -309,14 +309,14 @@ DrawingChoice ChooseDrawing(GraphicsSetting setting, bool multiplexer, const Ter
     h = 16;
   }
   switch (setting) {
-    case GraphicsSetting::kKitty: return {Drawing::kKitty, w, h};
-    case GraphicsSetting::kSixel: return {Drawing::kSixel, w, h};
+    case GraphicsSetting::kKitty: return {Drawing::kKitty, w, h, known};
+    case GraphicsSetting::kSixel: return {Drawing::kSixel, w, h, known};
     default: break;
   }
-  if (a.kitty) return {Drawing::kKitty, w, h};
+  if (a.kitty) return {Drawing::kKitty, w, h, known};
   // Sixel pictures are sized in pixels: without the cell's size they would
   // not cover the cells the text picture takes.
-  if (a.sixel && known) return {Drawing::kSixel, w, h};
+  if (a.sixel && known) return {Drawing::kSixel, w, h, known};
   return {};
 }
 

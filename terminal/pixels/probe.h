@@ -112,6 +112,7 @@ class Probe {
 struct DrawingChoice {
   Drawing drawing = Drawing::kText;
   int cellWidth = 0, cellHeight = 0;  // pixels; 0 for text
+  bool cellKnown = false;  // the terminal told them; else the card's 9x16 stand in
 };
 
 // `columns`, `rows`, `xPixels`, `yPixels` are the terminal's own size report

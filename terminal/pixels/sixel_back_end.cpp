@@ -21,14 +21,14 @@ class SixelBackEnd : public PixelBackEnd {
   std::string Enter() const override { return "\x1b[?80h\x1b[?25l"; }
   std::string Leave() const override { return "\x1b[?80l\x1b[H\x1b[2J"; }
 
-  std::string Whole(const PixelImage& scaled, int terminalRows) override {
-    // mlterm keeps pictures drawn at the cursor over one drawn from the top
-    // left in DECSDM: where the terminal has a row below the picture for the
-    // cursor to go to, the whole is drawn at the cursor too, from the top
-    // left cell. xterm's DECSDM is known to be right.
-    if (!traits_.sixelKeepsBelow && terminalRows > render::kTextRows)
-      return "\x1b[?80l\x1b[H" + EncodeSixelAlone(scaled, {0, 0, scaled.width, scaled.height});
-    return "\x1b[?80h" + EncodeSixel(scaled, {0, 0, scaled.width, scaled.height});
+  std::string Whole(const PixelImage& scaled, int, int rows, int terminalRows) override {
+    return WholeAt(rows, terminalRows) + EncodeSixel(scaled, {0, 0, scaled.width, scaled.height});
+  }
+
+  std::string WholeOfCard(const std::uint8_t* card, int cellWidth, int cellHeight, int terminalRows) override {
+    std::string picture;
+    if (!EncodeSixelCard(card, cellWidth, cellHeight, picture)) return {};
+    return WholeAt(render::kTextRows, terminalRows) + picture;
   }
 
   std::string Part(const PixelImage& scaled, const Rect& cells, const Rect& px, int terminalRows, int) override {
@@ -54,6 +54,16 @@ class SixelBackEnd : public PixelBackEnd {
   }
 
  private:
+  // Where a whole picture is drawn from. mlterm keeps pictures drawn at the
+  // cursor over one drawn from the top left in DECSDM: where the terminal
+  // has a row below the picture for the cursor to go to, the whole is drawn
+  // at the cursor too, from the top left cell (a whole picture sets every
+  // pixel, drawn either way). xterm's DECSDM is known to be right.
+  // `rows`: the rows the picture covers.
+  std::string WholeAt(int rows, int terminalRows) const {
+    return !traits_.sixelKeepsBelow && terminalRows > rows ? "\x1b[?80l\x1b[H" : "\x1b[?80h";
+  }
+
   TerminalTraits traits_;
 };
 

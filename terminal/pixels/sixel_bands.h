@@ -13,12 +13,12 @@ namespace terminal {
 
 class SixelBands {
  public:
-  // The bands made for `index` (the registers of a picture's dots, row by
-  // row, `width` x `height` from its origin at `x`, `y`), or null when they
-  // are not the last ones kept.
-  const std::string* Find(const std::vector<std::uint8_t>& index, int x, int y, int width, int height,
+  // The bands made for `index` (`count` registers of the dots they were
+  // worked out from, row by row; for a picture `width` x `height` from its
+  // origin at `x`, `y`), or null when they are not the last ones kept.
+  const std::string* Find(const std::uint8_t* index, std::size_t count, int x, int y, int width, int height,
                           int registers) const;
-  void Keep(const std::vector<std::uint8_t>& index, int x, int y, int width, int height, int registers,
+  void Keep(const std::uint8_t* index, std::size_t count, int x, int y, int width, int height, int registers,
             const std::string& bands);
 
  private:

@@ -12,6 +12,7 @@
 // drawn at the cursor (DECSDM off), or, where the terminal is known to keep
 // what is below a sixel's unset pixels, as a picture from the top left to the
 // part's far corner whose pixels outside the part are left unset.
+#include <cstdint>
 #include <string>
 
 #include "terminal/pixels/pixel_image.h"
@@ -25,5 +26,12 @@ inline constexpr int kSixelRegisters = 16;
 std::string EncodeSixel(const PixelImage& picture, const Rect& part);
 // `part` of `picture` as a picture of its own, every pixel set.
 std::string EncodeSixelAlone(const PixelImage& picture, const Rect& part);
+// The card's 720x400 RGB picture scaled to cells of `cellWidth` x
+// `cellHeight` (ScaleToCells), whole, into `out`: the same bytes as
+// EncodeSixel of the scaled picture, worked out on the card's own dots,
+// and for a fade's picture (the same dots in the same registers) only the
+// palette. False, `out` untouched, for cells smaller than the card's, where
+// some dots do not show.
+bool EncodeSixelCard(const std::uint8_t* card, int cellWidth, int cellHeight, std::string& out);
 
 }  // namespace terminal

@@ -362,6 +362,27 @@ TEST(FrameEncoder, MonochromeTerminalGetsBoldAndReverseOnly) {
   }
 }
 
+// CTerm keeps a PC attribute: a bright colour set by SGR 90-97 stays bright
+// under a later 30-37, and its negative image leaves the bright bit with the
+// foreground. A bright full block goes as the block itself (CTerm's bitmap
+// font draws it whole), and a dark ink after a bright one with SGR 22.
+TEST(FrameEncoder, CtermAttributesKeepBrightAndDarkApart) {
+  machine::Machine pc;
+  pc.SetCursorVisible(false);
+  terminal::TerminalOutput output;
+  output.depth = terminal::ColourDepth::kLinuxPalette;
+  output.ctermPalette = true;
+  output.pcAttributes = true;
+  output.glyphs = terminal::GlyphOutput(terminal::Charset::kCp437, "IBM437");
+  FrameEncoder encoder(output);
+  encoder.Encode(ScreenOf(pc));
+  Put(pc, 10, 3, 0xDB, 0x0F);  // a white full block
+  Put(pc, 11, 3, 0xDB, 0x06);  // a brown one
+  Put(pc, 12, 3, 'x', 0x07);   // light grey
+  const std::string bytes = encoder.Encode(ScreenOf(pc));
+  EXPECT_EQ(bytes, "\x1b[4;11H\x1b[97m\xdb\x1b[22;33m\xdb\x1b[22;37mx") << bytes;
+}
+
 }  // namespace
 
 namespace {

@@ -216,6 +216,40 @@ TEST(Sixel, AFadesPicturesAreEncodedAsEachAloneWould) {
   }
 }
 
+// The card's own pictures, a fade's one after another and one that differs
+// from the last in a single dot, encoded from the card's dots: each just as
+// a first encoding of the scaled picture alone gives it, at cells that show
+// every dot; at smaller ones the scaled picture is needed.
+TEST(Sixel, TheCardsPicturesFromItsOwnDotsAsTheScaledPictureAlone) {
+  const PixelImage first = Pattern(render::kTextWidth, render::kTextHeight, 6, 11);
+  auto faded = [&](int step) {
+    PixelImage p = first;
+    for (std::uint8_t& v : p.rgb) v = static_cast<std::uint8_t>(v * (8 - step) / 8);
+    return p;
+  };
+  PixelImage oneDot = faded(2);
+  oneDot.At(377, 211)[0] ^= 0x80;
+  const std::vector<PixelImage> pictures = {first, faded(1), faded(2), oneDot, faded(2), faded(8)};
+  for (const auto& [cellWidth, cellHeight] : std::vector<std::pair<int, int>>{{10, 20}, {20, 40}, {9, 16}}) {
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      SCOPED_TRACE(std::to_string(cellWidth) + "x" + std::to_string(cellHeight) + ", picture " + std::to_string(i));
+      std::string fromCard;
+      ASSERT_TRUE(terminal::EncodeSixelCard(pictures[i].rgb.data(), cellWidth, cellHeight, fromCard));
+      std::string alone;
+      std::thread([&] {
+        const PixelImage scaled = terminal::ScaleToCells(pictures[i].rgb.data(), cellWidth, cellHeight);
+        alone = terminal::EncodeSixel(scaled, {0, 0, scaled.width, scaled.height});
+      }).join();
+      EXPECT_TRUE(fromCard == alone);
+    }
+  }
+  for (const auto& [cellWidth, cellHeight] : std::vector<std::pair<int, int>>{{8, 16}, {9, 15}, {6, 12}}) {
+    std::string out = "kept";
+    EXPECT_FALSE(terminal::EncodeSixelCard(first.rgb.data(), cellWidth, cellHeight, out));
+    EXPECT_EQ(out, "kept");
+  }
+}
+
 // ---- kitty ----
 
 struct Apc {
@@ -586,6 +620,110 @@ TEST(PixelScreen, SixelPartsArePaintedOverNowAndThen) {
   }
   EXPECT_GE(wholes, 3);
   EXPECT_LE(wholes, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The card's picture as a 4:3 monitor shows it in `w` x `h` dots, each dot
+// the card's dot under its centre, on a canvas of `cw` x `ch` that is black
+// beyond it.
+PixelImage MonitorPicture(const std::vector<std::uint8_t>& card, int w, int h, int cw, int ch) {
+  PixelImage out(cw, ch);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int sx = static_cast<int>((x + 0.5) * 720.0 / w), sy = static_cast<int>((y + 0.5) * 400.0 / h);
+      for (int k = 0; k < 3; ++k) out.At(x, y)[k] = card[(static_cast<std::size_t>(sy) * 720 + sx) * 3 + k];
+    }
+  return out;
+}
+
+// A terminal with fewer cells than 80x25 gets the picture scaled whole to
+// the largest 4:3 its cells hold, from the top left; sixels keep off the
+// last row. Every frame after it, replayed as kitty's frame edits onto the
+// image, leaves the image that picture of the card as it is then.
+TEST(PixelScreen, FewerCellsTakeTheWholePictureScaledTo43) {
+  const struct Case {
+    terminal::Drawing drawing;
+    int cellWidth, cellHeight, columns, rows;
+    int width, height;  // the picture, 4:3
+    int canvasColumns, canvasRows;
+  } cases[] = {
+      {terminal::Drawing::kKitty, 10, 20, 80, 24, 640, 480, 64, 24},
+      {terminal::Drawing::kKitty, 9, 18, 80, 24, 576, 432, 64, 24},
+      {terminal::Drawing::kKitty, 10, 20, 40, 30, 400, 300, 40, 15},   // narrow: the width decides
+      {terminal::Drawing::kKitty, 8, 16, 100, 10, 213, 160, 27, 10},
+      {terminal::Drawing::kSixel, 10, 20, 80, 24, 613, 460, 62, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " cells of " << c.cellWidth << "x"
+                                    << c.cellHeight << (c.drawing == terminal::Drawing::kSixel ? " sixel" : ""));
+    terminal::PixelScreen screen(c.drawing, c.cellWidth, c.cellHeight, kKittyTraits);
+    screen.SetTerminalSize(c.columns, c.rows);
+    EXPECT_TRUE(screen.Fitted());
+    EXPECT_EQ(screen.PictureWidth(), c.width);
+    EXPECT_EQ(screen.PictureHeight(), c.height);
+    std::mt19937 rng(5);
+    std::vector<std::uint8_t> pic(static_cast<std::size_t>(720) * 400 * 3);
+    for (auto& b : pic) b = static_cast<std::uint8_t>(rng());
+    const int cw = c.canvasColumns * c.cellWidth, ch = c.canvasRows * c.cellHeight;
+    const std::string first = screen.Frame(pic, kEveryCell);
+    if (c.drawing == terminal::Drawing::kSixel) {
+      const SixelImage img = DecodeSixel(Controls(first).second);
+      EXPECT_EQ(img.width, cw);
+      EXPECT_EQ(img.height, ch);
+      continue;
+    }
+    const std::vector<Apc> whole = Sent(first);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(whole[0].keys.at("s"), std::to_string(cw));
+    EXPECT_EQ(whole[0].keys.at("v"), std::to_string(ch));
+    EXPECT_EQ(whole[0].keys.at("c"), std::to_string(c.canvasColumns));
+    EXPECT_EQ(whole[0].keys.at("r"), std::to_string(c.canvasRows));
+    PixelImage shown(cw, ch);
+    shown.rgb = Payload(whole, shown.rgb.size());
+    ASSERT_TRUE(shown.rgb == MonitorPicture(pic, c.width, c.height, cw, ch).rgb) << "the first picture";
+    // Cells written one by one and a few at once, at the edges too.
+    for (int step = 0; step < 60; ++step) {
+      std::vector<std::pair<int, int>> cells;
+      for (int n = 0; n <= step % 3; ++n)
+        cells.push_back({step % 7 == 0 ? 79 : static_cast<int>(rng() % 80), step % 5 == 0 ? 24 : static_cast<int>(rng() % 25)});
+      for (const auto& [col, row] : cells) PaintCell(pic, col, row, static_cast<std::uint8_t>(rng()));
+      const std::vector<Apc> sent = Sent(screen.Frame(pic, CellsOf(cells)));
+      ASSERT_FALSE(sent.empty());
+      if (sent[0].keys.at("a") == "T") {  // most of a small picture: whole
+        shown.rgb = Payload(sent, shown.rgb.size());
+        ASSERT_TRUE(shown.rgb == MonitorPicture(pic, c.width, c.height, cw, ch).rgb) << "whole at step " << step;
+        continue;
+      }
+      for (const Apc& a : sent) {
+        ASSERT_EQ(a.keys.at("a"), "f");
+        const Rect r{std::stoi(a.keys.at("x")), std::stoi(a.keys.at("y")), std::stoi(a.keys.at("s")),
+                     std::stoi(a.keys.at("v"))};
+        const std::vector<std::uint8_t> raw = Payload({a}, static_cast<std::size_t>(r.width) * r.height * 3);
+        for (int y = 0; y < r.height; ++y)
+          std::copy_n(&raw[static_cast<std::size_t>(y) * r.width * 3], r.width * 3, shown.At(r.x, r.y + y));
+      }
+      ASSERT_TRUE(shown.rgb == MonitorPicture(pic, c.width, c.height, cw, ch).rgb) << "after step " << step;
+    }
+  }
+}
+
+// 80x25 or more keeps the cells as the card's: one cell of the picture a
+// cell of the terminal.
+TEST(PixelScreen, EightyByTwentyFiveOrMoreKeepsTheCells) {
+  for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{80, 26}, std::pair{132, 50}}) {
+    terminal::PixelScreen screen(terminal::Drawing::kKitty, 10, 20, kKittyTraits);
+    screen.SetTerminalSize(columns, rows);
+    EXPECT_FALSE(screen.Fitted());
+    const std::vector<Apc> whole = Sent(screen.Frame(Card(7), kEveryCell));
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(whole[0].keys.at("s"), "800");
+    EXPECT_EQ(whole[0].keys.at("v"), "500");
+    EXPECT_EQ(whole[0].keys.at("c"), "80");
+    EXPECT_EQ(whole[0].keys.at("r"), "25");
+  }
 }
 
 }  // namespace

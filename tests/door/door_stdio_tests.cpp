@@ -24,41 +24,8 @@ using testsupport::TempDir;
 
 constexpr int kTimeoutMs = 30000;
 
-struct Board {
-  TempDir dir;
-  fs::path data = dir.path / "data";
-  fs::path node = dir.path / "node3";
-  Board() {
-    fs::create_directories(data);
-    fs::create_directories(node);
-  }
-  // The caller's DOOR32.SYS: Synchronet writes its socket's number even for a
-  // door it runs in a pty.
-  std::string Drop(const board::Caller& c) const {
-    const std::string path = (node / "door32.sys").string();
-    std::ofstream(path, std::ios::binary) << board::Door32(c);
-    return path;
-  }
-  pty::Session::Options Options(const std::string& term = "pc3") const {
-    pty::Session::Options o;
-    o.term = term;
-    o.colorterm = "";
-    o.locale = "C.UTF-8";  // the board's locale, not the caller's
-    o.charset = "IBM437";  // the caller's terminal
-    o.workingDirectory = node.string();
-    o.environment = {{"SBBSNODE", node.string() + "/"}};
-    return o;
-  }
-};
-
-board::Caller Caller27() {
-  board::Caller c;
-  c.handle = 517;  // no descriptor of the door's
-  c.user = 27;
-  c.alias = "../../EDITOR";
-  c.node = 3;
-  return c;
-}
+using doortest::Board;
+using doortest::Caller27;
 
 bool Holds(const fs::path& file, const std::string& bytes) {
   std::ifstream in(file, std::ios::binary);

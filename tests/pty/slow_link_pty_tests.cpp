@@ -1,7 +1,9 @@
 // The loader over a link that stalls: a terminal that takes nothing for
 // seconds at a time, as a congested line does. The host holds its frames
 // back meanwhile and sends the picture as it is once the link has caught up,
-// so the run ends on the same screen as over a fast link, with fewer bytes.
+// so the run ends on the same screen as over a fast link, with fewer bytes;
+// in pixels its last picture goes whole, the same picture as over the fast
+// link.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +25,22 @@ struct Played {
   int status = -1;
   std::size_t bytes = 0;
   std::vector<pty::Cell> cells;
+  std::string lastWhole;  // the last whole picture sent, in pixels
 };
+
+// The last picture over all 80x25 cells in what the run sent, before the
+// pictures give way to the text picture left behind: kitty's image (its
+// chunks up to the last, m=0), sixel's picture from the top left.
+std::string LastWhole(const std::string& out, const std::string& drawing) {
+  const std::string start = drawing == "kitty" ? "\x1b[H\x1b_Ga=T," : "\x1b[?80h\x1bP0;0;0q";
+  const std::string gone = drawing == "kitty" ? "\x1b_Ga=d," : "\x1b[?80l\x1b[H\x1b[2J";
+  const std::size_t end = out.rfind(gone);
+  const std::size_t at = out.rfind(start, end);
+  if (end == std::string::npos || at == std::string::npos) return {};
+  const std::size_t last = drawing == "kitty" ? out.find("m=0;", at) : at;
+  const std::size_t close = last == std::string::npos ? last : out.find("\x1b\\", last);
+  return close == std::string::npos || close > end ? std::string() : out.substr(at, close + 2 - at);
+}
 
 // `stallMs` > 0: between reads the terminal takes nothing for that long.
 Played Play(const std::string& drawing, int stallMs) {
@@ -54,6 +71,7 @@ Played Play(const std::string& drawing, int stallMs) {
   }
   r.status = s.WaitExit(60000);
   r.bytes = s.BytesReceived();
+  if (drawing != "text") r.lastWhole = LastWhole(s.Output(), drawing);
   for (int row = 0; row < 25; ++row)
     for (int column = 0; column < 80; ++column) r.cells.push_back(s.Screen().At(column, row));
   return r;
@@ -61,7 +79,7 @@ Played Play(const std::string& drawing, int stallMs) {
 
 TEST(SlowLink, TheRunEndsOnTheFastLinksScreenWithFewerBytes) {
   if (Loader().empty()) GTEST_SKIP() << "loader is not built";
-  for (const char* drawing : {"text", "kitty"}) {
+  for (const char* drawing : {"text", "kitty", "sixel"}) {
     SCOPED_TRACE(drawing);
     const Played fast = Play(drawing, 0);
     const Played slow = Play(drawing, 1500);
@@ -77,6 +95,10 @@ TEST(SlowLink, TheRunEndsOnTheFastLinksScreenWithFewerBytes) {
     EXPECT_EQ(differing, 0) << "cells of the last screen differ from the fast link's";
     // The frames held back while the link stalled are never sent.
     EXPECT_LT(slow.bytes, fast.bytes);
+    if (std::string(drawing) != "text") {
+      EXPECT_FALSE(slow.lastWhole.empty()) << "no whole picture came last";
+      EXPECT_TRUE(slow.lastWhole == fast.lastWhole) << "the last whole pictures differ";
+    }
   }
 }
 

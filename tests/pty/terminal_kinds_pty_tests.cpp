@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/pty/pty_harness.h"
 #include "tests/pty/shell.h"
@@ -36,6 +38,26 @@ pty::Session::Options In(const TempDir& dir, const char* term, const char* color
 bool AtNamePrompt(const TempDir& dir, const pty::VirtualTerminal& t) {
   return fs::exists(dir.path / "demo.txt") && t.Text(4) == "name:" && t.CursorVisible() && t.CursorRow() == 4 &&
          t.CursorColumn() == 6;
+}
+
+// The demo in a terminal that answers the start-up round with `replies`
+// alone, typed once the round's questions are out; at its name prompt, or
+// null (the test failed) when either did not come in time.
+std::unique_ptr<pty::Session> DemoAnsweredWith(const TempDir& dir, const std::string& replies) {
+  pty::Session::Options o = In(dir, "xterm-256color", "truecolor");
+  o.answers = false;
+  auto s = std::make_unique<pty::Session>(std::vector<std::string>{DEMO_PROGRAM}, o);
+  if (!s->WaitFor([&](const pty::VirtualTerminal&) { return s->Output().find("\x1b[c") != std::string::npos; },
+                  kTimeoutMs)) {
+    ADD_FAILURE() << "the start-up round was never asked";
+    return nullptr;
+  }
+  s->Type(replies);
+  if (!s->WaitFor([&](const pty::VirtualTerminal& t) { return AtNamePrompt(dir, t); }, kTimeoutMs)) {
+    ADD_FAILURE() << "the demo never came to its name prompt";
+    return nullptr;
+  }
+  return s;
 }
 
 // The demo's cells once its fade is done, told as palette entries: xterm's
@@ -289,13 +311,9 @@ TEST(TerminalKinds, CursorColourSetWhereKnownAndGivenBackOnEveryWayOut) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    pty::Session::Options o = In(dir, "xterm-256color", "truecolor");
-    o.answers = false;
-    pty::Session s({DEMO_PROGRAM}, o);
-    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return s.Output().find("\x1b[c") != std::string::npos; },
-                          kTimeoutMs));
-    s.Type(c.replies);
-    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return AtNamePrompt(dir, t); }, kTimeoutMs));
+    const std::unique_ptr<pty::Session> demo = DemoAnsweredWith(dir, c.replies);
+    ASSERT_TRUE(demo);
+    pty::Session& s = *demo;
     if (c.bySignal) {
       s.Signal(SIGTERM);
     } else {
@@ -349,13 +367,9 @@ TEST(TerminalKinds, AnAnswerCutShortLeavesTheKeysWorking) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    pty::Session::Options o = In(dir, "xterm-256color", "truecolor");
-    o.answers = false;
-    pty::Session s({DEMO_PROGRAM}, o);
-    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return s.Output().find("\x1b[c") != std::string::npos; },
-                          kTimeoutMs));
-    s.Type(c.replies);
-    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal& t) { return AtNamePrompt(dir, t); }, kTimeoutMs));
+    const std::unique_ptr<pty::Session> demo = DemoAnsweredWith(dir, c.replies);
+    ASSERT_TRUE(demo);
+    pty::Session& s = *demo;
     s.Type("ab\r");
     ASSERT_TRUE(s.WaitForText("keys:", kTimeoutMs));
     EXPECT_EQ(dir.Read("demo.txt"), "header\r\nname: ab\r\n");

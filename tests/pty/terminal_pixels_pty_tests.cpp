@@ -2,8 +2,9 @@
 // pseudo-terminal: every way out takes the pictures away (kitty's image
 // deleted, the sixel mode reset and the screen erased) and leaves the text
 // picture of the same moment, the terminal's cursor shown; Ctrl+Z does the
-// same and fg sends the picture whole again; a terminal made too small gets
-// the size notice instead of pictures.
+// same and fg sends the picture whole again; a terminal made smaller gets
+// the picture scaled to its cells, or the size notice where their pixels
+// are unknown.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -165,23 +166,70 @@ TEST_P(PixelHost, InTheBackgroundNothingIsDrawn) {
   ForegroundThenEnd(s, dir, "x", "x");
 }
 
-TEST_P(PixelHost, TooSmallGetsTheNoticeThenThePictureAgain) {
+// Fewer cells than 80x25 whose pixels the terminal told take the picture
+// scaled whole to fit (4:3: 60x20 cells of 10x20 hold 533x400, on the 54x20
+// cells around it; sixels keep off the last row: 506x380 on 51x19); where
+// the cell's size is unknown the notice shows instead. 80x25 again brings
+// the picture over the card's cells.
+TEST_P(PixelHost, FewerCellsTakeThePictureScaledOrTheNotice) {
+  const bool kitty = std::string(GetParam().setting) == "kitty";
+  for (const bool cellsTold : {true, false}) {
+    SCOPED_TRACE(cellsTold ? "cell size told" : "cell size unknown");
+    TempDir dir;
+    pty::Session::Options o = In(dir);
+    if (!cellsTold) o.cellWidth = o.cellHeight = 0;
+    pty::Session s({DEMO_PROGRAM}, o);
+    ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return AtNamePrompt(dir); }, kTimeoutMs));
+    const std::size_t beforeShrink = s.Output().size();
+    s.Resize(60, 20);
+    if (cellsTold) {
+      const std::string fitted = kitty ? "s=540,v=400,c=54,r=20" : "\"1;1;510;380";
+      ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+        return s.Output().find(fitted, beforeShrink) != std::string::npos;
+      }, kTimeoutMs)) << "no picture scaled to 60x20 cells";
+      EXPECT_EQ(s.Output().find("needs an 80", beforeShrink), std::string::npos);
+    } else {
+      ASSERT_TRUE(s.WaitForText("needs an 80x25 terminal", kTimeoutMs));
+      const std::string shrunk = s.Output().substr(beforeShrink);
+      EXPECT_NE(shrunk.find(GetParam().gone), std::string::npos) << "pictures left under the notice";
+      EXPECT_LT(shrunk.find(GetParam().gone), shrunk.find("needs an 80x25"));
+    }
+    const std::size_t beforeGrow = s.Output().size();
+    s.Resize(80, 25);
+    const std::string whole = cellsTold ? (kitty ? "s=800,v=500,c=80,r=25" : "\"1;1;800;500") : GetParam().whole;
+    EXPECT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
+      return s.Output().find(whole, beforeGrow) != std::string::npos;
+    }, kTimeoutMs)) << "no whole picture over 80x25 cells";
+    s.Type("x\rq");
+    s.WaitExit(kTimeoutMs);
+  }
+}
+
+// Started at 80x24 with its cells told (10x20): the picture scaled whole to
+// 640x480 (sixels 613x460 above the last row), and at the end the text left
+// is the 24 rows that hold the cursor, drawn for 24 rows: nothing scrolled.
+TEST_P(PixelHost, AtEightyByTwentyFourScaledAndItsRowsLeft) {
   TempDir dir;
-  pty::Session s({DEMO_PROGRAM}, In(dir));
+  pty::Session::Options o = In(dir);
+  o.rows = 24;
+  pty::Session s({DEMO_PROGRAM}, o);
   ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return AtNamePrompt(dir); }, kTimeoutMs));
-  const std::size_t beforeShrink = s.Output().size();
-  s.Resize(60, 20);
-  ASSERT_TRUE(s.WaitForText("needs an 80x25 terminal", kTimeoutMs));
-  const std::string shrunk = s.Output().substr(beforeShrink);
-  EXPECT_NE(shrunk.find(GetParam().gone), std::string::npos) << "pictures left under the notice";
-  EXPECT_LT(shrunk.find(GetParam().gone), shrunk.find("needs an 80x25"));
-  const std::size_t beforeGrow = s.Output().size();
-  s.Resize(80, 25);
-  EXPECT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) {
-    return s.Output().find(GetParam().whole, beforeGrow) != std::string::npos;
-  }, kTimeoutMs)) << "no whole picture once the terminal is large enough";
-  s.Type("x\rq");
-  s.WaitExit(kTimeoutMs);
+  const bool kitty = std::string(GetParam().setting) == "kitty";
+  EXPECT_NE(s.Output().find(kitty ? "s=640,v=480,c=64,r=24" : "\"1;1;620;460"), std::string::npos)
+      << "no picture scaled to 80x24";
+  EXPECT_EQ(s.Output().find("needs an 80"), std::string::npos);
+  s.Type("ab\r");
+  ASSERT_TRUE(s.WaitFor([&](const pty::VirtualTerminal&) { return FileHolds(dir, "header\r\nname: ab\r\n"); },
+                        kTimeoutMs));
+  s.Type("q");
+  const int status = s.WaitExit(kTimeoutMs);
+  ASSERT_TRUE(WIFEXITED(status));
+  pty::VirtualTerminal left(80, 24);
+  LeftBehind(s.Output(), GetParam(), left);
+  EXPECT_EQ(left.Text(0), "KAVREN DEMO");
+  EXPECT_EQ(left.Text(1), "blue on red");
+  EXPECT_EQ(left.Text(4), "name: ab");
+  EXPECT_TRUE(left.CursorVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, PixelHost, testing::Values(kKitty, kSixel),

@@ -75,6 +75,22 @@ Image ScaleToCells(const CardPicture& pic, int cw, int ch) {
   return out;
 }
 
+Image ScaleWhole(const CardPicture& pic, int width, int height, int canvasWidth, int canvasHeight) {
+  Image out;
+  out.width = canvasWidth;
+  out.height = canvasHeight;
+  out.rgb.assign(static_cast<std::size_t>(out.width) * out.height * 3, 0);
+  for (int y = 0; y < height && y < canvasHeight; ++y) {
+    const int sy = static_cast<int>((y + 0.5) * 400.0 / height);
+    for (int x = 0; x < width && x < canvasWidth; ++x) {
+      const int sx = static_cast<int>((x + 0.5) * 720.0 / width);
+      for (int k = 0; k < 3; ++k)
+        out.rgb[(static_cast<std::size_t>(y) * out.width + x) * 3 + k] = pic[(static_cast<std::size_t>(sy) * 720 + sx) * 3 + k];
+    }
+  }
+  return out;
+}
+
 long Differing(const Image& shot, const Image& want, int tolerance, long limit) {
   if (shot.width < want.width || shot.height < want.height) return limit + 1;
   long n = 0;

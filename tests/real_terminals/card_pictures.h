@@ -31,6 +31,11 @@ CardRun RunOnCard(void (*entry)(), const std::vector<std::vector<std::uint8_t>>&
 // Nearest-dot scaling: pixel x of a cell shows the dot under its centre.
 Image ScaleToCells(const CardPicture& picture, int cellWidth, int cellHeight);
 
+// The picture scaled whole to `width` x `height` (a monitor's picture, 4:3
+// when those are), each dot the card's dot under its centre, on a canvas of
+// `canvasWidth` x `canvasHeight` black beyond it.
+Image ScaleWhole(const CardPicture& picture, int width, int height, int canvasWidth, int canvasHeight);
+
 // Pixels of `shot` (from its top left) that differ from `want` by more than
 // `tolerance` in a channel; stops counting past `limit`.
 long Differing(const Image& shot, const Image& want, int tolerance, long limit);

@@ -5,15 +5,9 @@
 // has REP that mosh does not implement. The mosh client runs in a
 // pseudo-terminal read by libvterm: the menu's text there must be the card's.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,12 +19,10 @@
 #include "tests/e2e_appgen/e2e.h"
 #include "tests/pty/pty_harness.h"
 #include "tests/real_terminals/processes.h"
-#include "tests/support/child_wait.h"
-#include "tests/support/free_port.h"
+#include "tests/real_terminals/sshd.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace real_terminals;
 
 constexpr int kTimeoutMs = 60000;
@@ -59,74 +51,6 @@ std::vector<std::string> CardTextAtTheMenu() {
   }
   return rows;
 }
-
-// An sshd that lets the test's own user in with the test's own key.
-class Sshd {
- public:
-  explicit Sshd(const fs::path& dir) : dir_(dir) {
-    for (const char* key : {"host_key", "user_key"}) {
-      int status = -1;
-      RunForOutput({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", (dir / key).string()}, &status);
-      if (status != 0) throw std::runtime_error(std::string("ssh-keygen failed for ") + key);
-    }
-    fs::copy_file(dir / "user_key.pub", dir / "authorized_keys");
-    // Run as root, sshd wants its privilege separation folder, which the
-    // package makes only at boot.
-    if (::geteuid() == 0) ::mkdir("/run/sshd", 0755);
-    // A free port may be taken by another program before sshd binds it:
-    // then sshd ends, and another port is tried.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      port_ = testsupport::FreePort();
-      std::ofstream(dir / "sshd_config") << "Port " << port_ << "\nListenAddress 127.0.0.1\nHostKey "
-                                         << (dir / "host_key").string() << "\nPidFile " << (dir / "sshd.pid").string()
-                                         << "\nAuthorizedKeysFile " << (dir / "authorized_keys").string()
-                                         << "\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
-                                            "PermitRootLogin prohibit-password\nStrictModes no\nUsePAM no\n"
-                                            "PrintMotd no\nPrintLastLog no\n";
-      pid_ = Start({"/usr/sbin/sshd", "-D", "-e", "-f", (dir / "sshd_config").string()}, {},
-                   (dir / "sshd.log").string());
-      if (Listening()) return;
-      if (pid_ > 0) Stop(pid_);
-      pid_ = -1;
-    }
-    throw std::runtime_error("sshd did not take a port in 5 tries");
-  }
-  ~Sshd() {
-    if (pid_ > 0) Stop(pid_);
-  }
-  int Port() const { return port_; }
-  // ssh's command line for mosh: this sshd, this key, nothing of the user's own.
-  std::string SshCommand() const {
-    return "/usr/bin/ssh -F /dev/null -p " + std::to_string(port_) + " -i " + (dir_ / "user_key").string() +
-           " -o IdentitiesOnly=yes -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o LogLevel=ERROR";
-  }
-
- private:
-  // Until sshd takes connections on its port (true) or has ended (false),
-  // for at most 30 s.
-  bool Listening() {
-    for (const long long end = NowMs() + 30000; NowMs() < end; ::usleep(50'000)) {
-      int status = 0;
-      if (testsupport::WaitStatus(pid_, 0, 0, status)) {
-        pid_ = -1;  // ended and reaped
-        return false;
-      }
-      const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(static_cast<std::uint16_t>(port_));
-      const bool taken = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-      ::close(s);
-      if (taken) return true;
-    }
-    return false;
-  }
-
-  fs::path dir_;
-  int port_ = -1;
-  pid_t pid_ = -1;
-};
 
 TEST(Mosh, MenuTextReadBackIsTheCards) {
   for (const char* program : {"/usr/bin/mosh", "/usr/bin/mosh-server", "/usr/sbin/sshd", "/usr/bin/ssh-keygen"})

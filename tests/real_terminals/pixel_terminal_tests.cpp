@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -90,7 +91,9 @@ Image Crop(const Image& shot, int left, int top) {
 // The program in the terminal, in `dir`, once Go is called (the pictures to
 // compare with are made for the window's cells first); the window stays
 // after it ends so that what it left can be looked at.
-Terminal Open(const XServer& x, Term term, const std::string& program, const fs::path& dir) {
+// `rows`: the window's height in cells (0: kitty's 25, xterm's 26).
+Terminal Open(const XServer& x, Term term, const std::string& program, const fs::path& dir, int rows = 0) {
+  if (rows == 0) rows = term == Term::kKitty ? 25 : 26;
   const std::string title = "kavren pixels " + TermName(term) + " " + std::to_string(::getpid());
   const std::string command = "cd '" + dir.string() + "' && while [ ! -e go ]; do sleep 0.05; done; '" + program +
                               "'; echo; exec sleep 600";
@@ -100,12 +103,12 @@ Terminal Open(const XServer& x, Term term, const std::string& program, const fs:
   if (term == Term::kKitty) {
     env.push_back("LIBGL_ALWAYS_SOFTWARE=1");  // no GPU here: Mesa's software OpenGL
     argv = {"/usr/bin/kitty", "--config", "NONE", "--title", title, "-o", "font_family=DejaVu Sans Mono",
-            "-o", "font_size=11", "-o", "initial_window_width=80c", "-o", "initial_window_height=25c",
+            "-o", "font_size=11", "-o", "initial_window_width=80c", "-o", "initial_window_height=" + std::to_string(rows) + "c",
             "-o", "remember_window_size=no", "-o", "window_padding_width=0", "-o", "placement_strategy=top-left",
             "/bin/sh", "-c", command};
   } else {
     argv = {"/usr/bin/xterm", "-ti", "vt340", "-T", title, "-fa", "DejaVu Sans Mono", "-fs", "11",
-            "-geometry", "80x26+0+0", "-bw", "0", "-b", "0", "+sb", "-e", "/bin/sh", "-c", command};
+            "-geometry", "80x" + std::to_string(rows) + "+0+0", "-bw", "0", "-b", "0", "+sb", "-e", "/bin/sh", "-c", command};
   }
   Terminal t;
   if (term == Term::kKonsole || term == Term::kMlterm) {
@@ -142,7 +145,7 @@ Terminal Open(const XServer& x, Term term, const std::string& program, const fs:
       Locate(Screenshot(x, t.window, (dir / "locate.png").string()), t);
   } else {
     t.cellWidth = t.window.width / 80;
-    t.cellHeight = t.window.height / (term == Term::kKitty ? 25 : 26);
+    t.cellHeight = t.window.height / rows;
     t.x = t.y = 0;
   }
   return t;
@@ -321,6 +324,59 @@ TEST_P(PixelTerminal, LoaderRunsInPixelsAndLeavesItsSignatureAsText) {
   }
   EXPECT_TRUE(gone) << "a picture of the card is still on the screen";
 }
+
+// A terminal of 80x24 (xterm's first size) shows the picture scaled whole to
+// the largest 4:3 its cells hold, from the top left (sixels above the last
+// row, which xterm paints only a few pixels of); made 80x25 or more it
+// shows the picture over the card's cells again, and 80x24 once more the
+// scaled one. Keys typed meanwhile count.
+class PixelTerminalFewerRows : public PixelTerminal {};
+
+TEST_P(PixelTerminalFewerRows, EightyByTwentyFourShowsTheWholePictureScaled43) {
+  testsupport::TempDir dir, cardDir;
+  const bool sixel = GetParam() == Term::kXterm;
+  const CardRun card = RunOnCard(appgen::StartupSequence, {{0, 80}}, 1, cardDir.path.string());
+  ASSERT_GE(card.atKeyWaits.size(), 2u);
+  terminal_ = Open(*x_, GetParam(), APPGEN_BINARY, dir.path, 24);
+  ASSERT_FALSE(terminal_.window.id.empty()) << "no window";
+  ASSERT_GE(terminal_.cellWidth, 6);
+  ASSERT_GE(terminal_.cellHeight, 12);
+  const int cw = terminal_.cellWidth, ch = terminal_.cellHeight;
+  // The rows the picture may take, and the largest 4:3 in them.
+  const int areaWidth = 80 * cw, areaHeight = (sixel ? 23 : 24) * ch;
+  const int height = std::min(areaHeight, areaWidth * 3 / 4), width = height * 4 / 3;
+  const int canvasWidth = (width + cw - 1) / cw * cw, canvasHeight = (height + ch - 1) / ch * ch;
+  auto fitted = [&](const std::vector<CardPicture>& pictures) {
+    std::vector<Image> out;
+    for (const CardPicture& p : pictures) out.push_back(ScaleWhole(p, width, height, canvasWidth, canvasHeight));
+    return out;
+  };
+  auto expect = [&](const std::vector<Image>& want, const std::string& what) {
+    const int got = WaitForAnyOf(*x_, terminal_, want, Png(what));
+    if (got < 0) SaveExpected(want.front(), Png(what + "_expected"));
+    return got >= 0;
+  };
+  auto resize = [&](int rows) {
+    int status = -1;
+    RunForOutput({"/usr/bin/xdotool", "windowsize", "--sync", terminal_.window.id, std::to_string(80 * cw),
+                  std::to_string(rows * ch)}, &status);
+    EXPECT_EQ(status, 0) << "xdotool windowsize";
+    terminal_.window.width = 80 * cw;  // the screenshots' size
+    terminal_.window.height = rows * ch;
+  };
+  Go(dir.path);
+  EXPECT_TRUE(expect(fitted(card.atKeyWaits[0]), "rows24_menu")) << "the menu scaled to 80x24, 4:3";
+  resize(sixel ? 26 : 25);
+  EXPECT_TRUE(expect(Scaled(card.atKeyWaits[0], terminal_), "rows25_menu")) << "the menu over the card's cells";
+  RunForOutput({"/usr/bin/xdotool", "mousemove", "--sync", "40", "40"});
+  Type({kDown});
+  EXPECT_TRUE(expect(Scaled(card.atKeyWaits[1], terminal_), "rows25_down")) << "Down moved the highlight";
+  resize(24);
+  EXPECT_TRUE(expect(fitted(card.atKeyWaits[1]), "rows24_again")) << "scaled again at 80x24";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PixelTerminalFewerRows, testing::Values(Term::kKitty, Term::kXterm),
+                         [](const auto& info) { return TermName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Terminals, PixelTerminal,
                          testing::Values(Term::kKitty, Term::kXterm, Term::kKonsole, Term::kMlterm),

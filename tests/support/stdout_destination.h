@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +25,8 @@ inline const char* SinkName(Sink sink) {
   }
   return "?";
 }
+// gtest shows a case's parameter by its name.
+inline void PrintTo(Sink sink, std::ostream* os) { *os << SinkName(sink); }
 
 class StdoutDestination {
  public:
