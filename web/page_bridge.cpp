@@ -19,7 +19,9 @@ EM_ASYNC_JS(void, kavren_sleep, (double untilMs, int wakeOnInput), {
       if (Module.kavrenInput && Module.kavrenInput.length) return resolve();
       Module.kavrenWake = done;
     }
-    if (untilMs >= 0) timer = setTimeout(done, Math.max(0, untilMs - performance.now()));
+    // A timer's delay counts in whole milliseconds, cut short: rounded up,
+    // it wakes the program once, not a moment early and then again.
+    if (untilMs >= 0) timer = setTimeout(done, Math.max(0, Math.ceil(untilMs - performance.now())));
   });
 });
 

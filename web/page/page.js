@@ -9,7 +9,11 @@
 'use strict';
 (function () {
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
+  // Desynchronized: a put reaches the screen from the canvas's own surface,
+  // with no round of the page's rendering (style, layout, paint, commit to
+  // the compositor) for each frame; in Chromium that halves the CPU of a
+  // small change. Browsers without it ignore the option.
+  const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
   let frameDots = null;  // the program's frame, where it lies in the program's memory
   let frame = null;      // an ImageData over those dots
   const typing = document.getElementById('typing');  // none where the program reads no keys
@@ -326,6 +330,35 @@
     cursorColumn = column;
   }
 
+  // The text follows the screen at most every kTextEveryMs: a change at
+  // once, the ones within that time after it together at its end. The
+  // loader's effects change the text at most of its frames, and each change
+  // costs the page a round of style and layout; a reader takes in less. What
+  // the screen holds when the program waits for a key or ends is there then.
+  const kTextEveryMs = 250;
+  let textDue = null;   // the text, row and column not shown yet
+  let textTimer = null;
+  function takeText(text, row, column) {
+    if (textTimer !== null) {
+      textDue = [text, row, column];
+      return;
+    }
+    showText(text, row, column);
+    textTimer = setTimeout(textTimeUp, kTextEveryMs);
+  }
+  function textTimeUp() {
+    textTimer = null;
+    if (!textDue) return;
+    const [text, row, column] = textDue;
+    textDue = null;
+    takeText(text, row, column);
+  }
+  function textNow() {
+    if (textTimer !== null) clearTimeout(textTimer);
+    textTimer = null;
+    if (textDue) textTimeUp();
+  }
+
   // A row's words, without what draws: the box, block and shade glyphs, the
   // dots, and the strokes of the ASCII art (| / \ _ and the like), so that
   // the logo, a drawing with a stray letter in it, is not spelled out. Words
@@ -389,13 +422,14 @@
       for (let i = 0; i < rects.length; i += 4) context.putImageData(frame, 0, 0, rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
       watch.frames++;
     },
-    screenText(text, row, column) { showText(text, row, column); },
+    screenText(text, row, column) { takeText(text, row, column); },
     bell(count) {
       if (!audio || audio.state !== 'running') return;
       for (let i = 0; i < Math.min(count, 3); i++) beep(audio.currentTime + i * 0.25);
     },
     offerFile(name, bytes) { offer(name, bytes.slice()); },
     status(state, codesTaken) {
+      textNow();
       if (state === 'running' && (watch.state === 'loading' || watch.state === 'ended')) {
         watch.runs++;
         watch.runStartMs = performance.now();
@@ -410,6 +444,7 @@
     // before the run says it is running.
     runClockStarted(ms) { watch.runStartMs = ms; },
     ended(status, fault) {
+      textNow();
       watch.state = 'ended';
       watch.runEndMs = performance.now();
       watch.status = status;

@@ -605,6 +605,54 @@ class AppgenPage(PageTest):
                          "pixelated")
         self.assertEqual(self.page.evaluate("getComputedStyle(document.body).backgroundColor"), "rgb(0, 0, 0)")
 
+    def test_the_screen_shows_the_canvas_dot_for_dot_in_both_phases(self):
+        # What reaches the screen, not only what the canvas holds: the page
+        # photographed over the canvas's box at the scale that makes a dot of
+        # the canvas one dot of the photograph across (the box is 4:3, so a
+        # dot is 1.35 rows high there), decoded by the browser; of each
+        # canvas row the photograph's row under the row's middle is taken.
+        lit, dark = expected_pictures("appgen", [], [0], os.path.join(self.work, "expected"))[0]
+        self.page.navigate(self.server.url("appgen.html"))
+        self.wait_for_key_wait(0)
+        x, y, width, height = self.page.evaluate(
+            "(() => { const r = document.getElementById('screen').getBoundingClientRect(); "
+            "return [r.x, r.y, r.width, r.height]; })()")
+        seen = set()
+        deadline = time.monotonic() + TIMEOUT
+        while seen != {lit, dark}:
+            shot = self.page.send("Page.captureScreenshot", {"format": "png", "clip": {
+                "x": x, "y": y, "width": width, "height": height, "scale": WIDTH / width}})["data"]
+            size, data = self.page.evaluate(SHOT_RGB % (shot, HEIGHT))
+            self.assertEqual(size[0], WIDTH)
+            self.assertAlmostEqual(size[1], WIDTH * 3 / 4, delta=1)
+            dots = base64.b64decode(data)
+            if dots in (lit, dark):
+                seen.add(dots)
+            elif time.monotonic() > deadline:
+                self.fail("the screen never showed %s; %d dots differ from the lit picture" % (
+                    "the cursor's other phase" if seen else "the renderer's picture", differing_dots(dots, lit)))
+
+
+# A photograph of the page (PNG, base64) decoded: its size, and as RGB,
+# base64, the rows under the middles of the given number of rows it shows
+# stretched.
+SHOT_RGB = """(async () => {
+  const image = new Image();
+  image.src = 'data:image/png;base64,%s';
+  await image.decode();
+  const rows = %d;
+  const c = new OffscreenCanvas(image.width, image.height);
+  const x = c.getContext('2d');
+  x.drawImage(image, 0, 0);
+  const d = x.getImageData(0, 0, c.width, c.height).data;
+  let s = '';
+  for (let row = 0; row < rows; row++) {
+    const y = Math.floor((row + 0.5) * c.height / rows);
+    for (let i = y * c.width * 4; i < (y + 1) * c.width * 4; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+  }
+  return [[c.width, c.height], btoa(s)];
+})()"""
+
 
 # The menu's four items, as the program writes them.
 MENU_ITEMS = ["jump in as an  ansi guy", "check in  as distrO", "infO On  kavren", "exit Out a here"]
