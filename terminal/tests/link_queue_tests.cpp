@@ -10,29 +10,12 @@
 #include <string>
 
 #include "terminal/pixels/probe.h"
+#include "tests/support/raw_pty.h"
 
 namespace {
 
-// A pseudo-terminal's slave in raw mode, written without blocking.
-struct Pty {
-  int master = -1, slave = -1;
-  Pty() {
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
-    termios t{};
-    tcgetattr(slave, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
-    fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-};
-
 TEST(LinkQueue, APseudoTerminalIsBehindOnceItsBufferIsFullAndCaughtUpOnceRead) {
-  Pty p;
+  const testsupport::RawPty p(testsupport::RawPty::Waits::kNever);
   ASSERT_GE(p.slave, 0);
   EXPECT_FALSE(terminal::LookAtLink(p.slave).Behind());
   const std::string chunk(1000, 'x');
@@ -59,7 +42,7 @@ TEST(LinkQueue, APseudoTerminalIsBehindOnceItsBufferIsFullAndCaughtUpOnceRead) {
 }
 
 TEST(LinkQueue, AsksAfterEachKilobyteOfFramesAndIsBehindUntilTheTerminalAnswers) {
-  Pty p;
+  const testsupport::RawPty p(testsupport::RawPty::Waits::kNever);
   ASSERT_GE(p.slave, 0);
   terminal::LinkQueue link(p.slave, true);
   terminal::ReplySorter replies;
@@ -87,7 +70,7 @@ TEST(LinkQueue, AsksAfterEachKilobyteOfFramesAndIsBehindUntilTheTerminalAnswers)
 }
 
 TEST(LinkQueue, ForgetsTheAnswersAwaitedWhenTheShellHadTheTerminal) {
-  Pty p;
+  const testsupport::RawPty p(testsupport::RawPty::Waits::kNever);
   ASSERT_GE(p.slave, 0);
   terminal::LinkQueue link(p.slave, true);
   EXPECT_EQ(link.Sent(2000, 0, true), "\x1b[5n");

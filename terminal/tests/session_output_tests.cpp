@@ -16,23 +16,9 @@
 #include "terminal/session.h"
 #include "terminal/tty.h"
 #include "tests/support/child_wait.h"
+#include "tests/support/raw_pty.h"
 
 namespace {
-
-struct Pty {
-  int master = -1, slave = -1;
-  Pty() {
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
-    termios t{};
-    tcgetattr(slave, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-};
 
 // Everything the master has now, without waiting.
 std::string ReadAvailable(int master) {
@@ -48,7 +34,7 @@ std::string ReadAvailable(int master) {
 }
 
 TEST(SessionOutput, ASendNeverWaitsForTheTerminalAndEveryByteComesInOrder) {
-  Pty p;
+  const testsupport::RawPty p;
   ASSERT_GE(p.slave, 0);
   const int flagsBefore = fcntl(p.slave, F_GETFL);
   machine::Machine pc;
@@ -80,12 +66,11 @@ TEST(SessionOutput, ASendNeverWaitsForTheTerminalAndEveryByteComesInOrder) {
   EXPECT_FALSE(session.LinkBehind());
 }
 
-
 // A door on a board's pty with no controlling terminal: the pty opened anew
 // by its name is the same terminal, and the flag the output sets on it for
 // a write that must not wait stays off the board's descriptor.
 TEST(SessionOutput, ThePtyOpenedAnewKeepsItsFlagsToItself) {
-  Pty p;
+  const testsupport::RawPty p;
   ASSERT_GE(p.slave, 0);
   const int own = terminal::OpenTerminalOf(p.slave);
   ASSERT_GE(own, 0);
