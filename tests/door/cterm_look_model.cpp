@@ -9,16 +9,16 @@ namespace cterm {
 namespace {
 
 // "rgb:R/G/B", each one to four hex digits, as 8 bits.
-std::optional<Rgb> ParseColour(const std::string& spec) {
-  if (spec.rfind("rgb:", 0) != 0) return std::nullopt;
+std::optional<Rgb> ParseColour(const std::string& text) {
+  if (text.rfind("rgb:", 0) != 0) return std::nullopt;
   int channel[3];
   std::size_t at = 4;
   for (int k = 0; k < 3; ++k) {
-    const std::size_t end = k < 2 ? spec.find('/', at) : spec.size();
+    const std::size_t end = k < 2 ? text.find('/', at) : text.size();
     if (end == std::string::npos || end == at || end - at > 4) return std::nullopt;
     long v = 0;
     for (std::size_t i = at; i < end; ++i) {
-      const char c = spec[i];
+      const char c = text[i];
       const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
       if (d < 0) return std::nullopt;
       v = v * 16 + d;
